@@ -1,0 +1,112 @@
+#include "app/widgets/messages.h"
+
+#include "lang/textregistry.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdio>
+
+namespace tamrix {
+
+namespace {
+MessageHandler &handler()
+{
+    static MessageHandler h;
+    return h;
+}
+int g_beeps = 0;
+int g_flashes = 0;
+
+const QString kCaptionKey = QStringLiteral("Application->Title");
+
+MsgAnswer answerFromEnvironment(const MessageRecord &m, bool *handled)
+{
+    const QByteArray answer = qgetenv("TAMRIX_MESSAGE_ANSWER").toLower();
+    *handled = !answer.isEmpty();
+    if (!*handled)
+        return MsgAnswer::Ok;
+    std::fprintf(stderr, "message: [%s] %s\n", qPrintable(m.caption),
+                 qPrintable(QString(m.text).replace(QLatin1Char('\n'), QLatin1String("\\n"))));
+    std::fflush(stderr);
+    if (m.buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    return answer == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
+}
+} // namespace
+
+QString messageCaption()
+{
+    TextRegistry &reg = TextRegistry::instance();
+    if (!reg.contains(kCaptionKey))
+        reg.define(kCaptionKey, QStringLiteral("Tamrix - Verlano AG"));
+    return reg.text(kCaptionKey);
+}
+
+MsgAnswer showMessage(QWidget *parent, MsgIcon icon, const QString &text, MsgButtons buttons,
+                      const QString &caption)
+{
+    const MessageRecord record{icon, buttons, caption.isEmpty() ? messageCaption() : caption, text};
+    if (handler())
+        return handler()(record);
+    bool handled = false;
+    const MsgAnswer envAnswer = answerFromEnvironment(record, &handled);
+    if (handled)
+        return envAnswer;
+
+    QMessageBox box(parent);
+    box.setWindowTitle(record.caption);
+    box.setText(text);
+    box.setWindowModality(Qt::ApplicationModal);
+    switch (icon) {
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    if (buttons == MsgButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int r = box.exec();
+    if (buttons == MsgButtons::Ok)
+        return MsgAnswer::Ok;
+    return r == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+}
+
+bool askYesNo(QWidget *parent, MsgIcon icon, const QString &text)
+{
+    return showMessage(parent, icon, text, MsgButtons::YesNo) == MsgAnswer::Yes;
+}
+
+void setMessageHandler(MessageHandler h)
+{
+    handler() = std::move(h);
+}
+
+void beep(BeepKind)
+{
+    ++g_beeps;
+    QApplication::beep();
+}
+
+int beepCount()
+{
+    return g_beeps;
+}
+
+void flashWindow(QWidget *window)
+{
+    ++g_flashes;
+    if (window)
+        QApplication::alert(window->window(), 300);
+}
+
+int flashCount()
+{
+    return g_flashes;
+}
+
+} // namespace tamrix
