@@ -1,0 +1,69 @@
+#include "model/rendercaptions.h"
+
+#include "model/datetext.h"
+
+namespace tamrix {
+
+namespace {
+QString millimetres(int value)
+{
+    return QString::number(value) + QStringLiteral(" mm");
+}
+} // namespace
+
+QString defaultTotalLengthWord()
+{
+    return QStringLiteral("Gesamtlänge");
+}
+
+QString parameterTitle(const QString &previousVorlaufValue, const PrintParameters &p,
+                       const QString &pageCaption, const QString &totalWord)
+{
+    if (previousVorlaufValue.isEmpty())
+        return QStringLiteral("%1 X").arg(pageCaption);
+    if (previousVorlaufValue == QLatin1String(kQuestionMark))
+        return QStringLiteral("%1 X  (%2 ? mm)").arg(pageCaption, totalWord);
+    return pageCaption + QStringLiteral(" X  (%1 %2 mm)").arg(totalWord).arg(p.total());
+}
+
+ParameterCaptions parameterCaptions(const PrintParameters &p, const QString &previousVorlaufValue,
+                                    const QString &pageCaption, const QString &totalWord)
+{
+    ParameterCaptions c;
+    c.title = parameterTitle(previousVorlaufValue, p, pageCaption, totalWord);
+    c.vorlauf = millimetres(p.Vorlauf);
+    c.drucktextLaenge = millimetres(p.DrucktextLaenge);
+    c.abstand = millimetres(p.Abstand);
+    c.anzahl = QString::number(p.Anzahl);
+    c.nachlauf = millimetres(p.Nachlauf);
+    c.lage = p.Lage == 1 ? QStringLiteral("180°") : QStringLiteral("0°");
+    return c;
+}
+
+ParameterCaptions questionMarkParameterCaptions(const QString &title)
+{
+    const QString q = QString::fromLatin1(kQuestionMark);
+    return {title, q, q, q, q, q, q};
+}
+
+DateCaptions dateCaptions(const PrintText &text, const QString &daysUnit)
+{
+    const QString none = QString::fromLatin1(kNoDateValue);
+    for (const auto &object : text.objects()) {
+        if (!object->isDate())
+            continue;
+        if (!isKnownDateFormat(object->dateFormat))
+            break;
+        return {dateFormatEntry(object->dateFormat), changeModeEntry(object->changeMode),
+                QString::number(object->dateOffset) + QLatin1Char(' ') + daysUnit};
+    }
+    return {none, none, none};
+}
+
+DateCaptions questionMarkDateCaptions()
+{
+    const QString q = QString::fromLatin1(kQuestionMark);
+    return {q, q, q};
+}
+
+} // namespace tamrix
