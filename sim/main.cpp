@@ -1,0 +1,395 @@
+// tamrix-printer-sim: a simulated printer controller on a pseudo-terminal.
+#include "portregistration.h"
+#include "printersimulator.h"
+#include "ptyserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace tamrix::sim;
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int)
+{
+    const char c = 's';
+    [[maybe_unused]] auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+void printLine(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void printJson(const QJsonObject &o)
+{
+    printLine(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+[[noreturn]] void usageError(const QString &message)
+{
+    std::fprintf(stderr, "tamrix-printer-sim: %s\nTry 'tamrix-printer-sim --help'.\n", qPrintable(message));
+    std::exit(2);
+}
+
+// "90", "90s", "-2d", "3h", "15m" as seconds.
+std::optional<qint64> parseSeconds(QString text)
+{
+    qint64 unit = 1;
+    if (text.endsWith(QLatin1Char('d')))
+        unit = 86400;
+    else if (text.endsWith(QLatin1Char('h')))
+        unit = 3600;
+    else if (text.endsWith(QLatin1Char('m')))
+        unit = 60;
+    if (unit != 1 || text.endsWith(QLatin1Char('s')))
+        text.chop(1);
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok || v > 100LL * 366 * 86400 / unit || v < -100LL * 366 * 86400 / unit)
+        return std::nullopt;
+    return v * unit;
+}
+
+class Program {
+public:
+    Program(PrinterSimulator &sim, PtyServer &server, QString memoryFile)
+        : m_sim(sim), m_server(server), m_memoryFile(std::move(memoryFile))
+    {
+    }
+
+    bool loadMemory(QString *error)
+    {
+        if (m_memoryFile.isEmpty())
+            return true;
+        QFile f(m_memoryFile);
+        if (!f.exists())
+            return true; // starts formatted; written at the first save
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1: %2").arg(m_memoryFile, f.errorString());
+            return false;
+        }
+        const QByteArray image = f.read(kMemorySize + 1);
+        if (!m_sim.loadMemory(image)) {
+            *error = QStringLiteral("%1 is not a memory image (%2 bytes, expected exactly %3)")
+                         .arg(m_memoryFile)
+                         .arg(image.size())
+                         .arg(kMemorySize);
+            return false;
+        }
+        m_savedRevision = m_sim.memoryRevision();
+        return true;
+    }
+
+    // Writes the memory file when the memory changed since the last save.
+    QString saveMemory(bool force = false)
+    {
+        if (m_memoryFile.isEmpty())
+            return QStringLiteral("no memory file (start with --memory FILE)");
+        const quint64 rev = m_sim.memoryRevision();
+        if (!force && rev == m_savedRevision && QFileInfo::exists(m_memoryFile))
+            return {};
+        QSaveFile out(m_memoryFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(m_sim.memory()) != kMemorySize || !out.commit())
+            return QStringLiteral("cannot write %1: %2").arg(m_memoryFile, out.errorString());
+        m_savedRevision = rev;
+        return {};
+    }
+
+    void controlLine(const QString &line)
+    {
+        const QString cmd = line.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        if (cmd.isEmpty())
+            return;
+        if (cmd == QLatin1String("quit") || cmd == QLatin1String("exit")) {
+            printJson(QJsonObject{{QStringLiteral("ok"), true}});
+            QCoreApplication::quit();
+            return;
+        }
+        if (cmd == QLatin1String("save")) {
+            const QString err = saveMemory(true);
+            printJson(err.isEmpty() ? QJsonObject{{QStringLiteral("ok"), true}}
+                                    : QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), err}});
+            return;
+        }
+        if (cmd == QLatin1String("device")) {
+            printJson(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("device"), m_server.devicePath()}});
+            return;
+        }
+        QJsonObject o = m_sim.control(line);
+        if (cmd == QLatin1String("help"))
+            o.insert(QStringLiteral("help"), o.value(QStringLiteral("help")).toString()
+                                                 + QStringLiteral("  device                   the device path\n"
+                                                                  "  save                     write the memory file now\n"
+                                                                  "  quit                     end the simulator\n"));
+        printJson(o);
+    }
+
+    void readStdin()
+    {
+        char buf[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        if (n <= 0) {
+            // End of input: keep running without a control channel.
+            if (m_stdin)
+                m_stdin->setEnabled(false);
+            return;
+        }
+        m_pending.append(buf, static_cast<qsizetype>(n));
+        qsizetype nl;
+        while ((nl = m_pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(m_pending.left(nl));
+            m_pending.remove(0, nl + 1);
+            controlLine(line);
+        }
+        if (m_pending.size() > 65536)
+            m_pending.clear(); // no command is that long
+    }
+
+    void listenStdin()
+    {
+        m_stdin = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(m_stdin, &QSocketNotifier::activated, [this] { readStdin(); });
+    }
+
+private:
+    PrinterSimulator &m_sim;
+    PtyServer &m_server;
+    QString m_memoryFile;
+    quint64 m_savedRevision = ~0ULL;
+    QSocketNotifier *m_stdin = nullptr;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tamrix-printer-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAMRIX_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated Tamrix printer controller on a pseudo-terminal.\n\n"
+        "Opens a pseudo-terminal, serves the printer's side of the serial protocol on it\n"
+        "and registers the port so that Tamrix and 'tamrixctl search' find it. The first\n"
+        "line on stdout is the device path (e.g. /dev/pts/5). Afterwards the simulator\n"
+        "reads control commands from stdin, one per line, and answers each with one JSON\n"
+        "line on stdout ('help' lists them). It runs until SIGINT/SIGTERM or 'quit';\n"
+        "the end of stdin does not end it.\n\n"
+        "Durations: MS in milliseconds, SECONDS in seconds (clock offsets also take a\n"
+        "unit: 90s, 15m, 3h, -2d)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption profile(QStringLiteral("profile"),
+        QStringLiteral("Device type (%1), optionally with -old or -new firmware "
+                       "(older reply formats, day offsets up to 28, no bytes after the device name). "
+                       "Default KAL-new.").arg(profileTypeList()),
+        QStringLiteral("NAME"), QStringLiteral("KAL-new"));
+    const QCommandLineOption voltage(QStringLiteral("voltage"),
+        QStringLiteral("Print head voltage in the version text: 24 (default) or 18."), QStringLiteral("V"), QStringLiteral("24"));
+    const QCommandLineOption versionText(QStringLiteral("version-text"),
+        QStringLiteral("Answer to the version request instead of the profile's."), QStringLiteral("TEXT"));
+    const QCommandLineOption deviceName(QStringLiteral("device-name"),
+        QStringLiteral("Answer to the device-name request instead of the profile's."), QStringLiteral("TEXT"));
+    const QCommandLineOption bluetooth(QStringLiteral("bluetooth"),
+        QStringLiteral("Register as a Bluetooth serial port (\"%1\") instead of a USB virtual COM port (\"%2\").")
+            .arg(QLatin1String(kDeviceNameBluetooth), QLatin1String(kDeviceNameVcp)));
+    const QCommandLineOption noRegister(QStringLiteral("no-register"),
+        QStringLiteral("Do not write the registration file <pid>.port into the registry folder "
+                       "($TAMRIX_PORT_REGISTRY, else <runtime folder>/tamrix-ports)."));
+    const QCommandLineOption memory(QStringLiteral("memory"),
+        QStringLiteral("Keep the controller memory (64 KiB) in FILE across runs; it is replaced atomically "
+                       "after changes and at exit. Without it the memory starts freshly formatted."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption baud(QStringLiteral("baud"),
+        QStringLiteral("Pace reading and writing at the wire speed of this baud rate (e.g. 19200); "
+                       "default 0 answers at once."), QStringLiteral("RATE"), QStringLiteral("0"));
+    const QCommandLineOption clockOffset(QStringLiteral("clock-offset"),
+        QStringLiteral("Printer clock = PC clock + OFFSET (seconds, or with unit s, m, h, d)."), QStringLiteral("OFFSET"));
+    const QCommandLineOption startup(QStringLiteral("startup-ms"),
+        QStringLiteral("Time in state 1 (starting up) before state 3; default 500."), QStringLiteral("MS"));
+    const QCommandLineOption pcDelay(QStringLiteral("pc-delay"),
+        QStringLiteral("Read-state polls before a requested state 5 (PC) shows; default 2."), QStringLiteral("N"));
+    const QCommandLineOption flashBusy(QStringLiteral("flash-busy"),
+        QStringLiteral("Flash busy reported for MS after each memory write; default 5."), QStringLiteral("MS"));
+    const QCommandLineOption installTime(QStringLiteral("install-time"),
+        QStringLiteral("Silence after the start-installation request; default 3000."), QStringLiteral("MS"));
+    const QCommandLineOption formatKey(QStringLiteral("format-key"),
+        QStringLiteral("Confirmation value of the format operation (default 0x%1).")
+            .arg(kDefaultFormatConfirmation, 2, 16, QLatin1Char('0')), QStringLiteral("VALUE"));
+    const QCommandLineOption exchange(QStringLiteral("exchange"),
+        QStringLiteral("Byte pair exchanged on the way to and from 0xE000..0xFFFF (default 0x%1,0x%2).")
+            .arg(kDefaultExchangeA, 2, 16, QLatin1Char('0')).arg(kDefaultExchangeB, 2, 16, QLatin1Char('0')),
+        QStringLiteral("A,B"));
+    const QCommandLineOption drop(QStringLiteral("drop"), QStringLiteral("Fault: leave every Nth reply unsent."), QStringLiteral("N"));
+    const QCommandLineOption corruptCrc(QStringLiteral("corrupt-crc"), QStringLiteral("Fault: every Nth reply with a wrong CRC."), QStringLiteral("N"));
+    const QCommandLineOption wrongEcho(QStringLiteral("wrong-echo"), QStringLiteral("Fault: every Nth reply echoes another command code."), QStringLiteral("N"));
+    const QCommandLineOption garbage(QStringLiteral("garbage"), QStringLiteral("Fault: every Nth reply preceded by a byte 0xFF."), QStringLiteral("N"));
+    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Fault: every reply MS milliseconds late."), QStringLiteral("MS"));
+    const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Fault: answer nothing for the first SECONDS (a pulled cable)."), QStringLiteral("SECONDS"));
+    const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Fault: report flash busy all the time."));
+    const QCommandLineOption set(QStringLiteral("set"),
+        QStringLiteral("Run a control command at start (repeatable), e.g. --set \"inputs 1 0 0 4\"."), QStringLiteral("COMMAND"));
+    const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Print every request and reply (hex) on stderr."));
+    parser.addOptions({profile, voltage, versionText, deviceName, bluetooth, noRegister, memory, baud, clockOffset,
+                       startup, pcDelay, flashBusy, installTime, formatKey, exchange, drop, corruptCrc, wrongEcho,
+                       garbage, delay, silent, busy, set, trace});
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty())
+        usageError(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
+
+    auto intOption = [&](const QCommandLineOption &o, qint64 lo, qint64 hi) -> qint64 {
+        bool ok = false;
+        const qint64 v = parser.value(o).toLongLong(&ok, 0);
+        if (!ok || v < lo || v > hi)
+            usageError(QStringLiteral("--%1 needs a number in %2..%3").arg(o.names().first()).arg(lo).arg(hi));
+        return v;
+    };
+
+    auto prof = parseProfile(parser.value(profile));
+    if (!prof)
+        usageError(QStringLiteral("unknown profile %1 (types: %2)").arg(parser.value(profile), profileTypeList()));
+    prof->voltage = static_cast<int>(intOption(voltage, 18, 24));
+    if (prof->voltage != 18 && prof->voltage != 24)
+        usageError(QStringLiteral("--voltage is 24 or 18"));
+
+    Settings settings;
+    if (parser.isSet(startup))
+        settings.startupMs = static_cast<int>(intOption(startup, 0, 3600000));
+    if (parser.isSet(pcDelay))
+        settings.pcDelayPolls = static_cast<int>(intOption(pcDelay, 0, 100000));
+    if (parser.isSet(flashBusy))
+        settings.flashBusyMs = static_cast<int>(intOption(flashBusy, 0, 3600000));
+    if (parser.isSet(installTime))
+        settings.installMs = static_cast<int>(intOption(installTime, 0, 3600000));
+    if (parser.isSet(formatKey))
+        settings.formatConfirmation = static_cast<std::uint8_t>(intOption(formatKey, 0, 255));
+    if (parser.isSet(exchange)) {
+        const QStringList pair = parser.value(exchange).split(QLatin1Char(','));
+        bool okA = false, okB = false;
+        const int a = pair.value(0).toInt(&okA, 0), b = pair.value(1).toInt(&okB, 0);
+        if (pair.size() != 2 || !okA || !okB || a < 0 || a > 255 || b < 0 || b > 255 || a == b)
+            usageError(QStringLiteral("--exchange needs two different byte values A,B"));
+        settings.exchangeA = static_cast<std::uint8_t>(a);
+        settings.exchangeB = static_cast<std::uint8_t>(b);
+    }
+
+    PrinterSimulator sim(*prof, settings);
+    if (parser.isSet(versionText) || parser.isSet(deviceName)) {
+        Identity id = sim.identity();
+        if (parser.isSet(versionText))
+            id.versionText = parser.value(versionText).toLatin1().left(21);
+        if (parser.isSet(deviceName))
+            id.deviceName = parser.value(deviceName).toLatin1().left(18);
+        sim.setIdentity(id);
+    }
+    if (parser.isSet(clockOffset)) {
+        const auto s = parseSeconds(parser.value(clockOffset));
+        if (!s)
+            usageError(QStringLiteral("--clock-offset needs seconds, optionally with a unit (90s, 15m, 3h, -2d)"));
+        sim.setClockOffsetSeconds(*s);
+    }
+    Faults faults;
+    if (parser.isSet(drop))
+        faults.dropEvery = static_cast<int>(intOption(drop, 0, 1000000));
+    if (parser.isSet(corruptCrc))
+        faults.corruptCrcEvery = static_cast<int>(intOption(corruptCrc, 0, 1000000));
+    if (parser.isSet(wrongEcho))
+        faults.wrongEchoEvery = static_cast<int>(intOption(wrongEcho, 0, 1000000));
+    if (parser.isSet(garbage))
+        faults.garbageEvery = static_cast<int>(intOption(garbage, 0, 1000000));
+    if (parser.isSet(delay))
+        faults.delayMs = static_cast<int>(intOption(delay, 0, 3600000));
+    faults.stayBusy = parser.isSet(busy);
+    sim.setFaults(faults);
+    if (parser.isSet(silent))
+        sim.silence(static_cast<int>(intOption(silent, 0, 86400) * 1000));
+    for (const QString &command : parser.values(set)) {
+        const QJsonObject r = sim.control(command);
+        if (!r.value(QStringLiteral("ok")).toBool())
+            usageError(QStringLiteral("--set \"%1\": %2").arg(command, r.value(QStringLiteral("error")).toString()));
+    }
+    if (parser.isSet(trace))
+        sim.setTrace([](const QString &line) {
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+            std::fflush(stderr);
+        });
+
+    PtyServer server(sim);
+    server.setBaud(static_cast<int>(intOption(baud, 0, 4000000)));
+    Program program(sim, server, parser.value(memory));
+    QString error;
+    if (!program.loadMemory(&error)) {
+        std::fprintf(stderr, "tamrix-printer-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "tamrix-printer-sim: cannot open a pseudo-terminal: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        struct sigaction sa {};
+        sa.sa_handler = onSignal;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, nullptr);
+        sigaction(SIGTERM, &sa, nullptr);
+        sigaction(SIGHUP, &sa, nullptr);
+        auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+        QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+            char c;
+            while (::read(g_signalPipe[0], &c, 1) > 0) {
+            }
+            QCoreApplication::quit();
+        });
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+
+    printLine(server.devicePath().toLocal8Bit());
+
+    PortRegistration registration;
+    if (!parser.isSet(noRegister)) {
+        const QString name = QLatin1String(parser.isSet(bluetooth) ? kDeviceNameBluetooth : kDeviceNameVcp);
+        if (!registration.add(server.devicePath(), name, &error))
+            std::fprintf(stderr, "tamrix-printer-sim: not registered: %s\n", qPrintable(error));
+    }
+
+    QTimer saver;
+    if (parser.isSet(memory)) {
+        QObject::connect(&saver, &QTimer::timeout, [&program] {
+            const QString err = program.saveMemory();
+            if (!err.isEmpty())
+                std::fprintf(stderr, "tamrix-printer-sim: %s\n", qPrintable(err));
+        });
+        saver.start(500);
+    }
+    program.listenStdin();
+
+    const int rc = app.exec();
+    server.stop();
+    registration.remove();
+    if (parser.isSet(memory)) {
+        const QString err = program.saveMemory();
+        if (!err.isEmpty()) {
+            std::fprintf(stderr, "tamrix-printer-sim: %s\n", qPrintable(err));
+            return 1;
+        }
+    }
+    return rc;
+}
