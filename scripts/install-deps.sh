@@ -13,6 +13,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-liberation2 fontconfig
   xvfb xauth imagemagick
+  7zip
 )
 
 missing=()
