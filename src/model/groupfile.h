@@ -1,0 +1,56 @@
+#pragma once
+// The group file (".tmg"): a short text file beside the eight print-text
+// files of a group. Whatever its lines say, the print texts of a group G.tmg
+// in a folder F are always F/G_01.tmx ... F/G_08.tmx.
+#include "model/group.h"
+#include "model/layfileaccess.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tamrix {
+
+inline const char *const kGroupFileVersionLine = "Tamrix-PrintText-GroupFile-Version: V01.00";
+
+// Called during the group operations so that the application can show the
+// progress (make print text `number` current, repaint, pause).
+struct GroupFileHooks {
+    // After print text `number` (1 ... 8) was saved or loaded.
+    std::function<void(int number)> afterText;
+    // Loading: print text `number` is of a newer version and stays empty;
+    // the application shows kVersionNotSupportedMessage. Loading goes on.
+    std::function<void(int number, const LayFileError &error)> versionRefused;
+};
+
+// The group path without its extension, followed by "_0N.tmx".
+QString groupTextPath(const QString &groupPath, int number);
+// The nine lines of a group file (CR LF is added when writing).
+QStringList groupFileLines(const QString &groupPath);
+// The lines of a text file: CR LF, LF or CR end a line; a break at the end
+// adds no empty line. Error 2 when the file cannot be read.
+QStringList readTextLines(const QString &path);
+// Writes lines ended by CR LF in Windows-1252, replacing the file atomically.
+// Error 5 when it cannot be written.
+void writeTextLines(const QString &path, const QStringList &lines);
+
+inline constexpr int kGroupNotFound = -1;  // the group file does not exist
+inline constexpr int kGroupTooShort = -2;  // 8 lines or fewer
+
+// Saves the group as `path`: the group takes the path (and name), each print
+// text takes its path F/G_0N.tmx and is saved there, then the group file is
+// written and the group marked unchanged. Answers 0. A LayFileError (error 5)
+// stops the saving at that print text; the print texts before it are saved
+// and the group keeps its changed state.
+int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
+
+// Loads the group file `path`: -1 when it does not exist, -2 when it has 8
+// lines or fewer (nothing changes in both cases), else the group takes the
+// path, each print text is cleared, loaded from F/G_0N.tmx (a missing file
+// leaves it empty) and takes that path; the group is marked unchanged and the
+// answer is 0. A LayFileError (2, 6, malformed) stops the loading at that
+// print text; the ones before it are loaded and the changed state stays.
+int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
+
+} // namespace tamrix

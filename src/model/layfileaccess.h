@@ -1,0 +1,222 @@
+#pragma once
+// The print-text file (".tmx", older ".tmo"): a 32-byte header and one record
+// per object, little-endian and packed, with a CRC-16 over everything after
+// the first two bytes.
+//
+// Layers:
+//  - TLayFileAccess: the buffer with its header and record reads and writes;
+//  - LayFile: a whole file decoded with every value as stored (parseLayFile,
+//    readLayFile), and its conversion into a PrintText (toPrintText);
+//  - readPrintTextFile: the plain reader, values exactly as stored;
+//  - loadPrintText / savePrintText: what the application uses (loading draws
+//    text and date objects again with the fonts installed here).
+#include "model/printtext.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <stdexcept>
+#include <vector>
+
+namespace tamrix {
+
+inline constexpr std::uint16_t kLayFileVersion = 0x0200;
+inline constexpr int kLayHeaderSize = 32;
+inline constexpr int kLayObjectRecordSize = 24;
+inline constexpr int kLayFontRecordSize = 8;
+
+// Style codes of the font record.
+inline constexpr std::uint8_t kStyleRegular = 0;
+inline constexpr std::uint8_t kStyleItalic = 1;
+inline constexpr std::uint8_t kStyleBold = 2;
+inline constexpr std::uint8_t kStyleBoldItalic = 3;
+inline constexpr std::uint8_t kStyleOther = 255;
+
+// The message shown when a file of a newer version is refused.
+inline const char *const kVersionNotSupportedMessage =
+    "Version of File not supported!\n\n        A new version of 'Tamrix' is available.\n\n"
+    "Please contact immediately Verlano AG.";
+
+// Failure of the file layer. Errors 2 (cannot read), 5 (cannot write) and 6
+// (checksum mismatch) carry their number; a newer version and a malformed
+// file (records that claim more bytes than the file holds, a picture whose
+// byte count is not W x H) are kinds of their own with number 0.
+class LayFileError : public std::runtime_error {
+public:
+    enum class Kind { CannotRead, CannotWrite, ChecksumMismatch, UnsupportedVersion, Malformed };
+
+    LayFileError(Kind kind, const QString &detail = QString(), std::uint16_t version = 0);
+
+    Kind kind() const { return m_kind; }
+    // 2, 5 or 6; 0 for an unsupported version or a malformed file.
+    int number() const;
+    // The version found in a refused file.
+    std::uint16_t version() const { return m_version; }
+    // One line: "cannot read (error 2)", "cannot write (error 5)",
+    // "checksum mismatch (error 6)", "version 0x0201 not supported",
+    // "malformed: <detail>".
+    QString reason() const { return m_reason; }
+    // Further detail (the path, the system's message), may be empty.
+    QString detail() const { return m_detail; }
+
+private:
+    Kind m_kind;
+    std::uint16_t m_version;
+    QString m_reason;
+    QString m_detail;
+};
+
+// Header, 32 bytes.
+struct LayHeader {
+    std::uint16_t checksum = 0;      // 0: CRC-16 of bytes 2 ... end
+    std::uint16_t version = kLayFileVersion; // 2
+    std::uint8_t objectCount = 0;    // 4
+    std::uint16_t reservedWord = 0;  // 6
+    std::uint8_t Anzahl = 1;         // 13
+    std::uint16_t total = 42;        // 14: total length, mm (instead of Nachlauf)
+    std::int16_t Vorlauf = 0;        // 16
+    std::uint8_t Lage = 0;           // 18
+    std::uint16_t DrucktextLaenge = 42; // 20
+    std::int16_t Abstand = 10;       // 22
+
+    QByteArray encode() const;
+    static LayHeader decode(const char *bytes); // kLayHeaderSize bytes
+
+    // The parameters, Nachlauf worked out from the total length.
+    PrintParameters parameters() const;
+    void setParameters(const PrintParameters &p);
+};
+
+// Object record, 24 bytes.
+struct LayObjectRecord {
+    std::uint16_t kind = 0;          // 0
+    std::int16_t dateFormat = 0;     // 2: date objects
+    std::int16_t left = 0;           // 4
+    std::int16_t top = 0;            // 6
+    std::uint16_t width = 0;         // 8: picture width W for graphics
+    std::uint16_t height = 0;        // 10: picture height H for graphics
+    std::uint8_t changeMode = 0;     // 12: date objects
+    std::int8_t dateOffset = 0;      // 13: date objects, days
+    std::uint8_t topMargin = 0;      // 14
+    std::uint8_t bottomMargin = 0;   // 15
+    std::uint16_t faceLength = 0;    // 16: face name bytes including the 0
+    std::uint16_t textLength = 0;    // 18: text bytes including the 0
+    std::uint32_t pictureBytes = 0;  // 20: W x H for graphics
+
+    QByteArray encode() const;
+    static LayObjectRecord decode(const char *bytes); // kLayObjectRecordSize bytes
+};
+
+// Font record, 8 bytes.
+struct LayFontRecord {
+    std::uint8_t charset = 1;
+    std::uint8_t size = 20;
+    std::uint8_t style = kStyleRegular;
+    std::uint8_t reserved = 0;
+    std::uint32_t color = 0;         // 0x00BBGGRR
+
+    QByteArray encode() const;
+    static LayFontRecord decode(const char *bytes); // kLayFontRecordSize bytes
+
+    // Date objects cannot be italic in the file: italic becomes code 255.
+    static LayFontRecord fromFont(const FontSpec &font, bool forDate);
+    // Face name and the style as read (1 italic, 2 bold, 3 both, else regular).
+    FontSpec toFont(const QString &face) const;
+};
+
+// The buffer of one print-text file.
+class TLayFileAccess {
+public:
+    enum Mode { Write = 0, Read = 1 };
+
+    // Write mode: an empty buffer. Read mode: the whole file is read (error 2
+    // when it cannot be), its checksum checked (error 6) and the read
+    // position set to 0.
+    TLayFileAccess(const QString &path, Mode mode);
+    // Read mode on bytes already in memory (checksum checked likewise).
+    static TLayFileAccess fromBytes(const QByteArray &bytes, const QString &name = QString());
+
+    Mode mode() const { return m_mode; }
+    const QByteArray &buffer() const { return m_buffer; }
+    qsizetype position() const { return m_pos; }
+    qsizetype remaining() const { return m_buffer.size() - m_pos; }
+
+    // Write mode: the number of bytes written, or -1 in read mode.
+    int writeHeader(const LayHeader &header);
+    int writeObjectRecord(const LayObjectRecord &record);
+    int writeFontRecord(const LayFontRecord &record);
+    int writeBytes(const QByteArray &bytes);
+
+    // Read mode: the number of bytes read, or -1 in write mode or when the
+    // buffer holds fewer bytes (nothing is read then).
+    int readHeader(LayHeader &header);
+    int readObjectRecord(LayObjectRecord &record);
+    int readFontRecord(LayFontRecord &record);
+    qsizetype readBytes(QByteArray &bytes, qsizetype count);
+
+    // Write mode: puts version 0x0200 and the checksum into the buffer and
+    // replaces the file atomically (error 5 when it cannot be written);
+    // answers the checksum. Read mode: nothing, answers 0.
+    std::uint16_t commit();
+    // Write mode: fills in version and checksum without writing a file.
+    std::uint16_t finish();
+
+private:
+    TLayFileAccess(Mode mode, QString path) : m_path(std::move(path)), m_mode(mode) {}
+    void checkChecksum();
+
+    QString m_path;
+    Mode m_mode;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+};
+
+// One object as stored: the record and the data that follow it.
+struct LayObject {
+    LayObjectRecord record;
+    std::optional<LayFontRecord> font; // text and date objects
+    QByteArray face;                   // face name bytes, without the 0
+    QByteArray text;                   // text bytes, without the 0 (text objects)
+    QByteArray picture;                // W x H bytes (graphic objects)
+};
+
+// A whole print-text file as stored.
+struct LayFile {
+    LayHeader header;
+    std::vector<LayObject> objects;
+    qsizetype size = 0;                // bytes in the file
+};
+
+// Decodes a print-text file. Throws LayFileError: 6 checksum mismatch,
+// unsupported version (above 0x0200), malformed.
+LayFile parseLayFile(const QByteArray &bytes);
+// Reads and decodes a file; error 2 when it cannot be read.
+LayFile readLayFile(const QString &path);
+// The print text with every value as stored (sizes and margins from the
+// file; the checksum is the stored one). The file path is left empty.
+PrintText toPrintText(const LayFile &file);
+
+// Plain reader: readLayFile + toPrintText.
+PrintText readPrintTextFile(const QString &path);
+
+// The file bytes of a print text, version and checksum filled in. Throws
+// LayFileError (error 5) for a print text the format cannot hold.
+QByteArray printTextFileBytes(const PrintText &text);
+
+// Saves a print text (the file is replaced atomically) and gives it the
+// checksum of the written file, which is also answered. Error 5 when the
+// file cannot be written. The print text's file path is not changed.
+std::uint16_t savePrintText(PrintText &text, const QString &path);
+
+// Loads a print-text file into a print text for the application: answers
+// false and leaves the print text as it was when the file does not exist.
+// Otherwise the print text is cleared (its file path kept), filled from the
+// file and its text and date objects drawn again (redrawAfterLoad). Throws
+// LayFileError (2, 6, unsupported version, malformed); the print text is
+// unchanged then.
+bool loadPrintText(PrintText &text, const QString &path);
+
+} // namespace tamrix
