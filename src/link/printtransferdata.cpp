@@ -33,9 +33,9 @@ std::uint16_t u16(int v)
 
 std::uint16_t slotAddress(int n)
 {
-    if (n < 0 || n >= kSlotCount)
+    if (n < 0 || n >= link::kSlotCount)
         n = 0;
-    return static_cast<std::uint16_t>(kFirstSlotAddress + n * kSlotStride);
+    return static_cast<std::uint16_t>(link::kSlotBase + n * link::kSlotSize);
 }
 
 SlotParameters slotParametersFromMm(int copies, int trailMm, int leadMm, int orientation, int lengthMm, int gapMm)
@@ -61,6 +61,24 @@ MmParameters mmParametersFromSlot(const SlotParameters &p)
     m.orientation = p.orientation;
     m.length = p.length < kMaxPrintColumns ? p.length / kDotsPerMm : 42;
     return m;
+}
+
+SlotParameters slotParameters(const PrintParameters &p)
+{
+    return slotParametersFromMm(p.Anzahl, p.Nachlauf, p.Vorlauf, p.Lage, p.DrucktextLaenge, p.Abstand);
+}
+
+PrintParameters printParametersFromSlot(const SlotParameters &s)
+{
+    const MmParameters m = mmParametersFromSlot(s);
+    PrintParameters p;
+    p.Anzahl = static_cast<std::uint8_t>(m.copies);
+    p.Nachlauf = static_cast<std::int16_t>(m.trail);
+    p.Vorlauf = static_cast<std::int16_t>(m.lead);
+    p.Lage = static_cast<std::uint8_t>(m.orientation);
+    p.DrucktextLaenge = static_cast<std::uint16_t>(m.length);
+    p.Abstand = static_cast<std::int16_t>(m.gap);
+    return p;
 }
 
 ParameterHeader makeParameterHeader(const SlotParameters &p, const DateSettings &date)
@@ -122,7 +140,7 @@ SlotParameterBytes slotParameterBytes(const SlotParameters &p)
     return b;
 }
 
-SlotParameters parseSlotParameters(std::span<const std::uint8_t, slot::kParametersSize> b)
+SlotParameters parseSlotParameters(std::span<const std::uint8_t, link::kSlotParametersSize> b)
 {
     SlotParameters p;
     const std::uint16_t total = getBe(&b[0]);
@@ -148,7 +166,7 @@ SlotDateBytes slotDateBytes(const DateSettings &d)
     return b;
 }
 
-DateSettings parseSlotDateSettings(std::span<const std::uint8_t, slot::kDateSettingsSize> b)
+DateSettings parseSlotDateSettings(std::span<const std::uint8_t, link::kSlotDateSettingsSize> b)
 {
     DateSettings d;
     d.format = b[0];

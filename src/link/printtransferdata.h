@@ -3,6 +3,8 @@
 // parameter header, the slot fields built from it, the three slot checksums,
 // and the slot memory map.
 #include "link/nozzlecodec.h"
+#include "link/protocol.h"
+#include "model/printtext.h"
 
 #include <array>
 #include <cstdint>
@@ -11,37 +13,17 @@
 
 namespace tamrix {
 
-inline constexpr int kDotsPerMm = 12;
 inline constexpr int kMaxPrintColumns = 500;  // the length field is capped here
 inline constexpr int kLengthFieldExtra = 9;   // the printer stores length + 9
 inline constexpr int kGlyphCount = 12;         // "0123456789." start positions and the end
-inline constexpr int kGlyphTableBase = 3602;   // first glyph address
 inline constexpr std::uint16_t kEmptyChecksum = 0xFFFF;
-
-// Slot memory map.
-inline constexpr int kSlotCount = 8;
-inline constexpr std::uint16_t kFirstSlotAddress = 0x2080;
-inline constexpr std::uint16_t kSlotStride = 0x1BD1;
-namespace slot {
-inline constexpr int kParameterChecksum = 0;
-inline constexpr int kParameters = 2;
-inline constexpr int kParametersSize = 11;
-inline constexpr int kDateSettings = 13;
-inline constexpr int kDateSettingsSize = 12;
-inline constexpr int kRasterChecksum = 37;
-inline constexpr int kRaster = 39;
-inline constexpr int kGlyphStrip = 3602;
-inline constexpr int kGlyphTable = 7095;
-inline constexpr int kGlyphStripChecksum = 7119;
-inline constexpr int kSize = 7121;
-} // namespace slot
 
 // Base address of slot n (0..7); any other number means slot 0.
 std::uint16_t slotAddress(int n);
 
 // Memory command limits.
-inline constexpr int kMaxWriteChunk = 21;
-inline constexpr int kMaxReadChunk = 23;
+inline constexpr int kMaxWriteChunk = link::kMaxWriteData; // 21
+inline constexpr int kMaxReadChunk = link::kMaxData;        // 23
 
 // Print parameters in printer columns (1/12 mm), as the slot holds them.
 struct SlotParameters {
@@ -71,6 +53,10 @@ struct MmParameters {
 };
 MmParameters mmParametersFromSlot(const SlotParameters &p);
 
+SlotParameters slotParameters(const PrintParameters &p);
+// Parameters of a print text read back from a slot.
+PrintParameters printParametersFromSlot(const SlotParameters &p);
+
 // Date settings of a slot (all zero without a date object).
 struct DateSettings {
     std::uint8_t format = 0;
@@ -95,12 +81,12 @@ DateSettings headerDateSettings(const ParameterHeader &h);
 // Slot fields (big-endian). The parameter field carries the total length
 // copies x length + lead + (copies - 1) x gap + trail instead of the trail,
 // and length + 9.
-using SlotParameterBytes = std::array<std::uint8_t, slot::kParametersSize>;
-using SlotDateBytes = std::array<std::uint8_t, slot::kDateSettingsSize>;
+using SlotParameterBytes = std::array<std::uint8_t, link::kSlotParametersSize>;
+using SlotDateBytes = std::array<std::uint8_t, link::kSlotDateSettingsSize>;
 SlotParameterBytes slotParameterBytes(const SlotParameters &p);
-SlotParameters parseSlotParameters(std::span<const std::uint8_t, slot::kParametersSize> bytes);
+SlotParameters parseSlotParameters(std::span<const std::uint8_t, link::kSlotParametersSize> bytes);
 SlotDateBytes slotDateBytes(const DateSettings &d);
-DateSettings parseSlotDateSettings(std::span<const std::uint8_t, slot::kDateSettingsSize> bytes);
+DateSettings parseSlotDateSettings(std::span<const std::uint8_t, link::kSlotDateSettingsSize> bytes);
 
 using GlyphTable = std::array<std::uint16_t, kGlyphCount>;
 

@@ -1,0 +1,726 @@
+#include "link/printtransfer.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace tamrix {
+
+TransferPrinter::~TransferPrinter() = default;
+
+namespace {
+
+QDate systemToday()
+{
+    return QDate::currentDate();
+}
+
+std::array<std::uint8_t, 2> bigEndian(std::uint16_t v)
+{
+    return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v & 0xFF)};
+}
+
+std::uint16_t recordWord(const QByteArray &record, int offset)
+{
+    if (record.size() < offset + 2)
+        return 0;
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(record[offset])
+                                      | (static_cast<std::uint8_t>(record[offset + 1]) << 8));
+}
+
+std::uint8_t recordByte(const QByteArray &record, int offset)
+{
+    return record.size() > offset ? static_cast<std::uint8_t>(record[offset]) : 0;
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray &a)
+{
+    return {reinterpret_cast<const std::uint8_t *>(a.constData()), static_cast<std::size_t>(a.size())};
+}
+
+// Offsets of the date record written by the date rendering.
+namespace record {
+constexpr int kFormat = 0;
+constexpr int kChangeMode = 1;
+constexpr int kOffset = 2;
+constexpr int kColumn = 10;
+constexpr int kTop = 12;
+constexpr int kTopMargin = 14;
+constexpr int kBottomMargin = 18;
+constexpr int kTextHeight = 20;
+} // namespace record
+
+constexpr int kLongDateRange = 125;
+
+} // namespace
+
+QString downloadMessage(int result)
+{
+    switch (result) {
+    case kDownloadDone:
+        return QStringLiteral("Download erfolgreich beendet.");
+    case kDownloadDateDiffers:
+        return QString::fromUtf8(kDateDiffersMessage);
+    case kDownloadOffsetUnsupported:
+        return QString::fromUtf8("Drucker unterstützt nur Datierung von -28..+28 Tagen.");
+    case kDownloadChangeModeUnsupported:
+        return QString::fromUtf8("Drucker unterstützt den Datumswechselmodus nicht.");
+    default:
+        return QStringLiteral("Download war nicht erfolgreich.");
+    }
+}
+
+QString uploadMessage(int result)
+{
+    switch (result) {
+    case kUploadDone:
+    case kUploadDateWarning:
+        return QStringLiteral("Upload erfolgreich beendet.");
+    default:
+        return QStringLiteral("Upload war nicht erfolgreich.");
+    }
+}
+
+// --- StepCounters ------------------------------------------------------------
+
+int StepCounters::book(Outcome outcome, int repeatLimit)
+{
+    switch (outcome) {
+    case Outcome::Success:
+        m_errors = 0;
+        m_repeats = 0;
+        return 0;
+    case Outcome::Repeat:
+        m_errors = 0;
+        // Gives up on the (limit + 2)nd consecutive repetition.
+        if (++m_repeats > repeatLimit + 1)
+            return -2;
+        return 0;
+    case Outcome::Error:
+        if (++m_errors >= kMaxErrorTicks)
+            return -1;
+        return 0;
+    }
+    return 0;
+}
+
+// --- DownloadMachine -----------------------------------------------------------
+
+DownloadMachine::DownloadMachine(TransferPrinter &printer, TransferRenderer renderer, Today today)
+    : m_printer(printer), m_renderer(std::move(renderer)), m_today(today ? std::move(today) : Today(systemToday))
+{
+}
+
+void DownloadMachine::start(const PrintText &text, int number, GroupPosition position)
+{
+    m_text = &text;
+    m_number = std::clamp(number, 1, link::kSlotCount);
+    m_position = position;
+    m_step = 0;
+    m_progress = 0;
+    m_result = kDownloadContinue;
+    m_advanced = false;
+    m_counters.reset();
+    m_keptState = 0;
+    m_raster.clear();
+    m_strip.clear();
+    m_dateRecord.clear();
+    m_dateAnswer = 0;
+    m_rangeError = 0;
+    m_image = SlotImage{};
+    m_computed = SlotChecksums{};
+    m_stored = SlotChecksums{};
+    m_chunk = 0;
+    m_writes = DownloadWrites{};
+}
+
+void DownloadMachine::go(int step, int progress)
+{
+    m_step = step;
+    if (progress >= 0)
+        m_progress = progress;
+}
+
+int DownloadMachine::tick()
+{
+    m_advanced = false;
+    if (m_result != kDownloadContinue || !m_text)
+        return m_result;
+    int repeatLimit = kRepeatLimitLong;
+    const Outcome outcome = runStep(repeatLimit);
+    if (m_result != kDownloadContinue)
+        return m_result;
+    m_advanced = outcome == Outcome::Success;
+    const int end = m_counters.book(outcome, repeatLimit);
+    if (end != 0)
+        m_result = end;
+    return m_result;
+}
+
+DownloadMachine::Outcome DownloadMachine::restoreState(bool &done)
+{
+    done = false;
+    const int state = m_keptState == kTransferStatePrinting ? kTransferStatePrinting : kTransferStateStop;
+    if (m_printer.setState(state) != 0)
+        return Outcome::Repeat;
+    done = true;
+    return Outcome::Success;
+}
+
+DownloadMachine::Outcome DownloadMachine::writeField(std::uint16_t offset, std::span<const std::uint8_t> data)
+{
+    ++m_writes.requests;
+    return m_printer.writeMemory(static_cast<std::uint16_t>(base() + offset), data) == 0 ? Outcome::Success
+                                                                                         : Outcome::Error;
+}
+
+DownloadMachine::Outcome DownloadMachine::readChecksum(int offset, std::uint16_t &out)
+{
+    std::uint8_t b[2];
+    if (m_printer.readMemory(static_cast<std::uint16_t>(base() + offset), 2, b) != 0)
+        return Outcome::Error;
+    out = static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+    return Outcome::Success;
+}
+
+DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
+{
+    const bool rotated = m_text->parameters().Lage == 1;
+    switch (m_step) {
+    case 0:
+        if (!m_printer.linkReady())
+            return Outcome::Error;
+        go(m_position.inGroup && !m_position.first ? 100 : 1, 10);
+        return Outcome::Success;
+
+    case 1: {
+        QDate printerDate;
+        if (m_printer.readClockDate(printerDate) != 0)
+            return Outcome::Error;
+        if (printerDate != m_today()) {
+            m_result = kDownloadDateDiffers;
+            return Outcome::Success;
+        }
+        go(2, 20);
+        return Outcome::Success;
+    }
+    case 2: {
+        int state = 0;
+        if (m_printer.readState(state) != 0)
+            return Outcome::Repeat;
+        m_keptState = state;
+        go(3, 30);
+        return Outcome::Success;
+    }
+    case 3:
+        repeatLimit = kRepeatLimitShort;
+        if (m_printer.setState(kTransferStatePc) != 0)
+            return Outcome::Repeat;
+        go(4, 40);
+        return Outcome::Success;
+
+    case 4: {
+        int state = 0;
+        if (m_printer.readState(state) != 0)
+            return Outcome::Error;
+        if (state != kTransferStatePc)
+            return Outcome::Repeat;
+        go(100, 50);
+        return Outcome::Success;
+    }
+    case 100:
+        m_image.header = makeParameterHeader(slotParameters(m_text->parameters()));
+        go(200, 60);
+        return Outcome::Success;
+
+    case 200: {
+        const int answer = m_renderer.raster ? m_renderer.raster(*m_text, m_raster) : -1;
+        if (answer < 1 || m_raster.size() != static_cast<qsizetype>(kRasterSize))
+            return Outcome::Error;
+        go(201, 70);
+        return Outcome::Success;
+    }
+    case 201:
+        m_image.raster = encodeNozzles(bytesOf(m_raster), kRasterColumns, rotated);
+        go(300, 80);
+        return Outcome::Success;
+
+    case 300: {
+        GlyphTable table{};
+        const int answer =
+            m_renderer.dateGlyphs ? m_renderer.dateGlyphs(*m_text, m_strip, table, m_dateRecord) : -1;
+        if (answer < 0 || (answer > 0 && m_strip.size() != static_cast<qsizetype>(kGlyphStripSize)))
+            return Outcome::Error;
+        m_dateAnswer = answer;
+        m_image.glyphTable = table;
+        go(301, 90);
+        return Outcome::Success;
+    }
+    case 301: {
+        DateSettings date;
+        m_image.hasDate = m_dateAnswer > 0;
+        if (m_image.hasDate) {
+            m_image.glyphStrip = encodeNozzles(bytesOf(m_strip), kGlyphStripColumns, rotated);
+            date.format = recordByte(m_dateRecord, record::kFormat);
+            date.changeMode = recordByte(m_dateRecord, record::kChangeMode);
+            date.dayOffset = static_cast<std::int8_t>(recordByte(m_dateRecord, record::kOffset));
+            date.column = recordWord(m_dateRecord, record::kColumn);
+            date.nozzleMask = dateNozzleMask(static_cast<std::int16_t>(recordWord(m_dateRecord, record::kTop)),
+                                             static_cast<std::int16_t>(recordWord(m_dateRecord, record::kTextHeight)),
+                                             static_cast<std::int16_t>(recordWord(m_dateRecord, record::kTopMargin)),
+                                             static_cast<std::int16_t>(recordWord(m_dateRecord, record::kBottomMargin)),
+                                             rotated);
+            m_dayOffset = date.dayOffset;
+            m_changeMode = date.changeMode;
+        } else {
+            m_image.glyphStrip.clear();
+        }
+        m_image.header = makeParameterHeader(headerParameters(m_image.header), date);
+        go(302, 100);
+        return Outcome::Success;
+    }
+    case 302: {
+        if (!m_image.hasDate) {
+            go(400);
+            return Outcome::Success;
+        }
+        int maxOffset = 0;
+        if (m_printer.readMaxDayOffset(maxOffset) != 0)
+            return Outcome::Error;
+        const int d = m_dayOffset;
+        if ((d > 0 && d > maxOffset) || (d < 0 && d < -maxOffset)) {
+            m_rangeError = kDownloadOffsetUnsupported;
+            go(303);
+        } else if (maxOffset != kLongDateRange && m_changeMode >= 4) {
+            m_rangeError = kDownloadChangeModeUnsupported;
+            go(303);
+        } else {
+            go(400);
+        }
+        return Outcome::Success;
+    }
+    case 303: {
+        repeatLimit = kRepeatLimitShort;
+        bool done = false;
+        const Outcome o = restoreState(done);
+        if (done)
+            m_result = m_rangeError;
+        return o;
+    }
+    case 400:
+        m_computed = m_image.checksums();
+        go(500, 110);
+        return Outcome::Success;
+
+    case 500:
+    case 501:
+    case 502: {
+        static constexpr int offsets[] = {link::kSlotParamChecksum, link::kSlotRasterChecksum,
+                                          link::kSlotDigitChecksum};
+        std::uint16_t *targets[] = {&m_stored.parameters, &m_stored.raster, &m_stored.glyphStrip};
+        const int i = m_step - 500;
+        const Outcome o = readChecksum(offsets[i], *targets[i]);
+        if (o == Outcome::Success)
+            go(m_step + 1, 120 + 10 * i);
+        return o;
+    }
+    case 503:
+        if (m_stored == m_computed)
+            go(1100);
+        else
+            go(600, 150);
+        return Outcome::Success;
+
+    case 600:
+    case 601:
+    case 602: {
+        static constexpr int offsets[] = {link::kSlotParamChecksum, link::kSlotRasterChecksum,
+                                          link::kSlotDigitChecksum};
+        const int i = m_step - 600;
+        const auto empty = bigEndian(kEmptyChecksum);
+        const Outcome o = writeField(static_cast<std::uint16_t>(offsets[i]), empty);
+        if (o == Outcome::Success)
+            go(i == 2 ? 700 : m_step + 1, 160 + 10 * i);
+        return o;
+    }
+    case 700:
+        go(m_stored.parameters == m_computed.parameters ? 800 : 701);
+        return Outcome::Success;
+
+    case 701: {
+        const auto bytes = slotParameterBytes(headerParameters(m_image.header));
+        const Outcome o = writeField(link::kSlotParameters, bytes);
+        if (o == Outcome::Success) {
+            m_writes.parameters = true;
+            go(702, 200);
+        }
+        return o;
+    }
+    case 702: {
+        const auto bytes = slotDateBytes(headerDateSettings(m_image.header));
+        const Outcome o = writeField(link::kSlotDateSettings, bytes);
+        if (o == Outcome::Success)
+            go(800, 210);
+        return o;
+    }
+    case 800:
+        if (m_stored.raster == m_computed.raster && m_stored.glyphStrip == m_computed.glyphStrip) {
+            go(900);
+        } else {
+            m_chunk = 0;
+            go(801);
+        }
+        return Outcome::Success;
+
+    case 801: {
+        const int size = static_cast<int>(m_image.raster.size());
+        const int n = std::min(kMaxWriteChunk, size - m_chunk);
+        const Outcome o = writeField(static_cast<std::uint16_t>(link::kSlotRaster + m_chunk),
+                                     std::span<const std::uint8_t>(m_image.raster).subspan(std::size_t(m_chunk), std::size_t(n)));
+        if (o == Outcome::Success) {
+            m_writes.raster = true;
+            m_chunk += n;
+            m_progress += 10;
+            if (m_chunk >= size)
+                go(900);
+        }
+        return o;
+    }
+    case 900:
+        if (m_stored.glyphStrip == m_computed.glyphStrip || !m_image.hasDate) {
+            go(1000);
+        } else {
+            m_chunk = 0;
+            go(901, 1960);
+        }
+        return Outcome::Success;
+
+    case 901: {
+        const int size = static_cast<int>(m_image.glyphStrip.size());
+        const int n = std::min(kMaxWriteChunk, size - m_chunk);
+        const Outcome o =
+            writeField(static_cast<std::uint16_t>(link::kSlotDigitStrip + m_chunk),
+                       std::span<const std::uint8_t>(m_image.glyphStrip).subspan(std::size_t(m_chunk), std::size_t(n)));
+        if (o == Outcome::Success) {
+            m_writes.glyphStrip = true;
+            m_chunk += n;
+            m_progress += 10;
+            if (m_chunk >= size) {
+                m_chunk = 0;
+                go(902, 3650);
+            }
+        }
+        return o;
+    }
+    case 902: {
+        const auto bytes = bigEndian(m_image.glyphTable[std::size_t(m_chunk)]);
+        const Outcome o = writeField(static_cast<std::uint16_t>(link::kSlotGlyphAddresses + 2 * m_chunk), bytes);
+        if (o == Outcome::Success) {
+            m_progress += 10;
+            if (++m_chunk >= kGlyphCount)
+                go(1000);
+        }
+        return o;
+    }
+    case 1000:
+    case 1001:
+    case 1002: {
+        // Checksums last: the slot counts as empty until all three are in.
+        static constexpr int offsets[] = {link::kSlotRasterChecksum, link::kSlotDigitChecksum,
+                                          link::kSlotParamChecksum};
+        const std::uint16_t values[] = {m_computed.raster, m_computed.glyphStrip, m_computed.parameters};
+        const int i = m_step - 1000;
+        const Outcome o = writeField(static_cast<std::uint16_t>(offsets[i]), bigEndian(values[i]));
+        if (o == Outcome::Success)
+            go(i == 2 ? 1100 : m_step + 1, 3780 + 10 * i);
+        return o;
+    }
+    case 1100: {
+        if (!m_position.inGroup || m_position.last) {
+            repeatLimit = kRepeatLimitShort;
+            bool done = false;
+            const Outcome o = restoreState(done);
+            if (!done)
+                return o;
+        }
+        m_progress = kDownloadProgressEnd;
+        m_result = kDownloadDone;
+        return Outcome::Success;
+    }
+    default:
+        return Outcome::Error;
+    }
+}
+
+// --- Upload --------------------------------------------------------------------
+
+QByteArray SlotContents::raster() const
+{
+    const auto picture = decodeNozzles(encodedRaster, kRasterColumns, parameters.orientation == 1);
+    if (picture.empty())
+        return {};
+    return QByteArray(reinterpret_cast<const char *>(picture.data()), static_cast<qsizetype>(picture.size()));
+}
+
+UploadMachine::UploadMachine(TransferPrinter &printer, Today today)
+    : m_printer(printer), m_today(today ? std::move(today) : Today(systemToday))
+{
+}
+
+void UploadMachine::start(int slot, GroupPosition position)
+{
+    m_slot = std::clamp(slot, 0, link::kSlotCount - 1);
+    m_position = position;
+    m_step = 0;
+    m_progress = 0;
+    m_result = kUploadContinue;
+    m_advanced = false;
+    m_counters.reset();
+    m_keptState = 0;
+    m_offset = 0;
+    m_printerDate = QDate();
+    m_contents = SlotContents{};
+    m_receive.clear();
+}
+
+void UploadMachine::go(int step, int progress)
+{
+    m_step = step;
+    if (progress >= 0)
+        m_progress = progress;
+}
+
+int UploadMachine::tick()
+{
+    m_advanced = false;
+    if (m_result != kUploadContinue)
+        return m_result;
+    int repeatLimit = kRepeatLimitLong;
+    const Outcome outcome = runStep(repeatLimit);
+    if (m_result != kUploadContinue)
+        return m_result;
+    m_advanced = outcome == Outcome::Success;
+    const int end = m_counters.book(outcome, repeatLimit);
+    if (end != 0)
+        m_result = end;
+    return m_result;
+}
+
+UploadMachine::Outcome UploadMachine::runStep(int &repeatLimit)
+{
+    switch (m_step) {
+    case 0:
+        if (!m_printer.linkReady())
+            return Outcome::Error;
+        go(m_position.inGroup && !m_position.first ? 100 : 1, 10);
+        return Outcome::Success;
+
+    case 1: {
+        int state = 0;
+        if (m_printer.readState(state) != 0)
+            return Outcome::Repeat;
+        m_keptState = state;
+        go(2, 20);
+        return Outcome::Success;
+    }
+    case 2:
+        repeatLimit = kRepeatLimitShort;
+        if (m_printer.setState(kTransferStatePc) != 0)
+            return Outcome::Repeat;
+        go(3, 30);
+        return Outcome::Success;
+
+    case 3: {
+        int state = 0;
+        if (m_printer.readState(state) != 0)
+            return Outcome::Error;
+        if (state != kTransferStatePc)
+            return Outcome::Repeat;
+        go(100, 40);
+        return Outcome::Success;
+    }
+    case 100: {
+        std::uint8_t b[2];
+        if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotParamChecksum), 2, b) != 0)
+            return Outcome::Error;
+        const std::uint16_t sum = static_cast<std::uint16_t>((b[0] << 8) | b[1]);
+        m_contents.empty = sum == kEmptyChecksum;
+        go(m_contents.empty ? 400 : 200, 50);
+        return Outcome::Success;
+    }
+    case 200: {
+        std::array<std::uint8_t, link::kSlotParametersSize> b{};
+        if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotParameters), int(b.size()), b.data())
+            != 0)
+            return Outcome::Error;
+        m_contents.parameters = parseSlotParameters(b);
+        go(201, 60);
+        return Outcome::Success;
+    }
+    case 201: {
+        std::array<std::uint8_t, link::kSlotDateSettingsSize> b{};
+        if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotDateSettings), int(b.size()),
+                                 b.data())
+            != 0)
+            return Outcome::Error;
+        m_contents.date = parseSlotDateSettings(b);
+        go(300, 70);
+        return Outcome::Success;
+    }
+    case 300:
+        m_offset = 0;
+        m_receive.assign(std::size_t(155 * kMaxReadChunk), 0);
+        go(301, 80);
+        return Outcome::Success;
+
+    case 301: {
+        // 155 reads of 23 bytes; the last one reaches two bytes past the
+        // raster, which are ignored.
+        if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotRaster + m_offset), kMaxReadChunk,
+                                 m_receive.data() + m_offset)
+            != 0)
+            return Outcome::Error;
+        m_offset += kMaxReadChunk;
+        m_progress += 10;
+        if (m_offset >= static_cast<int>(kEncodedRasterSize)) {
+            m_contents.encodedRaster.assign(m_receive.begin(), m_receive.begin() + kEncodedRasterSize);
+            go(400);
+        }
+        return Outcome::Success;
+    }
+    case 400:
+        if (m_printer.readClockDate(m_printerDate) != 0)
+            return Outcome::Error;
+        go(401, 1640);
+        return Outcome::Success;
+
+    case 401:
+        if (m_position.inGroup && !m_position.last) {
+            m_progress = kUploadProgressEnd;
+            m_result = kUploadDone;
+            return Outcome::Success;
+        } else {
+            repeatLimit = kRepeatLimitShort;
+            const int state = m_keptState == kTransferStatePrinting ? kTransferStatePrinting : kTransferStateStop;
+            if (m_printer.setState(state) != 0)
+                return Outcome::Repeat;
+            m_progress = kUploadProgressEnd;
+            m_result = m_printerDate == m_today() ? kUploadDone : kUploadDateWarning;
+            return Outcome::Success;
+        }
+    default:
+        return Outcome::Error;
+    }
+}
+
+void applyUpload(PrintText &text, const SlotContents &contents)
+{
+    text.clear();
+    if (contents.empty)
+        return;
+    const QByteArray raster = contents.raster();
+    QImage image(kRasterColumns, kPrintRows, QImage::Format_RGB32);
+    image.fill(qRgb(255, 255, 255));
+    for (int row = 0; row < kPrintRows; ++row) {
+        // Raster row 0 is the bottom row of the picture.
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(kPrintRows - 1 - row));
+        for (int x = 0; x < kRasterColumns; ++x)
+            if (static_cast<std::uint8_t>(raster[row * kRasterColumns + x]) == 255)
+                line[x] = qRgb(0, 0, 0);
+    }
+    PrintObject *o = text.insertRaster(image);
+    o->left = 0;
+    o->top = 0;
+    text.setMode(2);
+    text.setParameters(printParametersFromSlot(contents.parameters));
+}
+
+// --- Group download ------------------------------------------------------------
+
+GroupDownload::GroupDownload(TransferPrinter &printer, TransferRenderer renderer, DownloadMachine::Today today)
+    : m_machine(printer, std::move(renderer), std::move(today))
+{
+}
+
+void GroupDownload::start(const Group &group)
+{
+    m_group = &group;
+    m_index = 0;
+    m_result = kDownloadContinue;
+    m_writes = DownloadWrites{};
+    m_machine.start(group.text(1), 1, GroupPosition{true, true, false});
+}
+
+int GroupDownload::tick()
+{
+    if (m_result != kDownloadContinue || !m_group)
+        return m_result;
+    const int r = m_machine.tick();
+    if (r == kDownloadContinue)
+        return r;
+    if (r != kDownloadDone) {
+        m_result = r;
+        return r;
+    }
+    const DownloadWrites &w = m_machine.writes();
+    m_writes.parameters |= w.parameters;
+    m_writes.raster |= w.raster;
+    m_writes.glyphStrip |= w.glyphStrip;
+    m_writes.requests += w.requests;
+    if (onTextDone)
+        onTextDone(m_index + 1);
+    if (m_index == Group::kSize - 1) {
+        m_result = kDownloadDone;
+        return m_result;
+    }
+    const int kept = m_machine.keptState();
+    ++m_index;
+    m_machine.start(m_group->text(m_index + 1), m_index + 1,
+                    GroupPosition{true, false, m_index == Group::kSize - 1});
+    m_machine.setKeptState(kept);
+    return kDownloadContinue;
+}
+
+// --- Group upload --------------------------------------------------------------
+
+GroupUpload::GroupUpload(TransferPrinter &printer, UploadMachine::Today today)
+    : m_machine(printer, std::move(today))
+{
+}
+
+void GroupUpload::start()
+{
+    m_index = 0;
+    m_result = kUploadContinue;
+    m_dateWarning = false;
+    m_contents = {};
+    m_machine.start(0, GroupPosition{true, true, false});
+}
+
+int GroupUpload::tick()
+{
+    if (m_result != kUploadContinue)
+        return m_result;
+    const int r = m_machine.tick();
+    if (r == kUploadContinue)
+        return r;
+    if (r != kUploadDone && r != kUploadDateWarning) {
+        m_result = r;
+        return r;
+    }
+    m_dateWarning |= r == kUploadDateWarning;
+    m_contents[std::size_t(m_index)] = m_machine.contents();
+    if (onSlotDone)
+        onSlotDone(m_index, m_contents[std::size_t(m_index)]);
+    if (m_index == link::kSlotCount - 1) {
+        m_result = m_dateWarning ? kUploadDateWarning : kUploadDone;
+        return m_result;
+    }
+    const int kept = m_machine.keptState();
+    ++m_index;
+    m_machine.start(m_index, GroupPosition{true, false, m_index == link::kSlotCount - 1});
+    m_machine.setKeptState(kept);
+    return kUploadContinue;
+}
+
+} // namespace tamrix

@@ -1,0 +1,288 @@
+#pragma once
+// Sending print texts to the printer's slots ("download") and reading them
+// back ("upload"): step machines advanced one step per tick(), each step at
+// most a few transactions. They know nothing of windows or timers; the
+// caller ticks them (the printer frame every 10 ms, tamrixctl in a loop).
+#include "link/printtransferdata.h"
+#include "model/group.h"
+#include "model/printtext.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+namespace tamrix {
+
+// What the transfer asks of the printer: one command each, answering the
+// transaction result (0 success, anything else failure).
+class TransferPrinter {
+public:
+    virtual ~TransferPrinter();
+    // The link indicator is green: the printer was found and answers.
+    virtual bool linkReady() = 0;
+    virtual int readState(int &state) = 0;
+    virtual int setState(int state) = 0;
+    // Year, month and day of the printer's clock.
+    virtual int readClockDate(QDate &date) = 0;
+    // Largest day offset the printer dates (28 or 125), from its device name.
+    virtual int readMaxDayOffset(int &maxOffset) = 0;
+    // count 1..23 bytes from address into out.
+    virtual int readMemory(std::uint16_t address, int count, std::uint8_t *out) = 0;
+    // 1..21 bytes.
+    virtual int writeMemory(std::uint16_t address, std::span<const std::uint8_t> data) = 0;
+};
+
+// Rendering of a print text into the printer raster (25 000 bytes) and, for
+// its date object, the digit strip (24 500 bytes), glyph table and 24-byte
+// date record. Answers as the print frame's rendering: the raster answers
+// the dots written or a value below 1 on error; the strip 0 without a date
+// object, a negative value on error, else the dots written.
+struct TransferRenderer {
+    std::function<int(const PrintText &, QByteArray &raster)> raster;
+    std::function<int(const PrintText &, QByteArray &strip, GlyphTable &table, QByteArray &dateRecord)> dateGlyphs;
+};
+
+// Printer states the transfer uses.
+inline constexpr int kTransferStateStop = 3;
+inline constexpr int kTransferStatePrinting = 4;
+inline constexpr int kTransferStatePc = 5;
+
+// Outcome of a download, and the message shown for it.
+enum DownloadResult : int {
+    kDownloadDone = 0,
+    kDownloadContinue = 1,
+    kDownloadFailed = -1,
+    kDownloadGaveUp = -2,
+    kDownloadDateDiffers = -3,
+    kDownloadOffsetUnsupported = -4,
+    kDownloadChangeModeUnsupported = -5,
+};
+enum UploadResult : int {
+    kUploadDone = 0,
+    kUploadContinue = 1,
+    kUploadDateWarning = 2,
+    kUploadFailed = -1,
+    kUploadGaveUp = -2,
+};
+QString downloadMessage(int result);
+QString uploadMessage(int result);
+inline constexpr const char *kDateDiffersMessage =
+    "Datum und Zeit von Computer und Drucker stimmen nicht überein.";
+
+// The progress bar ends.
+inline constexpr int kDownloadProgressEnd = 3810;
+inline constexpr int kUploadProgressEnd = 1650;
+
+// Retry limits of the waiting steps.
+inline constexpr int kMaxErrorTicks = 10;
+inline constexpr int kRepeatLimitLong = 1000;
+inline constexpr int kRepeatLimitShort = 200;
+
+// Error and repeat counting shared by both machines.
+class StepCounters {
+public:
+    enum class Outcome { Success, Repeat, Error };
+    // Books one tick; answers 0 to go on, or the giving-up result (-1 after
+    // the tenth consecutive error, -2 after too many repetitions).
+    int book(Outcome outcome, int repeatLimit);
+    void reset() { m_errors = 0; m_repeats = 0; }
+    int errors() const { return m_errors; }
+    int repeats() const { return m_repeats; }
+
+private:
+    int m_errors = 0;
+    int m_repeats = 0;
+};
+
+// Where a single transfer stands in a group transfer.
+struct GroupPosition {
+    bool inGroup = false;
+    bool first = true; // print text 1 / slot 0
+    bool last = true;  // print text 8 / slot 7
+};
+
+// Counts of what a download wrote (for the caller's report and the tests).
+struct DownloadWrites {
+    bool parameters = false;
+    bool raster = false;
+    bool glyphStrip = false;
+    int requests = 0;
+};
+
+// Single download of one print text into slot number - 1.
+class DownloadMachine {
+public:
+    using Today = std::function<QDate()>;
+
+    DownloadMachine(TransferPrinter &printer, TransferRenderer renderer, Today today = {});
+
+    // Starts again from step 0 for this print text (number 1..8). The print
+    // text must live until the machine ends.
+    void start(const PrintText &text, int number, GroupPosition position = {});
+    // One step: kDownloadContinue while running, else the end result (which
+    // further ticks repeat).
+    int tick();
+
+    int result() const { return m_result; }
+    int step() const { return m_step; }
+    int progress() const { return m_progress; }
+    bool advancedOnLastTick() const { return m_advanced; }
+    // The state kept before the transfer changed it; in a group download the
+    // state found for print text 1 is handed on to the others.
+    int keptState() const { return m_keptState; }
+    void setKeptState(int state) { m_keptState = state; }
+    const SlotImage &image() const { return m_image; }
+    const DownloadWrites &writes() const { return m_writes; }
+
+private:
+    using Outcome = StepCounters::Outcome;
+    Outcome runStep(int &repeatLimit);
+    Outcome restoreState(bool &done);
+    Outcome writeField(std::uint16_t offset, std::span<const std::uint8_t> data);
+    Outcome readChecksum(int offset, std::uint16_t &out);
+    void go(int step, int progress = -1);
+    std::uint16_t base() const { return slotAddress(m_number - 1); }
+
+    TransferPrinter &m_printer;
+    TransferRenderer m_renderer;
+    Today m_today;
+
+    const PrintText *m_text = nullptr;
+    int m_number = 1;
+    GroupPosition m_position;
+    int m_step = 0;
+    int m_progress = 0;
+    int m_result = kDownloadContinue;
+    bool m_advanced = false;
+    StepCounters m_counters;
+
+    int m_keptState = 0;
+    QByteArray m_raster;
+    QByteArray m_strip;
+    QByteArray m_dateRecord;
+    int m_dateAnswer = 0;
+    int m_dayOffset = 0;
+    int m_changeMode = 0;
+    int m_rangeError = 0;
+    SlotImage m_image;
+    SlotChecksums m_computed;
+    SlotChecksums m_stored;
+    int m_chunk = 0;
+    DownloadWrites m_writes;
+};
+
+// What an upload read from a slot.
+struct SlotContents {
+    bool empty = true;
+    SlotParameters parameters;
+    DateSettings date;
+    std::vector<std::uint8_t> encodedRaster; // kEncodedRasterSize bytes
+    // The 500 x 50 printer raster decoded from encodedRaster.
+    QByteArray raster() const;
+};
+
+// Single upload of slot 0..7.
+class UploadMachine {
+public:
+    using Today = std::function<QDate()>;
+
+    explicit UploadMachine(TransferPrinter &printer, Today today = {});
+
+    void start(int slot, GroupPosition position = {});
+    int tick();
+
+    int result() const { return m_result; }
+    int step() const { return m_step; }
+    int progress() const { return m_progress; }
+    bool advancedOnLastTick() const { return m_advanced; }
+    int keptState() const { return m_keptState; }
+    void setKeptState(int state) { m_keptState = state; }
+    const SlotContents &contents() const { return m_contents; }
+
+private:
+    using Outcome = StepCounters::Outcome;
+    Outcome runStep(int &repeatLimit);
+    void go(int step, int progress = -1);
+    std::uint16_t base() const { return slotAddress(m_slot); }
+
+    TransferPrinter &m_printer;
+    Today m_today;
+    int m_slot = 0;
+    GroupPosition m_position;
+    int m_step = 0;
+    int m_progress = 0;
+    int m_result = kUploadContinue;
+    bool m_advanced = false;
+    StepCounters m_counters;
+    int m_keptState = 0;
+    int m_offset = 0;
+    QDate m_printerDate;
+    SlotContents m_contents;
+    std::vector<std::uint8_t> m_receive;
+};
+
+// Puts what an upload read into a print text: cleared, then (unless the
+// slot was empty) the decoded raster as one graphic object at (0, 0), frame
+// mode 2 and the parameters read back.
+void applyUpload(PrintText &text, const SlotContents &contents);
+
+// Group download: print texts 1..8 of the group into slots 0..7, the date
+// check only for print text 1, the printer state kept from print text 1 and
+// restored after print text 8.
+class GroupDownload {
+public:
+    GroupDownload(TransferPrinter &printer, TransferRenderer renderer, DownloadMachine::Today today = {});
+
+    void start(const Group &group);
+    // kDownloadContinue while running, else the end result.
+    int tick();
+    int result() const { return m_result; }
+    // Print text being sent (1..8), and its progress 0..3810.
+    int number() const { return m_index + 1; }
+    int progress() const { return m_machine.progress(); }
+    bool advancedOnLastTick() const { return m_machine.advancedOnLastTick(); }
+    const DownloadMachine &machine() const { return m_machine; }
+    // Called after each print text that was sent (number 1..8).
+    std::function<void(int number)> onTextDone;
+    // Writes made by the whole group.
+    DownloadWrites writes() const { return m_writes; }
+
+private:
+    DownloadMachine m_machine;
+    const Group *m_group = nullptr;
+    int m_index = 0;
+    int m_result = kDownloadContinue;
+    DownloadWrites m_writes;
+};
+
+// Group upload: slots 0..7 in turn. The result is 2 if the printer's date
+// differs (checked with the last slot), else 0.
+class GroupUpload {
+public:
+    explicit GroupUpload(TransferPrinter &printer, UploadMachine::Today today = {});
+
+    void start();
+    int tick();
+    int result() const { return m_result; }
+    int slot() const { return m_index; }
+    int progress() const { return m_machine.progress(); }
+    bool advancedOnLastTick() const { return m_machine.advancedOnLastTick(); }
+    // What each slot held (valid once the slot was read).
+    const std::array<SlotContents, 8> &contents() const { return m_contents; }
+    std::function<void(int slot, const SlotContents &)> onSlotDone;
+
+private:
+    UploadMachine m_machine;
+    int m_index = 0;
+    int m_result = kUploadContinue;
+    bool m_dateWarning = false;
+    std::array<SlotContents, 8> m_contents;
+};
+
+} // namespace tamrix

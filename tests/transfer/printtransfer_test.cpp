@@ -1,0 +1,412 @@
+// The download and upload step machines against a printer memory.
+#include "fakeprinter.h"
+
+#include "link/printtransfer.h"
+#include "model/crc16.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamrix;
+using namespace transfertest;
+
+namespace {
+
+const QDate kToday(2026, 12, 13);
+
+// A renderer without fonts: graphic pictures go into the raster as they
+// are; a date object gives a strip whose dots depend on its font size.
+TransferRenderer fakeRenderer()
+{
+    TransferRenderer r;
+    r.raster = [](const PrintText &text, QByteArray &raster) {
+        raster = QByteArray(int(kRasterSize), 0);
+        for (const auto &o : text.objects()) {
+            if (!o->isGraphic())
+                continue;
+            for (int y = 0; y < o->picture.height(); ++y)
+                for (int x = 0; x < o->picture.width(); ++x) {
+                    const int px = o->left + x, py = o->top + y;
+                    if (px < 0 || px >= 500 || py < 0 || py >= 50)
+                        continue;
+                    if (qGray(o->picture.pixel(x, y)) < 128)
+                        raster[(49 - py) * 500 + px] = char(255);
+                }
+        }
+        return int(kRasterSize);
+    };
+    r.dateGlyphs = [](const PrintText &text, QByteArray &strip, GlyphTable &table, QByteArray &record) {
+        const PrintObject *date = nullptr;
+        int count = 0;
+        for (const auto &o : text.objects())
+            if (o->isDate()) {
+                date = o.get();
+                ++count;
+            }
+        if (count == 0)
+            return 0;
+        if (count > 1)
+            return -3;
+        strip = QByteArray(int(kGlyphStripSize), 0);
+        for (int x = 0; x < 490; x += date->font.size)
+            for (int row = 10; row < 30; ++row)
+                strip[row * 490 + x] = char(255);
+        for (int k = 0; k < 12; ++k)
+            table[std::size_t(k)] = static_cast<std::uint16_t>(3602 + 7 * 9 * k);
+        record = QByteArray(24, 0);
+        auto put = [&](int off, int v) {
+            record[off] = char(v & 0xFF);
+            record[off + 1] = char((v >> 8) & 0xFF);
+        };
+        record[0] = char(date->dateFormat);
+        record[1] = char(date->changeMode);
+        record[2] = char(date->dateOffset);
+        put(10, date->left * 7);
+        put(12, date->top);
+        put(14, 3);
+        put(16, date->font.size);
+        put(18, 2);
+        put(20, 20);
+        put(22, 99);
+        return int(kGlyphStripSize);
+    };
+    return r;
+}
+
+QImage pattern(int seed)
+{
+    QImage img(500, 50, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 500; ++x)
+            if (((x * 7 + y * 13 + seed) % 11) < 3)
+                img.setPixel(x, y, qRgb(0, 0, 0));
+    return img;
+}
+
+PrintText makeText(int seed, bool withDate)
+{
+    PrintText t;
+    t.insertRaster(pattern(seed));
+    PrintParameters p;
+    p.Anzahl = 2;
+    p.DrucktextLaenge = 30;
+    p.Vorlauf = 5;
+    p.Nachlauf = 3;
+    p.Abstand = 10;
+    p.Lage = seed % 2;
+    t.setParameters(p);
+    if (withDate) {
+        PrintObject *d = t.insertObject(kKindDate, 40, 8);
+        d->font.size = 10 + seed;
+        d->dateFormat = 12;
+    }
+    return t;
+}
+
+struct Download {
+    FakePrinter printer;
+    DownloadMachine machine{printer, fakeRenderer(), [] { return kToday; }};
+    int send(const PrintText &text, int number = 1)
+    {
+        machine.start(text, number);
+        return runToEnd(machine);
+    }
+};
+
+std::uint16_t slotWord(const FakePrinter &p, int slot, int offset)
+{
+    return p.word(static_cast<std::uint16_t>(slotAddress(slot) + offset));
+}
+
+} // namespace
+
+TEST(DownloadMachine, WritesTheSlotAndChecksumsLast)
+{
+    Download d;
+    const PrintText text = makeText(1, true);
+    EXPECT_EQ(d.send(text, 3), kDownloadDone);
+    EXPECT_EQ(d.machine.progress(), 3810);
+
+    const SlotImage &img = d.machine.image();
+    const SlotChecksums sums = img.checksums();
+    const std::uint16_t s = slotAddress(2);
+    EXPECT_EQ(d.printer.word(s + link::kSlotParamChecksum), sums.parameters);
+    EXPECT_EQ(d.printer.word(s + link::kSlotRasterChecksum), sums.raster);
+    EXPECT_EQ(d.printer.word(s + link::kSlotDigitChecksum), sums.glyphStrip);
+    EXPECT_NE(sums.glyphStrip, 0xFFFF);
+    const auto params = slotParameterBytes(headerParameters(img.header));
+    EXPECT_TRUE(std::equal(params.begin(), params.end(), d.printer.memory.begin() + s + link::kSlotParameters));
+    EXPECT_TRUE(std::equal(img.raster.begin(), img.raster.end(), d.printer.memory.begin() + s + link::kSlotRaster));
+    EXPECT_TRUE(
+        std::equal(img.glyphStrip.begin(), img.glyphStrip.end(), d.printer.memory.begin() + s + link::kSlotDigitStrip));
+    EXPECT_EQ(d.printer.word(s + link::kSlotGlyphAddresses + 2), 3602 + 63);
+    // Date settings from the date record: format 12, column Left x 7.
+    EXPECT_EQ(d.printer.memory[s + link::kSlotDateSettings], 12);
+    EXPECT_EQ(d.printer.word(s + link::kSlotDateSettings + 10), 40 * 7);
+
+    // 3 invalidations, parameters and date, 170 + 167 chunks, 12 glyphs, 3 checksums.
+    EXPECT_EQ(d.printer.writes, 3 + 2 + 170 + 167 + 12 + 3);
+    const auto &w = d.printer.written;
+    ASSERT_GE(w.size(), 3u);
+    EXPECT_EQ(w[0].first, s + link::kSlotParamChecksum);
+    EXPECT_EQ(w[w.size() - 1].first, s + link::kSlotParamChecksum);
+    EXPECT_EQ(w[w.size() - 3].first, s + link::kSlotRasterChecksum);
+    // Stopped before, stopped after.
+    EXPECT_EQ(d.printer.statesSet, (std::vector<int>{5, 3}));
+}
+
+TEST(DownloadMachine, UnchangedTextIsNotWrittenAgainAndPrintingResumes)
+{
+    Download d;
+    const PrintText text = makeText(2, true);
+    ASSERT_EQ(d.send(text), kDownloadDone);
+    d.printer.state = 4;
+    d.printer.clearCounters();
+    EXPECT_EQ(d.send(text), kDownloadDone);
+    EXPECT_EQ(d.printer.writes, 0);
+    EXPECT_EQ(d.printer.reads, 3);
+    EXPECT_EQ(d.printer.statesSet, (std::vector<int>{5, 4}));
+}
+
+TEST(DownloadMachine, ChangingCopiesRewritesParametersOnly)
+{
+    Download d;
+    PrintText text = makeText(3, true);
+    ASSERT_EQ(d.send(text), kDownloadDone);
+    PrintParameters p = text.parameters();
+    p.Anzahl = 5;
+    text.setParameters(p);
+    d.printer.clearCounters();
+    ASSERT_EQ(d.send(text), kDownloadDone);
+    const std::uint16_t s = slotAddress(0);
+    EXPECT_TRUE(d.printer.wroteInto(s + link::kSlotParameters, 11));
+    EXPECT_TRUE(d.printer.wroteInto(s + link::kSlotDateSettings, 12));
+    EXPECT_FALSE(d.printer.wroteInto(s + link::kSlotRaster, 3563));
+    EXPECT_FALSE(d.printer.wroteInto(s + link::kSlotDigitStrip, 3493 + 24));
+    EXPECT_EQ(d.printer.writes, 3 + 2 + 3);
+    EXPECT_EQ(d.printer.memory[s + link::kSlotParameters + 10], 5);
+}
+
+TEST(DownloadMachine, WithoutDateObjectTheStripIsNotWritten)
+{
+    Download d;
+    const PrintText text = makeText(4, false);
+    ASSERT_EQ(d.send(text), kDownloadDone);
+    const std::uint16_t s = slotAddress(0);
+    EXPECT_EQ(d.printer.word(s + link::kSlotDigitChecksum), 0xFFFF);
+    EXPECT_FALSE(d.printer.wroteInto(s + link::kSlotDigitStrip, 3493 + 24));
+    EXPECT_EQ(d.printer.writes, 3 + 2 + 170 + 3);
+    // The date bytes of the header are zero.
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(d.printer.memory[s + link::kSlotDateSettings + i], 0);
+}
+
+TEST(DownloadMachine, DateDifferenceEndsBeforeAnything)
+{
+    Download d;
+    d.printer.date = kToday.addDays(1);
+    EXPECT_EQ(d.send(makeText(1, true)), kDownloadDateDiffers);
+    EXPECT_EQ(d.printer.writes, 0);
+    EXPECT_TRUE(d.printer.statesSet.empty());
+    EXPECT_EQ(downloadMessage(kDownloadDateDiffers),
+              QString::fromUtf8("Datum und Zeit von Computer und Drucker stimmen nicht überein."));
+}
+
+TEST(DownloadMachine, DateRangeOfThePrinter)
+{
+    struct Case {
+        int offset, changeMode, maxOffset, result;
+    };
+    const Case cases[] = {
+        {30, 0, 28, kDownloadOffsetUnsupported},
+        {-29, 0, 28, kDownloadOffsetUnsupported},
+        {28, 3, 28, kDownloadDone},
+        {0, 5, 28, kDownloadChangeModeUnsupported},
+        {0, 4, 28, kDownloadChangeModeUnsupported},
+        {30, 5, 125, kDownloadDone},
+        {-125, 10, 125, kDownloadDone},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " mode " << c.changeMode << " max " << c.maxOffset);
+        Download d;
+        d.printer.state = 4;
+        d.printer.maxOffset = c.maxOffset;
+        PrintText text = makeText(1, true);
+        text.objects().back()->dateOffset = static_cast<std::int8_t>(c.offset);
+        text.objects().back()->changeMode = static_cast<std::uint8_t>(c.changeMode);
+        EXPECT_EQ(d.send(text), c.result);
+        EXPECT_EQ(d.printer.state, 4); // put back as it was
+        if (c.result != kDownloadDone) {
+            EXPECT_EQ(d.printer.writes, 0);
+        }
+    }
+    EXPECT_EQ(downloadMessage(kDownloadOffsetUnsupported),
+              QString::fromUtf8("Drucker unterstützt nur Datierung von -28..+28 Tagen."));
+    EXPECT_EQ(downloadMessage(kDownloadChangeModeUnsupported),
+              QString::fromUtf8("Drucker unterstützt den Datumswechselmodus nicht."));
+}
+
+TEST(DownloadMachine, PulledCableLeavesTheSlotEmptyAndTheNextSendRewritesIt)
+{
+    Download d;
+    const PrintText first = makeText(5, true);
+    ASSERT_EQ(d.send(first), kDownloadDone);
+    const PrintText second = makeText(6, true);
+    // Unplug after the checks and some raster chunks.
+    d.printer.requestsUntilUnplug = 4 + 3 + 3 + 2 + 50;
+    d.printer.clearCounters();
+    d.machine.start(second, 1);
+    int ticks = 0, r = kDownloadContinue;
+    while (r == kDownloadContinue && ticks < 10000) {
+        r = d.machine.tick();
+        ++ticks;
+    }
+    EXPECT_EQ(r, kDownloadFailed);
+    EXPECT_EQ(downloadMessage(r), QStringLiteral("Download war nicht erfolgreich."));
+    EXPECT_EQ(slotWord(d.printer, 0, link::kSlotParamChecksum), 0xFFFF);
+
+    // An upload sees an empty slot.
+    d.printer.requestsUntilUnplug = -1;
+    UploadMachine up(d.printer, [] { return kToday; });
+    up.start(0);
+    EXPECT_EQ(runToEnd(up), kUploadDone);
+    EXPECT_TRUE(up.contents().empty);
+
+    // Plugged in again: the next send rewrites everything.
+    d.printer.clearCounters();
+    ASSERT_EQ(d.send(second), kDownloadDone);
+    EXPECT_TRUE(d.machine.writes().raster);
+    EXPECT_TRUE(d.machine.writes().glyphStrip);
+    EXPECT_EQ(slotWord(d.printer, 0, link::kSlotParamChecksum), d.machine.image().checksums().parameters);
+}
+
+TEST(DownloadMachine, RetryRules)
+{
+    {
+        // No green indicator: the tenth tick fails.
+        Download d;
+        d.printer.ready = false;
+        d.machine.start(makeText(1, false), 1);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(d.machine.tick(), kDownloadContinue);
+        EXPECT_EQ(d.machine.tick(), kDownloadFailed);
+    }
+    {
+        // The printer never reaches state 5: reading repeats 1001 times,
+        // the 1002nd repetition gives up.
+        Download d;
+        d.printer.stateFollows = false;
+        d.machine.start(makeText(1, false), 1);
+        while (d.machine.step() != 4)
+            ASSERT_EQ(d.machine.tick(), kDownloadContinue);
+        for (int i = 0; i < 1001; ++i)
+            ASSERT_EQ(d.machine.tick(), kDownloadContinue) << i;
+        EXPECT_EQ(d.machine.tick(), kDownloadGaveUp);
+    }
+    {
+        // Setting the state fails: limit 200.
+        Download d;
+        d.printer.failSetState = true;
+        d.machine.start(makeText(1, false), 1);
+        int ticks = 0;
+        while (d.machine.tick() == kDownloadContinue)
+            ++ticks;
+        EXPECT_EQ(d.machine.result(), kDownloadGaveUp);
+        EXPECT_EQ(ticks, 3 + 201); // steps 0..2, then 201 repetitions
+    }
+    {
+        // Errors between repetitions do not add up.
+        StepCounters c;
+        using O = StepCounters::Outcome;
+        for (int i = 0; i < 50; ++i) {
+            for (int e = 0; e < 9; ++e)
+                ASSERT_EQ(c.book(O::Error, 1000), 0);
+            ASSERT_EQ(c.book(O::Repeat, 1000), 0);
+        }
+    }
+}
+
+TEST(UploadMachine, ReadsBackWhatWasSent)
+{
+    for (bool withDate : {false, true}) {
+        for (int seed : {1, 2}) { // seed 1 at 180 degrees, 2 at 0
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " date " << withDate);
+            Download d;
+            const PrintText text = makeText(seed, withDate);
+            ASSERT_EQ(d.send(text, 8), kDownloadDone);
+
+            UploadMachine up(d.printer, [] { return kToday; });
+            d.printer.state = 4;
+            d.printer.clearCounters();
+            up.start(7);
+            EXPECT_EQ(runToEnd(up), kUploadDone);
+            EXPECT_EQ(up.progress(), 1650);
+            EXPECT_EQ(d.printer.reads, 1 + 2 + 155);
+            EXPECT_EQ(d.printer.statesSet, (std::vector<int>{5, 4}));
+            EXPECT_FALSE(up.contents().empty);
+
+            PrintText back;
+            applyUpload(back, up.contents());
+            ASSERT_EQ(back.objectCount(), 1);
+            EXPECT_EQ(back.mode(), 2);
+            EXPECT_EQ(back.parameters(), text.parameters());
+            EXPECT_EQ(back.objects()[0]->picture.convertToFormat(QImage::Format_RGB32), pattern(seed));
+            EXPECT_EQ(up.contents().date, headerDateSettings(d.machine.image().header));
+        }
+    }
+}
+
+TEST(UploadMachine, EmptySlotAndDateWarning)
+{
+    FakePrinter printer;
+    printer.date = kToday.addDays(-1);
+    UploadMachine up(printer, [] { return kToday; });
+    up.start(2);
+    EXPECT_EQ(runToEnd(up), kUploadDateWarning);
+    EXPECT_TRUE(up.contents().empty);
+    EXPECT_EQ(printer.reads, 1);
+    EXPECT_EQ(uploadMessage(kUploadDateWarning), QStringLiteral("Upload erfolgreich beendet."));
+
+    PrintText text = makeText(1, true);
+    applyUpload(text, up.contents());
+    EXPECT_EQ(text.objectCount(), 0);
+    EXPECT_EQ(text.parameters(), PrintParameters{});
+}
+
+TEST(GroupTransfer, StateKeptFromTheFirstTextAndDateCheckedOnce)
+{
+    FakePrinter printer;
+    printer.state = 4;
+    Group group;
+    for (int n = 1; n <= 8; ++n)
+        group.text(n) = makeText(n, n % 3 == 0);
+
+    GroupDownload down(printer, fakeRenderer(), [] { return kToday; });
+    std::vector<int> done;
+    down.onTextDone = [&](int n) { done.push_back(n); };
+    down.start(group);
+    EXPECT_EQ(runToEnd(down), kDownloadDone);
+    EXPECT_EQ(done, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(printer.statesSet, (std::vector<int>{5, 4}));
+    EXPECT_EQ(printer.stateReads, 2);
+
+    // Read back as a group: the date is compared with the last slot only.
+    printer.clearCounters();
+    printer.date = kToday.addDays(3);
+    GroupUpload up(printer, [] { return kToday; });
+    up.start();
+    EXPECT_EQ(runToEnd(up), kUploadDateWarning);
+    EXPECT_EQ(printer.statesSet, (std::vector<int>{5, 4}));
+    for (int n = 1; n <= 8; ++n) {
+        PrintText back;
+        applyUpload(back, up.contents()[std::size_t(n - 1)]);
+        EXPECT_EQ(back.parameters(), group.text(n).parameters()) << n;
+        EXPECT_EQ(back.objects()[0]->picture.convertToFormat(QImage::Format_RGB32), pattern(n)) << n;
+    }
+
+    // A date difference stops the group before anything is written.
+    printer.clearCounters();
+    down.start(group);
+    EXPECT_EQ(runToEnd(down), kDownloadDateDiffers);
+    EXPECT_EQ(printer.writes, 0);
+}
