@@ -1,0 +1,301 @@
+#include "link/seriallink.h"
+
+#include "model/crc16.h"
+
+#include <chrono>
+
+namespace tamrix::link {
+
+SerialLink::SerialLink(CatalogueSource catalogue, PortFactory factory, LinkClock *clock, QObject *parent)
+    : QObject(parent)
+    , m_catalogue(catalogue ? std::move(catalogue) : CatalogueSource([] { return PortCatalogue::scan(); }))
+    , m_factory(factory ? std::move(factory) : PortFactory(createSystemSerialPort))
+    , m_clock(clock ? clock : &systemLinkClock())
+{
+}
+
+SerialLink::~SerialLink()
+{
+    std::lock_guard lock(m_mutex);
+    closeLocked();
+}
+
+SerialLink &SerialLink::process()
+{
+    static SerialLink link;
+    return link;
+}
+
+bool SerialLink::openLocked(const QString &devicePath, int number)
+{
+    closeLocked();
+    auto port = m_factory();
+    if (!port || !port->open(devicePath))
+        return false;
+    m_port = std::move(port);
+    m_openPath = devicePath;
+    m_openNumber = number;
+    return true;
+}
+
+void SerialLink::closeLocked()
+{
+    if (m_port)
+        m_port->close();
+    m_port.reset();
+    m_openPath.clear();
+    m_openNumber = -1;
+}
+
+bool SerialLink::OpenPort(int number)
+{
+    if (number < 1 || number > kMaxPortNumber)
+        return false;
+    const PortCatalogue cat = m_catalogue();
+    const PortEntry *entry = cat.find(number);
+    std::lock_guard lock(m_mutex);
+    if (!entry) {
+        closeLocked();
+        return false;
+    }
+    return openLocked(entry->devicePath, number);
+}
+
+bool SerialLink::OpenDevice(const QString &devicePath)
+{
+    const PortCatalogue cat = m_catalogue();
+    const PortEntry *entry = cat.findPath(devicePath);
+    std::lock_guard lock(m_mutex);
+    return openLocked(devicePath, entry ? entry->number : 0);
+}
+
+int SerialLink::ConfigurePort(int baudRate)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_port)
+        return kConfigBuffers;
+    return m_port->configure(baudRate);
+}
+
+int SerialLink::ClosePort()
+{
+    std::lock_guard lock(m_mutex);
+    int rc = 0;
+    if (m_port)
+        rc = m_port->close() == 0 ? 0 : -1;
+    m_port.reset();
+    m_openPath.clear();
+    m_openNumber = -1;
+    return rc;
+}
+
+bool SerialLink::IsOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_port != nullptr;
+}
+
+QString SerialLink::OpenDevicePath() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openPath;
+}
+
+PortCatalogue SerialLink::Catalogue() const
+{
+    return m_catalogue();
+}
+
+int SerialLink::ClassifyPort(int number) const
+{
+    if (number < 1 || number > kMaxPortNumber)
+        return kPortAbsent;
+    const PortCatalogue cat = m_catalogue();
+    const PortEntry *e = cat.find(number);
+    return e ? classifyDeviceName(e->deviceName) : kPortAbsent;
+}
+
+QString SerialLink::PortDeviceName(int number) const
+{
+    if (number < 1 || number > kMaxPortNumber)
+        return {};
+    const PortCatalogue cat = m_catalogue();
+    const PortEntry *e = cat.find(number);
+    return e ? e->deviceName : QString();
+}
+
+int SerialLink::NextPort(int previous, bool cablePorts, bool bluetoothPorts) const
+{
+    if (!cablePorts && !bluetoothPorts)
+        return 0;
+    // One look at the system per scan: the classes of all 256 candidates.
+    const PortCatalogue cat = m_catalogue();
+    int candidate = previous;
+    for (int i = 0; i < kMaxPortNumber; ++i) {
+        candidate = candidate >= kMaxPortNumber || candidate < 0 ? 1 : candidate + 1;
+        const PortEntry *e = cat.find(candidate);
+        if (!e)
+            continue;
+        const int cls = classifyDeviceName(e->deviceName);
+        if ((cablePorts && (cls == kPortSerial || cls == kPortUsb)) || (bluetoothPorts && cls == kPortBluetooth))
+            return candidate;
+    }
+    return 0;
+}
+
+QString SerialLink::LinkQualityText(int quality)
+{
+    return QString::number(quality * 100 / kLinkQualityMax) + QLatin1Char('%');
+}
+
+int SerialLink::Transact(Frame &request, Frame &reply)
+{
+    int internal = kInternalOk;
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastSend = 0;
+        m_lastReceive = 0;
+        if (!m_port) {
+            internal = kInternalNoPort;
+        } else {
+            m_port->purge();
+            const int sent = send(request);
+            if (sent < 0) {
+                m_lastSend = sent;
+                internal = kInternalSendFailed;
+            } else {
+                const int rc = receive(reply, sent);
+                if (rc != 0) {
+                    m_lastReceive = rc;
+                    internal = kInternalReceiveFailed;
+                } else if (reply.command != request.command) {
+                    internal = kInternalWrongEcho;
+                }
+            }
+        }
+        m_lastInternal = internal;
+    }
+    switch (internal) {
+    case kInternalOk:
+        m_quality = kLinkQualityMax;
+        return kResultOk;
+    case kInternalNoPort:
+        m_quality = 0;
+        return kResultNoPort;
+    default: {
+        int q = m_quality.load();
+        while (q > 0 && !m_quality.compare_exchange_weak(q, q - 1)) {
+        }
+        return kResultFailed;
+    }
+    }
+}
+
+int SerialLink::send(Frame &request)
+{
+    WireBuffer wire;
+    int n = buildWire(request, wire);
+    if (n > 0) {
+        emit linkQualityTextChanged(LinkQualityText(m_quality.load()));
+        if (writeAll(wire.data(), n) != n)
+            n = kSendShortWrite;
+    }
+    if (n < 0) {
+        // Do not let a tight retry loop flood a stalled port.
+        m_clock->sleepMs(kMaxFrameBytes - kMaxData + std::min<int>(request.length, kMaxData));
+        return n;
+    }
+    return n;
+}
+
+// Writes the whole buffer, waiting up to 100 ms for the device to take a
+// first byte of each attempt. The number of bytes written, or a negative
+// code: -1 error state, -3 write failed, -4 timed out, -5 more written than
+// asked.
+int SerialLink::writeAll(const std::uint8_t *data, int size)
+{
+    using SteadyClock = std::chrono::steady_clock;
+    if (!m_port->clearErrors())
+        return -1;
+    const auto start = SteadyClock::now();
+    int done = 0;
+    for (;;) {
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start).count();
+        const int wait = static_cast<int>(std::max<std::int64_t>(1, kWriteTimeoutMs - elapsed));
+        const int n = m_port->writeSome(data + done, size - done, wait);
+        if (n < 0) {
+            m_port->flush();
+            return -3;
+        }
+        if (n > size - done) {
+            m_port->flush();
+            return -5;
+        }
+        done += n;
+        if (done == size) {
+            m_port->flush();
+            return done;
+        }
+        if (n == 0 && SteadyClock::now() - start > std::chrono::milliseconds(kWriteTimeoutMs)) {
+            m_port->flush();
+            return -4;
+        }
+        m_port->flush();
+    }
+}
+
+int SerialLink::receive(Frame &reply, int sentBytes)
+{
+    reply = Frame{};
+    auto readOne = [this](std::uint8_t &b, int timeoutMs) {
+        return m_port->clearErrors() && m_port->readByte(b, timeoutMs);
+    };
+
+    if (!readOne(reply.start, sentBytes + kByteTimeoutMs))
+        return kRecvNoStart;
+
+    std::uint16_t crc = kCrcInit;
+    if (!readOne(reply.control, kByteTimeoutMs))
+        return kRecvNoControl;
+    if ((reply.control & kReplyBits) != kReplyBits)
+        return kRecvBadControl;
+    crc = crc16Update(crc, reply.control);
+
+    if (!readOne(reply.command, kByteTimeoutMs))
+        return kRecvNoCommand;
+    crc = crc16Update(crc, reply.command);
+
+    const int fixed = fixedLength(reply.control);
+    if (fixed < 0) {
+        if (!readOne(reply.length, kByteTimeoutMs) || reply.length > kMaxData)
+            return kRecvBadLength;
+        crc = crc16Update(crc, reply.length);
+    } else {
+        reply.length = static_cast<std::uint8_t>(fixed);
+    }
+
+    for (int i = 0; i < reply.length; ++i) {
+        if (!readOne(reply.data[static_cast<std::size_t>(i)], kByteTimeoutMs))
+            return kRecvNoData;
+        crc = crc16Update(crc, reply.data[static_cast<std::size_t>(i)]);
+    }
+
+    if (!readOne(reply.crcLow, kByteTimeoutMs))
+        return kRecvNoCrcLow;
+    if (!readOne(reply.crcHigh, kByteTimeoutMs))
+        return kRecvNoCrcHigh;
+    if (!readOne(reply.end, kByteTimeoutMs))
+        return kRecvNoEnd;
+
+    if (reply.start != kStx)
+        return kRecvWrongStart;
+    if (reply.crcLow != (crc & 0xFF))
+        return kRecvWrongCrcLow;
+    if (reply.crcHigh != (crc >> 8))
+        return kRecvWrongCrcHigh;
+    if (reply.end != kEtx)
+        return kRecvWrongEnd;
+    return 0;
+}
+
+} // namespace tamrix::link

@@ -1,0 +1,108 @@
+#pragma once
+// The serial link to the printer: the one current port of the process, the
+// frame transaction with its result codes, and the link quality.
+//
+// The link opens ports by their number in the port catalogue
+// (portcatalogue.h). Only the printer search opens and configures the port;
+// everybody else talks to the printer through Transact. A mutex keeps
+// transactions, opening and closing apart.
+#include "link/frame.h"
+#include "link/linkclock.h"
+#include "link/portcatalogue.h"
+#include "link/serialport.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace tamrix::link {
+
+class SerialLink : public QObject {
+    Q_OBJECT
+public:
+    using CatalogueSource = std::function<PortCatalogue()>;
+    using PortFactory = std::function<std::unique_ptr<SerialPort>()>;
+
+    // Defaults: the system's catalogue, the platform's serial port, the real clock.
+    explicit SerialLink(CatalogueSource catalogue = {}, PortFactory factory = {}, LinkClock *clock = nullptr,
+                        QObject *parent = nullptr);
+    ~SerialLink() override;
+
+    // The link of the process.
+    static SerialLink &process();
+
+    // Opens port `number` (1..256) of the catalogue; closes the current one
+    // first. False without trying for a number outside 1..256 or one the
+    // catalogue does not hold.
+    bool OpenPort(int number);
+    // Opens a device by its path (a port given by the user). The open port
+    // number is its catalogue number, or 0 for a device outside the catalogue.
+    bool OpenDevice(const QString &devicePath);
+    // Configures the current port; 0 or a configuration error code (-1..-5).
+    int ConfigurePort(int baudRate);
+    // Purges and closes the current port; 0, or -1 if closing failed.
+    int ClosePort();
+    bool IsOpen() const;
+    // 1..256 (0 for a device outside the catalogue), -1 while closed.
+    int OpenPortNumber() const { return m_openNumber.load(); }
+    QString OpenDevicePath() const;
+
+    // Catalogue lookups. ClassifyPort gives 0 for an absent port or a number
+    // outside 1..256, else the class of its device name.
+    int ClassifyPort(int number) const;
+    QString PortDeviceName(int number) const;
+    // The next port after `previous` (wrapping from 256 to 1) whose class is
+    // wanted: 1 and 2 for cable ports, 3 for Bluetooth ports. 0 if none, or
+    // at once when neither kind is wanted.
+    int NextPort(int previous, bool cablePorts, bool bluetoothPorts) const;
+    PortCatalogue Catalogue() const;
+
+    // One request and its reply: 0 success, 1 failed, 2 no port open.
+    int Transact(Frame &request, Frame &reply);
+
+    // 0..30: 30 after every success, one less after every failure, 0 when
+    // no port is open.
+    int LinkQuality() const { return m_quality.load(); }
+    // The label text of a link quality: quality × 100 / 30 followed by "%".
+    static QString LinkQualityText(int quality);
+
+    // Details of the last transaction, for diagnosis: its internal code
+    // (0, 200, 55, 66, 100) and the send or receive error code.
+    int LastInternalCode() const { return m_lastInternal.load(); }
+    int LastSendCode() const { return m_lastSend.load(); }
+    int LastReceiveCode() const { return m_lastReceive.load(); }
+
+    LinkClock &clock() const { return *m_clock; }
+
+signals:
+    // The link-quality label text, set each time a frame is about to be sent
+    // (so it shows the value before the outcome). Emitted on the thread that
+    // sends; connect with a queued connection from the user interface.
+    void linkQualityTextChanged(const QString &text);
+
+private:
+    int send(Frame &request);
+    int writeAll(const std::uint8_t *data, int size);
+    int receive(Frame &reply, int sentBytes);
+    bool openLocked(const QString &devicePath, int number);
+    void closeLocked();
+
+    CatalogueSource m_catalogue;
+    PortFactory m_factory;
+    LinkClock *m_clock;
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<SerialPort> m_port;
+    QString m_openPath;
+    std::atomic<int> m_openNumber{-1};
+    std::atomic<int> m_quality{0};
+    std::atomic<int> m_lastInternal{0};
+    std::atomic<int> m_lastSend{0};
+    std::atomic<int> m_lastReceive{0};
+};
+
+} // namespace tamrix::link
