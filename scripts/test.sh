@@ -17,6 +17,7 @@ build_target "$FUZZ_BUILD" fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTAMRIX_FUZZ=ON -DTAMRIX_ASAN=ON -DTAMRIX_TESTS=OFF -DTAMRIX_BENCH=OFF
 
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")
+xvfb-run -a env QT_QPA_PLATFORM=xcb "$BUILD/tests/test_render" --gtest_brief=1  # same dots under X as offscreen
 
 # Each fuzz target runs for FUZZ_SECONDS on a seed corpus that its
 # make-corpus step (the target itself, given --make-corpus DIR) writes.
