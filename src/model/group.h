@@ -29,6 +29,9 @@ public:
     QString name() const { return m_name; }
     // Sets the path and, from it, the name.
     void setPath(const QString &path);
+    // Empties the path but keeps the name (an imported group: the next save
+    // asks where to save it).
+    void forgetPath() { m_path.clear(); }
 
     // A new group counts as changed until it is saved.
     bool isChanged() const { return m_changed; }

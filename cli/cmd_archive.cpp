@@ -1,0 +1,198 @@
+// tamrixctl export / import: group archives (".ztmg").
+#include "command.h"
+
+#include "model/archive.h"
+#include "model/groupfile.h"
+#include "model/layfileaccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace tamrixctl {
+namespace {
+
+constexpr int kExitWouldOverwrite = 3;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+int runExport(Context &ctx)
+{
+    const QStringList pos = Args(ctx.args).positional();
+    if (pos.size() != 2)
+        throw UsageError{QStringLiteral("expected GROUP.tmg and OUT.ztmg")};
+    const QString group = pos[0], archive = pos[1];
+    if (!QFileInfo(group).isFile()) {
+        err(QStringLiteral("tamrixctl export: no group file %1\n").arg(native(group)));
+        return kExitFailure;
+    }
+    const tamrix::ArchiveResult r = tamrix::exportGroupArchive(group, archive);
+    if (!r.ok()) {
+        err(QStringLiteral("tamrixctl export: %1\n").arg(r.error));
+        return kExitFailure;
+    }
+    out(QStringLiteral("exported %1 (%2) to %3\n")
+            .arg(QFileInfo(group).fileName(), tamrix::groupMemberNames(group).join(QStringLiteral(", ")),
+                 native(archive)));
+    return kExitOk;
+}
+
+bool copyFile(const QString &from, const QString &to, QString *error)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("cannot read %1: %2").arg(native(from), in.errorString());
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    QSaveFile outFile(to);
+    if (!outFile.open(QIODevice::WriteOnly) || outFile.write(bytes) != bytes.size() || !outFile.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(native(to), outFile.errorString());
+        return false;
+    }
+    return true;
+}
+
+int runImport(Context &ctx)
+{
+    Args args(ctx.args);
+    const bool force = args.flag(QStringLiteral("--force"));
+    const QStringList pos = args.positional();
+    if (pos.size() != 2)
+        throw UsageError{QStringLiteral("expected IN.ztmg and DIR")};
+    const QString archive = pos[0], dir = pos[1];
+    if (!QFileInfo(archive).isFile()) {
+        err(QStringLiteral("tamrixctl import: no archive %1\n").arg(native(archive)));
+        return kExitFailure;
+    }
+
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        err(QStringLiteral("tamrixctl import: no temporary folder: %1\n").arg(work.errorString()));
+        return kExitFailure;
+    }
+    const tamrix::ArchiveResult r = tamrix::importGroupArchive(archive, work.path());
+    if (!r.ok()) {
+        err(QStringLiteral("tamrixctl import: %1\n").arg(r.error));
+        return kExitFailure;
+    }
+    const QString groupFile = tamrix::findGroupFile(work.path());
+    if (groupFile.isEmpty()) {
+        err(QStringLiteral("tamrixctl import: the archive holds no group file\n"));
+        return kExitFailure;
+    }
+
+    // Everything is checked before anything is written into DIR.
+    const QString name = QFileInfo(groupFile).fileName();
+    try {
+        if (tamrix::readTextLines(groupFile).size() <= tamrix::Group::kSize) {
+            err(QStringLiteral("tamrixctl import: %1 is not a group file (too few lines)\n").arg(name));
+            return kExitFailure;
+        }
+    } catch (const tamrix::LayFileError &e) {
+        err(QStringLiteral("tamrixctl import: %1: %2\n").arg(name, e.reason()));
+        return kExitFailure;
+    }
+    QStringList sources{groupFile};
+    for (int n = 1; n <= tamrix::Group::kSize; ++n) {
+        const QString text = tamrix::groupTextPath(groupFile, n);
+        if (QFileInfo::exists(text)) {
+            try {
+                tamrix::readLayFile(text);
+            } catch (const tamrix::LayFileError &e) {
+                err(QStringLiteral("tamrixctl import: %1: %2\n").arg(QFileInfo(text).fileName(), e.reason()));
+                return kExitFailure;
+            }
+        }
+        sources << text;
+    }
+
+    if (!QDir().mkpath(dir)) {
+        err(QStringLiteral("tamrixctl import: cannot make folder %1\n").arg(native(dir)));
+        return kExitFailure;
+    }
+    QStringList targets;
+    for (const QString &s : sources)
+        targets << QDir(dir).filePath(QFileInfo(s).fileName());
+    if (!force) {
+        QStringList existing;
+        for (const QString &t : targets)
+            if (QFileInfo::exists(t) || QFileInfo(t).isSymLink())
+                existing << native(t);
+        if (!existing.isEmpty()) {
+            err(QStringLiteral("tamrixctl import: would overwrite %1 (use --force)\n")
+                    .arg(existing.join(QStringLiteral(", "))));
+            return kExitWouldOverwrite;
+        }
+    }
+
+    // The print texts first and the group file last, so that a group file in
+    // DIR always has its print texts beside it. A print text the archive
+    // lacks is written empty, as the group shows it.
+    int empty = 0;
+    for (int i = 1; i < sources.size(); ++i) {
+        QString error;
+        if (QFileInfo::exists(sources[i])) {
+            if (!copyFile(sources[i], targets[i], &error)) {
+                err(QStringLiteral("tamrixctl import: %1\n").arg(error));
+                return kExitFailure;
+            }
+            continue;
+        }
+        try {
+            tamrix::PrintText blank;
+            tamrix::savePrintText(blank, targets[i]);
+            ++empty;
+        } catch (const tamrix::LayFileError &e) {
+            err(QStringLiteral("tamrixctl import: %1: %2\n").arg(native(targets[i]), e.reason()));
+            return kExitFailure;
+        }
+    }
+    QString error;
+    if (!copyFile(sources[0], targets[0], &error)) {
+        err(QStringLiteral("tamrixctl import: %1\n").arg(error));
+        return kExitFailure;
+    }
+    out(QStringLiteral("imported %1 with 8 print texts into %2%3\n")
+            .arg(name, native(dir),
+                 empty ? QStringLiteral(" (%1 not in the archive, written empty)").arg(empty) : QString()));
+    return kExitOk;
+}
+
+const CommandRegistration exportReg{Command{
+    QStringLiteral("export"),
+    QStringLiteral("export GROUP.tmg OUT.ztmg"),
+    QStringLiteral(
+        "Packs the group file GROUP.tmg and its eight print-text files G_01.tmx ...\n"
+        "G_08.tmx (beside it) into the archive OUT.ztmg: nine members under their\n"
+        "bare names, compressed at the highest level and AES-256 encrypted with the\n"
+        "archive password (the environment variable TAMRIX_ARCHIVE_PASSWORD, else\n"
+        "the built-in one). An existing OUT.ztmg is replaced, but only by a complete\n"
+        "archive.\n\n"
+        "Exit codes: 0 exported, 1 a file is missing or the archive cannot be written,\n"
+        "2 usage error."),
+    runExport}};
+
+const CommandRegistration importReg{Command{
+    QStringLiteral("import"),
+    QStringLiteral("import [--force] IN.ztmg DIR"),
+    QStringLiteral(
+        "Unpacks the group of the archive IN.ztmg into the folder DIR (made if\n"
+        "needed): DIR/G.tmg and its eight print texts DIR/G_01.tmx ... G_08.tmx.\n"
+        "Only members with plain names are taken; the group file and print texts\n"
+        "are checked before anything is written. A print text the archive lacks is\n"
+        "written empty.\n\n"
+        "Options:\n"
+        "  --force   replace files of that name in DIR\n\n"
+        "Exit codes: 0 imported, 1 the archive cannot be read (wrong password,\n"
+        "damaged, no group file) or DIR cannot be written, 2 usage error, 3 a file\n"
+        "would be overwritten (nothing was written)."),
+    runImport}};
+
+} // namespace
+} // namespace tamrixctl
