@@ -1,6 +1,6 @@
 #include "link/printtransfer.h"
 
-#include <QImage>
+#include "model/render.h"
 
 #include <algorithm>
 
@@ -618,19 +618,7 @@ void applyUpload(PrintText &text, const SlotContents &contents)
     text.clear();
     if (contents.empty)
         return;
-    const QByteArray raster = contents.raster();
-    QImage image(kRasterColumns, kPrintRows, QImage::Format_RGB32);
-    image.fill(qRgb(255, 255, 255));
-    for (int row = 0; row < kPrintRows; ++row) {
-        // Raster row 0 is the bottom row of the picture.
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(kPrintRows - 1 - row));
-        for (int x = 0; x < kRasterColumns; ++x)
-            if (static_cast<std::uint8_t>(raster[row * kRasterColumns + x]) == 255)
-                line[x] = qRgb(0, 0, 0);
-    }
-    PrintObject *o = text.insertRaster(image);
-    o->left = 0;
-    o->top = 0;
+    insertRaster(text, contents.raster());
     text.setMode(2);
     text.setParameters(printParametersFromSlot(contents.parameters));
 }
