@@ -361,14 +361,15 @@ int main(int argc, char **argv)
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    printLine(server.devicePath().toLocal8Bit());
-
+    // Registered before the device path is printed, so that whoever reads
+    // the first line finds the registration in place.
     PortRegistration registration;
     if (!parser.isSet(noRegister)) {
         const QString name = QLatin1String(parser.isSet(bluetooth) ? kDeviceNameBluetooth : kDeviceNameVcp);
         if (!registration.add(server.devicePath(), name, &error))
             std::fprintf(stderr, "tamrix-printer-sim: not registered: %s\n", qPrintable(error));
     }
+    printLine(server.devicePath().toLocal8Bit());
 
     QTimer saver;
     if (parser.isSet(memory)) {
