@@ -1,0 +1,453 @@
+// The group commands of the main window: selection, new, open, save, save as,
+// cut, copy, paste, paste objects, paste parameters, parameters for all, the
+// transfer entries, the view buttons, and the last-state file.
+#include "app/widgets/maintexts.h"
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "lang/textregistry.h"
+#include "model/groupfile.h"
+#include "model/layfileaccess.h"
+#include "model/widgets/printframe.h"
+#include "model/widgets/topframe.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QThread>
+#include <QToolButton>
+
+namespace tamrix {
+
+using mainkeys::k;
+
+namespace {
+const char *const kLastStateVersion = "V02.00";
+const char *const kClipboardName = "Kopie.tmx";
+const char *const kChecksumName = "CRC.tmx";
+} // namespace
+
+QString TForm_Main::clipboardFile() const
+{
+    return folder(Folder::Tmp) + QLatin1String(kClipboardName);
+}
+
+QString TForm_Main::checksumFile() const
+{
+    return folder(Folder::Tmp) + QLatin1String(kChecksumName);
+}
+
+void TForm_Main::pause(int ms)
+{
+    repaint();
+    if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void TForm_Main::showSaveError(const QString &file)
+{
+    showMessage(this, MsgIcon::Error, tx(mainkeys::msg("SpeichernFehler", false)).arg(QDir::toNativeSeparators(file)));
+}
+
+// --- view buttons -------------------------------------------------------------------
+
+void TForm_Main::setViewForAll(int mode)
+{
+    for (int n = 1; n <= Group::kSize; ++n)
+        printFrame(n)->SetViewMode(mode);
+}
+
+void TForm_Main::SpeedButton_ShowParameterXClick()
+{
+    QToolButton *b = button(QStringLiteral("SpeedButton_ShowParameterX"));
+    if (b->isChecked())
+        button(QStringLiteral("SpeedButton_ShowDatum"))->setChecked(false);
+    setViewForAll(b->isChecked() ? 1 : 0);
+    m_labelGruppenname->setProperty("tag", b->isChecked() ? 1 : 0);
+}
+
+void TForm_Main::SpeedButton_ShowDatumClick()
+{
+    QToolButton *b = button(QStringLiteral("SpeedButton_ShowDatum"));
+    if (b->isChecked())
+        button(QStringLiteral("SpeedButton_ShowParameterX"))->setChecked(false);
+    setViewForAll(b->isChecked() ? 2 : 0);
+    m_labelGruppenname->setProperty("tag", b->isChecked() ? 2 : 0);
+}
+
+void TForm_Main::SpeedButton_ShowVorschauClick()
+{
+    QToolButton *b = button(QStringLiteral("SpeedButton_ShowVorschau"));
+    if (!hasCommandHandler(MainCommand::Preview)) {
+        b->setChecked(false);
+        beep(BeepKind::Information);
+        return;
+    }
+    b->setChecked(true);
+    if (isGroupView()) {
+        button(QStringLiteral("SpeedButton_ShowParameterX"))->setChecked(false);
+        button(QStringLiteral("SpeedButton_ShowDatum"))->setChecked(false);
+        setViewForAll(0);
+    }
+    runCommand(MainCommand::Preview);
+    b->setChecked(false);
+}
+
+void TForm_Main::releaseViewButtons()
+{
+    for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
+        button(QLatin1String(name))->setChecked(false);
+    SpeedButton_ShowParameterXClick();
+}
+
+// --- helpers ----------------------------------------------------------------------------
+
+void TForm_Main::saveChecksumOf(TPrintFrame *frame)
+{
+    // Saving to "CRC.tmx" only gives the print text the checksum of its
+    // content; the file path stays.
+    const QString path = frame->FileName();
+    try {
+        frame->SaveToFile(checksumFile());
+    } catch (const LayFileError &) {
+        // The temporary folder cannot be written: the checksum stays old.
+    }
+    frame->text().setFilePath(path);
+}
+
+void TForm_Main::clearWithNewChecksum()
+{
+    currentPrintFrame()->Clear();
+    refreshSelection();
+    saveChecksumOf(currentPrintFrame());
+    markGroupChanged();
+}
+
+void TForm_Main::enablePasteEntries()
+{
+    for (QAction *a : std::as_const(m_pasteActions))
+        a->setEnabled(true);
+}
+
+bool TForm_Main::pasteFromClipboard()
+{
+    if (!QFileInfo::exists(clipboardFile()))
+        return false;
+    TPrintFrame *f = currentPrintFrame();
+    const QString path = f->FileName();
+    f->Clear();
+    try {
+        f->LoadFromFile(clipboardFile());
+    } catch (const LayFileError &) {
+        f->Clear();
+    }
+    f->SetFileName(path);
+    refreshSelection();
+    markGroupChanged();
+    return true;
+}
+
+// --- group commands ---------------------------------------------------------------------
+
+void TForm_Main::DrucktextgruppeLadenNeuClick()
+{
+    releaseViewButtons();
+    if (isGroupChanged() &&
+        !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
+        return;
+    m_labelGruppenname->setText(QString::fromLatin1(Group::kNewGroupName));
+    m_labelGruppenname->setToolTip(QString());
+    m_group.setPath(QString());
+    for (int n = 1; n <= Group::kSize; ++n) {
+        setCurrentPrintFrame(n);
+        clearWithNewChecksum();
+        refreshSelection();
+        pause(40);
+    }
+    setGroupChanged(true);
+    setCurrentPrintFrame(1);
+}
+
+FileDialogRequest TForm_Main::openGroupRequest() const
+{
+    FileDialogRequest r;
+    r.title = tx(k("OpenDialog_TMG->Title"));
+    r.defaultExtension = QStringLiteral("tmg");
+    r.save = false;
+    r.places = {{tx(k("AnsiString_FileDialog_OrtTamrix")), folder(Folder::Data)},
+                {QStringLiteral("-"), QString()},
+                {tx(k("AnsiString_FileDialog_OrtTamrix20")), m_oldFolders.value(0)},
+                {QString(), QString()}};
+    r.shownTypes = {QStringLiteral("tmg")};
+    r.showAllFiles = true;
+    r.hiddenTypes = {QStringLiteral("tmx")};
+    r.workFolder = folder(Folder::Tmp) + QStringLiteral("TMG");
+    return r;
+}
+
+FileDialogRequest TForm_Main::saveGroupRequest() const
+{
+    FileDialogRequest r = openGroupRequest();
+    r.title = tx(k("SaveDialog_TMG->Title"));
+    r.save = true;
+    r.showAllFiles = false;
+    r.hiddenTypes.clear();
+    const QString name = groupName();
+    r.initialName = name == QLatin1String(Group::kNewGroupName) ? QString() : name;
+    return r;
+}
+
+int TForm_Main::loadGroupWithPause(const QString &path, int pauseMs)
+{
+    const int before = m_current;
+    GroupFileHooks hooks;
+    hooks.afterText = [this, pauseMs](int n) {
+        printFrame(n)->syncFromText();
+        setCurrentPrintFrame(n);
+        pause(pauseMs);
+    };
+    hooks.versionRefused = [this](int, const LayFileError &) {
+        showMessage(this, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
+    };
+    int result = kGroupNotFound;
+    try {
+        result = loadGroup(m_group, path, hooks);
+    } catch (const LayFileError &) {
+        // A damaged print-text file stops the loading there, without a message.
+        result = 0;
+    }
+    for (int n = 1; n <= Group::kSize; ++n)
+        printFrame(n)->syncFromText();
+    if (result == kGroupNotFound || result == kGroupTooShort)
+        return result;
+    m_labelGruppenname->setText(m_group.name());
+    m_labelGruppenname->setToolTip(m_group.path());
+    setGroupChanged(m_group.isChanged());
+    setCurrentPrintFrame(before);
+    return result;
+}
+
+bool TForm_Main::saveGroupWithPause(const QString &path, int pauseMs)
+{
+    const int before = m_current;
+    GroupFileHooks hooks;
+    hooks.afterText = [this, pauseMs](int n) {
+        setCurrentPrintFrame(n);
+        printFrame(n)->refreshParameterCaptions();
+        pause(pauseMs);
+    };
+    bool ok = true;
+    try {
+        saveGroup(m_group, path, hooks);
+    } catch (const LayFileError &e) {
+        ok = false;
+        // Name the file that could not be written: the print text being
+        // saved, or the group file itself.
+        QString file = path;
+        for (int n = 1; n <= Group::kSize; ++n) {
+            const QString textPath = groupTextPath(path, n);
+            if (printFrame(n)->FileName() == textPath && !QFileInfo::exists(textPath)) {
+                file = textPath;
+                break;
+            }
+        }
+        if (!e.detail().isEmpty() && QFileInfo(e.detail()).fileName().endsWith(QLatin1String(".tmx")))
+            file = e.detail();
+        showSaveError(file);
+    }
+    m_labelGruppenname->setText(m_group.name());
+    m_labelGruppenname->setToolTip(m_group.path());
+    setGroupChanged(ok ? m_group.isChanged() : true);
+    setCurrentPrintFrame(before);
+    return ok;
+}
+
+void TForm_Main::DrucktextgruppeLadenLadenClick()
+{
+    releaseViewButtons();
+    if (isGroupChanged() &&
+        !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
+        return;
+    const FileDialogRequest request = openGroupRequest();
+    const FileDialogAnswer answer =
+        m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, this);
+    if (!answer.ok)
+        return;
+    if (QFileInfo(answer.path).suffix().toLower() == QLatin1String("tmg"))
+        loadGroupWithPause(answer.path, 40);
+    else
+        openWithDesktop(answer.path);
+}
+
+void TForm_Main::DrucktextgruppeSpeichernSpeichernClick()
+{
+    releaseViewButtons();
+    if (!groupPath().isEmpty())
+        saveGroupWithPause(groupPath(), 30);
+    else
+        DrucktextgruppeSpeichernSpeichernUnterClick();
+}
+
+void TForm_Main::DrucktextgruppeSpeichernSpeichernUnterClick()
+{
+    releaseViewButtons();
+    const FileDialogRequest request = saveGroupRequest();
+    const FileDialogAnswer answer =
+        m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, this);
+    if (!answer.ok)
+        return;
+    const QString p = answer.path;
+    QString target = p;
+    if (!QFileInfo::exists(p) &&
+        askYesNo(this, MsgIcon::Question, tx(mainkeys::msg("GruppeInOrdnerSpeichern", false)))) {
+        const QFileInfo info(p);
+        const QString sub = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
+        if (QDir().mkpath(sub))
+            target = sub + QLatin1Char('/') + info.fileName();
+    }
+    saveGroupWithPause(target, 30);
+}
+
+void TForm_Main::DrucktextAusschneidenClick()
+{
+    try {
+        currentPrintFrame()->SaveToFile(clipboardFile());
+    } catch (const LayFileError &) {
+        showSaveError(clipboardFile());
+        return; // nothing is cleared when the copy could not be kept
+    }
+    clearWithNewChecksum();
+    enablePasteEntries();
+}
+
+void TForm_Main::DrucktextKopierenClick()
+{
+    TPrintFrame *f = currentPrintFrame();
+    const QString path = f->FileName();
+    try {
+        f->SaveToFile(clipboardFile());
+    } catch (const LayFileError &) {
+        showSaveError(clipboardFile());
+        return;
+    }
+    f->text().setFilePath(path);
+    enablePasteEntries();
+}
+
+void TForm_Main::DrucktextEinfuegenClick()
+{
+    pasteFromClipboard();
+}
+
+void TForm_Main::DrucktextEinfuegenObjekteClick()
+{
+    const PrintParameters kept = currentPrintFrame()->GetParameters();
+    if (!pasteFromClipboard())
+        return;
+    currentPrintFrame()->SetParameters(kept);
+    saveChecksumOf(currentPrintFrame());
+}
+
+void TForm_Main::DrucktextEinfuegenParameterClick()
+{
+    if (!QFileInfo::exists(clipboardFile()))
+        return;
+    // The clipboard is read into a working print frame of its own; only its
+    // parameters are taken.
+    TPrintFrame work(0, nullptr);
+    try {
+        work.LoadFromFile(clipboardFile());
+    } catch (const LayFileError &) {
+        return;
+    }
+    currentPrintFrame()->SetParameters(work.GetParameters());
+    work.Clear();
+    saveChecksumOf(currentPrintFrame());
+    markGroupChanged();
+}
+
+void TForm_Main::DrucktextParameterUebernehmenClick()
+{
+    const PrintParameters p = currentPrintFrame()->GetParameters();
+    for (int n = 1; n <= Group::kSize; ++n)
+        printFrame(n)->SetParameters(p);
+    for (int n = 1; n <= Group::kSize; ++n)
+        saveChecksumOf(printFrame(n));
+    markGroupChanged();
+}
+
+void TForm_Main::DrucktextBearbeitenClick()
+{
+    runCommand(MainCommand::BeginEdit);
+}
+
+void TForm_Main::transferCommand(MainCommand command)
+{
+    if (m_printerState == 2) {
+        showMessage(this, MsgIcon::Information, tx(mainkeys::msg("DatumUpdateAktiv", false)));
+        return;
+    }
+    runCommand(command);
+}
+
+// --- last state ------------------------------------------------------------------------------
+
+void TForm_Main::writeLastState()
+{
+    QStringList lines{QString::fromLatin1(kLastStateVersion), QStringLiteral("-"), currentPrintFrame()->numberCaption(),
+                      QStringLiteral("-"), groupPath(), QStringLiteral("-")};
+    for (int n = 1; n <= Group::kSize; ++n) {
+        setCurrentPrintFrame(n);
+        lines.append(printFrame(n)->FileName());
+        pause(40);
+    }
+    lines.append(QStringLiteral("-"));
+    try {
+        writeTextLines(folder(Folder::Config) + QStringLiteral("Top.ini"), lines);
+    } catch (const LayFileError &) {
+        // A write error is ignored.
+    }
+}
+
+void TForm_Main::restoreLastState()
+{
+    markGroupChanged();
+    int select = 1;
+    QStringList lines;
+    const QString path = folder(Folder::Config) + QStringLiteral("Top.ini");
+    if (QFileInfo::exists(path)) {
+        try {
+            lines = readTextLines(path);
+        } catch (const LayFileError &) {
+            lines.clear();
+        }
+    }
+    if (lines.size() > 14 && lines.at(0) == QLatin1String(kLastStateVersion)) {
+        bool ok = false;
+        const int n = lines.at(2).trimmed().toInt(&ok);
+        select = ok && n >= 1 && n <= Group::kSize ? n : 1;
+        if (!lines.at(4).isEmpty()) {
+            loadGroupWithPause(lines.at(4), 0);
+        } else {
+            for (int i = 1; i <= Group::kSize; ++i) {
+                const QString textPath = lines.at(5 + i);
+                if (textPath.isEmpty())
+                    continue;
+                setCurrentPrintFrame(i);
+                TPrintFrame *f = printFrame(i);
+                f->Clear();
+                try {
+                    f->LoadFromFile(textPath);
+                } catch (const LayFileError &) {
+                    f->Clear();
+                }
+                f->SetFileName(textPath);
+                refreshSelection();
+                repaint();
+            }
+        }
+    }
+    setCurrentPrintFrame(select);
+}
+
+} // namespace tamrix

@@ -1,0 +1,96 @@
+// The tamrix application: checks at the start, then the main window.
+#include "app/folders.h"
+#include "app/singleinstance.h"
+#include "app/widgets/maintexts.h"
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "lang/textregistry.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+#include <cmath>
+#include <cstdio>
+
+using namespace tamrix;
+
+namespace {
+constexpr int kRefused = -1;
+
+void refuse(const QString &key)
+{
+    showMessage(nullptr, MsgIcon::Error, tx(key));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tamrix"));
+    QApplication::setOrganizationName(QStringLiteral("Verlano AG"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tamrix - Verlano AG"));
+    mainkeys::defineMainWindowTexts();
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Tamrix: print texts for the Tamrix20/Tamrix50 egg-marking printers."));
+    parser.addHelpOption();
+    const QCommandLineOption homeOption(QStringLiteral("home"),
+                                        QStringLiteral("Base folder of the program's folders (default: TAMRIX_HOME, "
+                                                       "else the parent of the program's folder)."),
+                                        QStringLiteral("DIR"));
+    const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
+                                              QStringLiteral("After start-up, save a picture of the main window as PNG and exit."),
+                                              QStringLiteral("FILE"));
+    const QCommandLineOption quitOption(QStringLiteral("quit-after-startup"),
+                                        QStringLiteral("Exit as soon as the start-up has finished (for measurements)."));
+    parser.addOption(homeOption);
+    parser.addOption(screenshotOption);
+    parser.addOption(quitOption);
+    parser.process(app);
+
+    // Only one copy runs per session.
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        refuse(mainkeys::k("AnsiString_Start_BereitsAusgefuehrt"));
+        return kRefused;
+    }
+    // All layouts count one screen pixel as one printer dot.
+    if (QScreen *screen = QGuiApplication::primaryScreen();
+        screen && std::lround(screen->logicalDotsPerInch()) != 96) {
+        refuse(mainkeys::k("AnsiString_Start_96DPI"));
+        return kRefused;
+    }
+    hideProgramRootFolder();
+
+    QString home = parser.value(homeOption);
+    if (home.isEmpty())
+        home = qEnvironmentVariable("TAMRIX_HOME");
+    MainWindowOptions options;
+    options.startFolder = QCoreApplication::applicationDirPath();
+    options.baseFolder = resolveBaseFolder(options.startFolder, home);
+
+    TForm_Main mainWindow(options);
+    mainWindow.show();
+
+    const QString screenshot = parser.value(screenshotOption);
+    const bool quit = parser.isSet(quitOption);
+    if (!screenshot.isEmpty() || quit) {
+        auto *poll = new QTimer(&mainWindow);
+        QObject::connect(poll, &QTimer::timeout, &mainWindow, [&, poll] {
+            if (!mainWindow.startup().finished())
+                return;
+            poll->stop();
+            if (quit) {
+                std::printf("startup-finished-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+                std::fflush(stdout);
+            }
+            if (!screenshot.isEmpty())
+                mainWindow.grab().save(screenshot, "PNG");
+            QApplication::exit(0);
+        });
+        poll->start(20);
+    }
+    return app.exec();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Keys of the main window's replaceable texts (without "[...]"), and the
+// function that gives them their German defaults.
+#include <QString>
+
+namespace tamrix::mainkeys {
+
+inline QString k(const char *rest) { return QStringLiteral("Form_Main->") + QLatin1String(rest); }
+
+// Defines every text of the main window and its group keys.
+void defineMainWindowTexts();
+
+// The window caption and message-box caption.
+inline const QString caption = QStringLiteral("Application->Title");
+
+// Message keys (title and text pairs are "..._Title" / "..._Text").
+inline QString msg(const char *name, bool title)
+{
+    return k("AnsiString_MessageBox_") + QLatin1String(name) + (title ? QStringLiteral("_Title") : QStringLiteral("_Text"));
+}
+
+} // namespace tamrix::mainkeys

@@ -1,0 +1,990 @@
+#include "app/widgets/mainwindow.h"
+
+#include "app/colors.h"
+#include "app/widgets/appservices.h"
+#include "app/widgets/maintexts.h"
+#include "app/widgets/messages.h"
+#include "app/widgets/sound.h"
+#include "lang/textbinding.h"
+#include "lang/textregistry.h"
+#include "model/widgets/printframe.h"
+#include "model/widgets/topframe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace tamrix {
+
+using mainkeys::k;
+
+namespace {
+constexpr int kLeftButtonTops[] = {11, 74, 137, 200, 295, 358, 452};
+const char *const kLeftButtons[] = {"SpeedButton_LadenGruppe", "SpeedButton_SpeichernGruppe", "SpeedButton_Bearbeiten",
+                                    "SpeedButton_Drucker",     "SpeedButton_Service",         "SpeedButton_Hilfe",
+                                    "SpeedButton_Kaufen"};
+
+QFont verdana(int points, bool bold = false)
+{
+    QFont f(QStringLiteral("Verdana"), points);
+    f.setBold(bold);
+    return f;
+}
+
+void fill(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void textColour(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    w->setPalette(pal);
+}
+
+QFrame *panel(QWidget *parent, const char *name, int x, int y, int w, int h, QFrame::Shadow shadow = QFrame::Raised)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setGeometry(x, y, w, h);
+    f->setFrameStyle(QFrame::Panel | shadow);
+    f->setLineWidth(1);
+    return f;
+}
+
+// Small glyphs of the 21 x 21 header buttons.
+QIcon glyph(int kind)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    switch (kind) {
+    case 0: // save: a disk
+        p.fillRect(1, 1, 14, 14, QColor(0, 0, 128));
+        p.fillRect(4, 2, 8, 5, Qt::white);
+        p.fillRect(4, 10, 8, 5, colors::silver);
+        break;
+    case 1: // export: picture with an arrow
+        p.setPen(Qt::black);
+        p.drawRect(1, 3, 10, 10);
+        p.fillRect(2, 8, 9, 5, colors::lime);
+        p.drawLine(9, 2, 15, 2);
+        p.drawLine(15, 2, 13, 0);
+        p.drawLine(15, 2, 13, 4);
+        break;
+    case 2: { // parameters: "X"
+        p.setPen(QPen(Qt::black, 2));
+        p.drawLine(3, 3, 12, 12);
+        p.drawLine(12, 3, 3, 12);
+        break;
+    }
+    case 3: // date: a calendar leaf
+        p.setPen(Qt::black);
+        p.drawRect(1, 2, 13, 12);
+        p.fillRect(2, 3, 12, 3, colors::red);
+        for (int y = 8; y < 14; y += 3)
+            for (int x = 3; x < 14; x += 3)
+                p.fillRect(x, y, 2, 2, Qt::black);
+        break;
+    default: // preview: a magnifier
+        p.setPen(QPen(Qt::black, 2));
+        p.drawEllipse(2, 2, 8, 8);
+        p.drawLine(9, 9, 14, 14);
+        break;
+    }
+    return QIcon(pm);
+}
+} // namespace
+
+TForm_Main::TForm_Main(const MainWindowOptions &options, QWidget *parent)
+    : QWidget(parent), m_options(options),
+      m_startup({[this] { startupStep0(); }, [this] { startupStep1(); }, [this] { startupStep2(); },
+                 [this] { startupStep3(); }})
+{
+    m_clock.start();
+    setObjectName(QStringLiteral("Form_Main"));
+    AppServices::setMainWindow(this);
+    // Texts get their defaults; the process's number format.
+    mainkeys::defineMainWindowTexts();
+    QLocale::setDefault(QLocale::c());
+
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(792, 573);
+    setFont(verdana(8));
+    bindText(this, "windowTitle", mainkeys::caption, tx(mainkeys::caption));
+
+    // Folders below the base folder; the temporary folder is emptied.
+    m_folders = FolderTable::create(options.startFolder, options.baseFolder);
+    emptyFolder(m_folders.path(Folder::Tmp));
+    m_oldFolders = tamrix::oldVersionFolders(oldVersionRoot());
+
+    m_faceColour = colors::darkerFace(QApplication::palette().color(QPalette::Button));
+    m_panelColour = colors::panelColour(QApplication::palette().color(QPalette::Button));
+    fill(this, m_faceColour);
+
+    buildLayout();
+    buildMenus();
+
+    m_timerStartup = new QTimer(this);
+    m_timerStartup->setObjectName(QStringLiteral("Timer_Startup"));
+    m_timerStartup->setSingleShot(true);
+    m_timerStartup->setInterval(StartupSequence::kIntervalMs);
+    connect(m_timerStartup, &QTimer::timeout, this, [this] {
+        if (m_startup.tick())
+            m_timerStartup->start();
+    });
+    m_timerDate = new QTimer(this);
+    m_timerDate->setObjectName(QStringLiteral("Timer_Datum"));
+    m_timerDate->setInterval(333);
+    connect(m_timerDate, &QTimer::timeout, this, [this] {
+        m_timerDate->stop();
+        fillDatePanel();
+        if (m_flash)
+            flashWindow(this);
+        m_timerDate->start();
+    });
+    m_timerStatus = new QTimer(this);
+    m_timerStatus->setObjectName(QStringLiteral("Timer_Status"));
+    m_timerStatus->setInterval(100);
+    connect(m_timerStatus, &QTimer::timeout, this, [this] {
+        if (m_timerSearch->isActive())
+            return;
+        if (QAction *ps = action(QStringLiteral("PrintScreen")); ps && ps->property("tag").toInt() == 1)
+            return;
+        try {
+            runCommand(MainCommand::StatusPoll);
+        } catch (...) {
+        }
+    });
+    m_timerSearch = new QTimer(this);
+    m_timerSearch->setObjectName(QStringLiteral("Timer_DruckerSuchen"));
+    m_timerSearch->setInterval(100);
+    connect(m_timerSearch, &QTimer::timeout, this, [this] {
+        try {
+            searchTick();
+        } catch (...) {
+        }
+    });
+
+    // The search-progress bar colour, the date panel, the flash flag.
+    {
+        QPalette pal = m_searchProgress->palette();
+        pal.setColor(QPalette::Highlight, colors::progressGreen);
+        m_searchProgress->setPalette(pal);
+    }
+    fillDatePanel();
+    m_flash = false;
+
+    setCurrentPrintFrame(1);
+    setGroupChanged(true);
+    updateCommandStates();
+    qApp->installEventFilter(this);
+
+    // Invisible until start-up step 1 has run.
+    setWindowOpacity(0.0);
+    if (options.startTimers)
+        m_timerStartup->start();
+}
+
+TForm_Main::~TForm_Main()
+{
+    qApp->removeEventFilter(this);
+    if (AppServices::mainWindow() == this)
+        AppServices::setMainWindow(nullptr);
+}
+
+void TForm_Main::buildLayout()
+{
+    // Top left.
+    m_panelLinksOben = panel(this, "Panel_LinksOben", 0, 0, 103, 33);
+    m_labelLinksOben = new QLabel(m_panelLinksOben);
+    m_labelLinksOben->setObjectName(QStringLiteral("Label_LinksOben"));
+    m_labelLinksOben->setGeometry(1, 1, 101, 31);
+    m_labelLinksOben->setAlignment(Qt::AlignCenter);
+    m_labelLinksOben->setFont(verdana(12, true));
+    textColour(m_labelLinksOben, Qt::white);
+    m_labelLinksOben->setCursor(Qt::PointingHandCursor);
+    bindText(m_labelLinksOben, "text", k("Label_LinksOben->Caption"), QStringLiteral("..."));
+    m_labelLinksOben->installEventFilter(this);
+
+    // Header of the group view.
+    m_panelObenTop = panel(this, "Panel_ObenTop", 103, 3, 687, 27, QFrame::Sunken);
+    m_labelGruppenname = new QLabel(m_panelObenTop);
+    m_labelGruppenname->setObjectName(QStringLiteral("Label_Gruppenname"));
+    m_labelGruppenname->setGeometry(34, 1, 568, 25);
+    m_labelGruppenname->setAlignment(Qt::AlignCenter);
+    m_labelGruppenname->setFont(verdana(14));
+    m_labelGruppenname->setText(QString::fromLatin1(Group::kNewGroupName));
+    m_btnSave = new QToolButton(m_panelObenTop);
+    m_btnSave->setObjectName(QStringLiteral("SpeedButton_DrucktextgruppeSpeichern"));
+    m_btnSave->setGeometry(9, 3, 21, 21);
+    m_btnSave->setIcon(glyph(0));
+    m_btnSave->setAutoRaise(true);
+    m_btnSave->setEnabled(false);
+    bindText(m_btnSave, "toolTip", k("SpeedButton_DrucktextgruppeSpeichern->Hint"), QStringLiteral("Speichern Gruppe"));
+    connect(m_btnSave, &QToolButton::clicked, this, [this] { DrucktextgruppeSpeichernSpeichernClick(); });
+
+    // Header of a work frame.
+    m_panelObenElse = panel(this, "Panel_ObenElse", 103, 3, 687, 27, QFrame::Sunken);
+    m_labelObenElse = new QLabel(m_panelObenElse);
+    m_labelObenElse->setObjectName(QStringLiteral("Label_ObenElse"));
+    m_labelObenElse->setGeometry(34, 1, 568, 25);
+    m_labelObenElse->setAlignment(Qt::AlignCenter);
+    m_labelObenElse->setFont(verdana(14));
+    m_btnExport = new QToolButton(m_panelObenElse);
+    m_btnExport->setObjectName(QStringLiteral("SpeedButton_Exportieren"));
+    m_btnExport->setGeometry(9, 3, 21, 21);
+    m_btnExport->setIcon(glyph(1));
+    m_btnExport->setAutoRaise(true);
+    m_btnExport->setEnabled(false);
+    bindText(m_btnExport, "toolTip", k("SpeedButton_Exportieren->Hint"), QStringLiteral("Exportieren Objekt als Grafik"));
+    connect(m_btnExport, &QToolButton::clicked, this, [this] { runCommand(MainCommand::ExportObject); });
+    m_panelObenTop->raise();
+
+    // View buttons: one group in which all may be up.
+    m_panelAnsicht = new QFrame(this);
+    m_panelAnsicht->setObjectName(QStringLiteral("Panel_Ansicht"));
+    m_panelAnsicht->setGeometry(709, 4, 71, 25);
+    auto viewButton = [this](const char *name, int x, int glyphKind, const char *hint) {
+        auto *b = new QToolButton(m_panelAnsicht);
+        b->setObjectName(QLatin1String(name));
+        b->setGeometry(x, 2, 21, 21);
+        b->setCheckable(true);
+        b->setAutoRaise(true);
+        b->setIcon(glyph(glyphKind));
+        bindText(b, "toolTip", k(name) + QStringLiteral("->Hint"), QString::fromUtf8(hint));
+        return b;
+    };
+    m_btnShowParam = viewButton("SpeedButton_ShowParameterX", 2, 2, "Ansicht Parameter X");
+    m_btnShowDate = viewButton("SpeedButton_ShowDatum", 25, 3, "Ansicht Datum Objekte");
+    m_btnShowPreview = viewButton("SpeedButton_ShowVorschau", 48, 4, "Ansicht Druckvorschau");
+    connect(m_btnShowParam, &QToolButton::clicked, this, [this] { SpeedButton_ShowParameterXClick(); });
+    connect(m_btnShowDate, &QToolButton::clicked, this, [this] { SpeedButton_ShowDatumClick(); });
+    connect(m_btnShowPreview, &QToolButton::clicked, this, [this] { SpeedButton_ShowVorschauClick(); });
+
+    // Left bar.
+    m_panelLinks = panel(this, "Panel_Links", 0, 33, 103, 515);
+    const char *captions[] = {"Öffnen", "Speichern", "Bearbeiten", "Drucker", "Service", "Hilfe", "Shop"};
+    for (int i = 0; i < 7; ++i) {
+        auto *b = new QToolButton(m_panelLinks);
+        const QString name = QLatin1String(kLeftButtons[i]);
+        b->setObjectName(name);
+        b->setGeometry(10, kLeftButtonTops[i], 82, 50);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setFont(verdana(8, true));
+        b->setFocusPolicy(Qt::NoFocus);
+        bindText(b, "text", k(kLeftButtons[i]) + QStringLiteral("->Caption"), QString::fromUtf8(captions[i]));
+        m_buttons.insert(name, b);
+    }
+
+    // Client area.
+    m_printPanel = panel(this, "PrintPanel", 103, 33, 687, 515, QFrame::Sunken);
+    m_topFrame = new TTopFrame(m_group, m_printPanel);
+    m_topFrame->move(1, 1);
+    m_topFrame->pageControl()->captionBar()->setCaptionFont(m_buttons.value(QStringLiteral("SpeedButton_LadenGruppe"))->font());
+    const char *frameNames[] = {"Frame_Bearbeiten", "Frame_Drucker", "Frame_Service"};
+    for (int i = 0; i < 3; ++i) {
+        auto *placeholder = new QWidget(m_printPanel);
+        placeholder->setObjectName(QLatin1String(frameNames[i]));
+        placeholder->setGeometry(1, 1, 685, 513);
+        placeholder->hide();
+        m_workFrames[static_cast<size_t>(i)] = placeholder;
+    }
+    for (int n = 1; n <= Group::kSize; ++n) {
+        TPrintFrame *f = printFrame(n);
+        connect(f, &TPrintFrame::printAreaMouseDown, this, [this, n](Qt::MouseButton) {
+            if (isGroupView())
+                setCurrentPrintFrame(n);
+        });
+        connect(f, &TPrintFrame::printAreaDoubleClicked, this, [this, n] {
+            if (!isGroupView())
+                return;
+            setCurrentPrintFrame(n);
+            DrucktextBearbeitenClick();
+        });
+    }
+
+    // Bottom.
+    m_panelLinksUnten = panel(this, "Panel_LinksUnten", 0, 548, 102, 25);
+    m_panelLinksUnten->setCursor(Qt::PointingHandCursor);
+    m_panelLinksUnten->installEventFilter(this);
+    m_xcom = new QFrame(m_panelLinksUnten);
+    m_xcom->setObjectName(QStringLiteral("Panel_XCOM"));
+    m_xcom->setGeometry(10, 7, 82, 10);
+    m_xcom->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fill(m_xcom, colors::red);
+    m_xcom->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_xcomLabel = new QLabel(m_xcom);
+    m_xcomLabel->setObjectName(QStringLiteral("Label_XCOM"));
+    m_xcomLabel->setGeometry(1, 0, 80, 10);
+    m_xcomLabel->setAlignment(Qt::AlignCenter);
+    m_xcomLabel->setFont(verdana(6));
+    bindText(m_xcomLabel, "text", k("Label_XCOM->Caption"), QStringLiteral("0%"));
+
+    m_dateTimePanel = panel(this, "DateTimePanel", 102, 548, 602, 25);
+    m_panelRechtsUnten = new QLabel(this);
+    m_panelRechtsUnten->setObjectName(QStringLiteral("Panel_RechtsUnten"));
+    m_panelRechtsUnten->setGeometry(704, 548, 86, 25);
+    m_panelRechtsUnten->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_panelRechtsUnten->setAlignment(Qt::AlignCenter);
+    m_panelRechtsUnten->setCursor(Qt::PointingHandCursor);
+    textColour(m_panelRechtsUnten, Qt::white);
+    m_panelRechtsUnten->setProperty("tag", 0);
+    m_panelRechtsUnten->installEventFilter(this);
+
+    // Search progress (hidden).
+    m_searchPanel = panel(this, "Panel_DruckerSuchen", 184, 255, 460, 70);
+    fill(m_searchPanel, m_panelColour.isValid() ? m_panelColour : palette().color(QPalette::Button));
+    m_searchLabel = new QLabel(m_searchPanel);
+    m_searchLabel->setObjectName(QStringLiteral("Label_DruckerSuchen"));
+    m_searchLabel->setGeometry(10, 8, 440, 18);
+    bindText(m_searchLabel, "text", k("AnsiString_Label_DruckerSuchen1"), tx(k("AnsiString_Label_DruckerSuchen1")));
+    m_searchProgress = new QProgressBar(m_searchPanel);
+    m_searchProgress->setObjectName(QStringLiteral("ProgressBar_DruckerSuchen"));
+    m_searchProgress->setGeometry(10, 30, 440, 30);
+    m_searchProgress->setRange(0, 100);
+    m_searchProgress->setValue(0);
+    m_searchProgress->setTextVisible(false);
+    m_searchPanel->hide();
+
+    m_panelAnsicht->raise();
+}
+
+QMenu *TForm_Main::makeMenu(const QString &name)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(name);
+    m_menus.insert(name, menu);
+    return menu;
+}
+
+void TForm_Main::finishMenu(QMenu *menu)
+{
+    menu->addSeparator();
+    QAction *blank = menu->addAction(QStringLiteral(" "));
+    blank->setObjectName(menu->objectName() + QStringLiteral("_Leer"));
+}
+
+QAction *TForm_Main::addItem(QMenu *menu, const QString &name, const QString &key, const QString &text,
+                             const QKeySequence &shortcut)
+{
+    auto *a = new QAction(menu);
+    a->setObjectName(name);
+    bindText(a, "text", key, text);
+    if (!shortcut.isEmpty()) {
+        // Shown in the menu; the keys themselves are handled by the window.
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WidgetShortcut);
+        a->setShortcutVisibleInContextMenu(true);
+    }
+    menu->addAction(a);
+    if (!m_actions.contains(name))
+        m_actions.insert(name, a);
+    return a;
+}
+
+void TForm_Main::buildMenus()
+{
+    auto on = [this](QAction *a, std::function<void()> f) { connect(a, &QAction::triggered, this, std::move(f)); };
+    auto cmd = [this, on](QAction *a, MainCommand c) {
+        a->setProperty("command", static_cast<int>(c));
+        on(a, [this, c] { runCommand(c); });
+    };
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+
+    QMenu *m = makeMenu(QStringLiteral("PopupMenu_AuswahlGruppeLaden"));
+    on(addItem(m, QStringLiteral("DrucktextgruppeNeu"), k("DrucktextgruppeNeu->Caption"), tx(k("DrucktextgruppeNeu->Caption")), ctrl(Qt::Key_N)),
+       [this] { DrucktextgruppeLadenNeuClick(); });
+    on(addItem(m, QStringLiteral("DrucktextgruppeLaden"), k("DrucktextgruppeLaden->Caption"), tx(k("DrucktextgruppeLaden->Caption")), ctrl(Qt::Key_O)),
+       [this] { DrucktextgruppeLadenLadenClick(); });
+    cmd(addItem(m, QStringLiteral("DrucktextgruppeImportieren"), k("DrucktextgruppeImportieren->Caption"), tx(k("DrucktextgruppeImportieren->Caption"))),
+        MainCommand::ImportGroup);
+    cmd(addItem(m, QStringLiteral("ImportOldDrucktext"), k("ImportOldDrucktext->Caption"), tx(k("ImportOldDrucktext->Caption"))),
+        MainCommand::ImportOldPrintText);
+    finishMenu(m);
+
+    m = makeMenu(QStringLiteral("PopupMenu_AuswahlGruppeSpeichern"));
+    on(addItem(m, QStringLiteral("DrucktextgruppeSpeichern"), k("DrucktextgruppeSpeichern->Caption"), tx(k("DrucktextgruppeSpeichern->Caption")), ctrl(Qt::Key_S)),
+       [this] { DrucktextgruppeSpeichernSpeichernClick(); });
+    on(addItem(m, QStringLiteral("DrucktextgruppeSpeichernUnter"), k("DrucktextgruppeSpeichernUnter->Caption"), tx(k("DrucktextgruppeSpeichernUnter->Caption"))),
+       [this] { DrucktextgruppeSpeichernSpeichernUnterClick(); });
+    cmd(addItem(m, QStringLiteral("DrucktextgruppeExportierenNach"), k("DrucktextgruppeExportierenNach->Caption"), tx(k("DrucktextgruppeExportierenNach->Caption"))),
+        MainCommand::ExportGroup);
+    finishMenu(m);
+
+    // The edit menu of the left bar and the print-text context menu carry the
+    // same entries; the left bar's entries run their twins.
+    for (const QString &prefix : {QStringLiteral("Drucktext"), QStringLiteral("Bearbeiten")}) {
+        m = makeMenu(prefix == QLatin1String("Drucktext") ? QStringLiteral("PopupMenu_AuswahlDrucktext")
+                                                           : QStringLiteral("PopupMenu_AuswahlBearbeiten"));
+        auto item = [&](const char *role, const QKeySequence &sc = {}) {
+            const QString key = k("Drucktext") + QLatin1String(role) + QStringLiteral("->Caption");
+            return addItem(m, prefix + QLatin1String(role), key, tx(key), sc);
+        };
+        on(item("Bearbeiten", ctrl(Qt::Key_E)), [this] { DrucktextBearbeitenClick(); });
+        on(item("ParameterUebernehmen"), [this] { DrucktextParameterUebernehmenClick(); });
+        on(item("Ausschneiden", ctrl(Qt::Key_X)), [this] { DrucktextAusschneidenClick(); });
+        on(item("Kopieren", ctrl(Qt::Key_C)), [this] { DrucktextKopierenClick(); });
+        QAction *paste = item("Einfuegen", ctrl(Qt::Key_V));
+        QAction *pasteObjects = item("EinfuegenObjekte");
+        QAction *pasteParams = item("EinfuegenParameter");
+        on(paste, [this] { DrucktextEinfuegenClick(); });
+        on(pasteObjects, [this] { DrucktextEinfuegenObjekteClick(); });
+        on(pasteParams, [this] { DrucktextEinfuegenParameterClick(); });
+        for (QAction *a : {paste, pasteObjects, pasteParams}) {
+            a->setEnabled(false);
+            m_pasteActions.append(a);
+        }
+        QAction *report = addItem(m, prefix + QStringLiteral("Rapport"), k("PrintRapport->Caption"),
+                                  tx(k("PrintRapport->Caption")), ctrl(Qt::Key_Q));
+        cmd(report, MainCommand::Report);
+        finishMenu(m);
+    }
+
+    m = makeMenu(QStringLiteral("PopupMenu_DatenDrucker"));
+    cmd(addItem(m, QStringLiteral("DrucktextgruppeDownload"), k("DrucktextgruppeDownload->Caption"), tx(k("DrucktextgruppeDownload->Caption")), QKeySequence(Qt::Key_F5)),
+        MainCommand::GroupToPrinter);
+    QAction *hidden = addItem(m, QStringLiteral("DrucktextDownload"), k("DrucktextDownload->Caption"), tx(k("DrucktextDownload->Caption")));
+    cmd(hidden, MainCommand::TextToPrinter);
+    hidden->setVisible(false);
+    cmd(addItem(m, QStringLiteral("DrucktextgruppeUpload"), k("DrucktextgruppeUpload->Caption"), tx(k("DrucktextgruppeUpload->Caption")), QKeySequence(Qt::Key_F6)),
+        MainCommand::GroupFromPrinter);
+    cmd(addItem(m, QStringLiteral("DrucktextUpload"), k("DrucktextUpload->Caption"), tx(k("DrucktextUpload->Caption"))),
+        MainCommand::TextFromPrinter);
+    finishMenu(m);
+    // Transfers pass the guard of the printer state first.
+    for (const char *name : {"DrucktextgruppeDownload", "DrucktextDownload", "DrucktextgruppeUpload", "DrucktextUpload"}) {
+        QAction *a = m_actions.value(QLatin1String(name));
+        disconnect(a, &QAction::triggered, this, nullptr);
+        const auto c = static_cast<MainCommand>(a->property("command").toInt());
+        on(a, [this, c] { transferCommand(c); });
+    }
+
+    m = makeMenu(QStringLiteral("PopupMenu_Service"));
+    cmd(addItem(m, QStringLiteral("PopupMenu_Service_EinstellungenUndDiagnose"), k("PopupMenu_Service_EinstellungenUndDiagnose->Caption"), tx(k("PopupMenu_Service_EinstellungenUndDiagnose->Caption"))),
+        MainCommand::ServiceFrame);
+    cmd(addItem(m, QStringLiteral("PopupMenu_Service_Bedienungsmodus"), k("PopupMenu_Service_Bedienungsmodus->Caption"), tx(k("PopupMenu_Service_Bedienungsmodus->Caption"))),
+        MainCommand::OperatingMode);
+    cmd(addItem(m, QStringLiteral("PopupMenu_Service_Sprache"), k("PopupMenu_Service_Sprache->Caption"), tx(k("PopupMenu_Service_Sprache->Caption"))),
+        MainCommand::Language);
+    cmd(addItem(m, QStringLiteral("PopupMenu_Service_Update"), k("PopupMenu_Service_Update->Caption"), tx(k("PopupMenu_Service_Update->Caption"))),
+        MainCommand::Update);
+    finishMenu(m);
+
+    m = makeMenu(QStringLiteral("PopupMenu_Hilfe"));
+    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_Benutzerhandbuch"), k("PopupMenu_Hilfe_Benutzerhandbuch->Caption"), tx(k("PopupMenu_Hilfe_Benutzerhandbuch->Caption")), QKeySequence(Qt::Key_F1)),
+        MainCommand::Manual);
+    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_TeamViewer"), k("PopupMenu_Hilfe_TeamViewer->Caption"), tx(k("PopupMenu_Hilfe_TeamViewer->Caption"))),
+        MainCommand::TeamViewer);
+    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_Email"), k("PopupMenu_Hilfe_Email->Caption"), tx(k("PopupMenu_Hilfe_Email->Caption"))),
+        MainCommand::Email);
+    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_Info"), k("PopupMenu_Hilfe_Info->Caption"), tx(k("PopupMenu_Hilfe_Info->Caption"))),
+        MainCommand::Info);
+    finishMenu(m);
+
+    m = makeMenu(QStringLiteral("PopupMenu_Algemein"));
+    cmd(addItem(m, QStringLiteral("PopupMenu_Algemein_Bedienungsmodus"), k("PopupMenu_Algemein_Bedienungsmodus->Caption"), tx(k("PopupMenu_Algemein_Bedienungsmodus->Caption"))),
+        MainCommand::OperatingMode);
+    cmd(addItem(m, QStringLiteral("PopupMenu_Algemein_Sprache"), k("PopupMenu_Algemein_Sprache->Caption"), tx(k("PopupMenu_Algemein_Sprache->Caption"))),
+        MainCommand::Language);
+    cmd(addItem(m, QStringLiteral("PrintScreen"), k("PrintScreen->Caption"), tx(k("PrintScreen->Caption")), ctrl(Qt::Key_P)),
+        MainCommand::ScreenPrint);
+    cmd(addItem(m, QStringLiteral("PrintRapport"), k("PrintRapport->Caption"), tx(k("PrintRapport->Caption")), ctrl(Qt::Key_Q)),
+        MainCommand::Report);
+    finishMenu(m);
+
+    // Left-bar buttons open their menus.
+    const std::pair<const char *, const char *> buttonMenus[] = {
+        {"SpeedButton_LadenGruppe", "PopupMenu_AuswahlGruppeLaden"},
+        {"SpeedButton_SpeichernGruppe", "PopupMenu_AuswahlGruppeSpeichern"},
+        {"SpeedButton_Bearbeiten", "PopupMenu_AuswahlBearbeiten"},
+        {"SpeedButton_Drucker", "PopupMenu_DatenDrucker"},
+        {"SpeedButton_Service", "PopupMenu_Service"},
+        {"SpeedButton_Hilfe", "PopupMenu_Hilfe"},
+    };
+    for (const auto &[buttonName, menuName] : buttonMenus) {
+        QToolButton *b = m_buttons.value(QLatin1String(buttonName));
+        QMenu *menuPtr = m_menus.value(QLatin1String(menuName));
+        connect(b, &QToolButton::clicked, this, [this, b, menuPtr] {
+            if (m_panelLinks->property("locked").toBool())
+                return;
+            popupAtButton(menuPtr, b);
+        });
+    }
+    connect(m_buttons.value(QStringLiteral("SpeedButton_Kaufen")), &QToolButton::clicked, this, [this] {
+        if (!m_panelLinks->property("locked").toBool())
+            runCommand(MainCommand::Shop);
+    });
+
+    for (int n = 1; n <= Group::kSize; ++n)
+        printFrame(n)->setContextMenu(m_menus.value(QStringLiteral("PopupMenu_AuswahlDrucktext")));
+}
+
+void TForm_Main::popupAtButton(QMenu *menu, QWidget *b)
+{
+    b->repaint();
+    const QPoint at = b->mapToGlobal(QPoint(b->width() - 1, -1));
+    menu->popup(at);
+}
+
+void TForm_Main::setCommandHandler(MainCommand command, std::function<void()> handler)
+{
+    m_handlers.insert(static_cast<int>(command), std::move(handler));
+    updateCommandStates();
+}
+
+bool TForm_Main::hasCommandHandler(MainCommand command) const
+{
+    return static_cast<bool>(m_handlers.value(static_cast<int>(command)));
+}
+
+void TForm_Main::runCommand(MainCommand command)
+{
+    if (auto f = m_handlers.value(static_cast<int>(command)))
+        f();
+}
+
+void TForm_Main::updateCommandStates()
+{
+    for (QAction *a : std::as_const(m_actions)) {
+        const QVariant c = a->property("command");
+        if (c.isValid())
+            a->setEnabled(hasCommandHandler(static_cast<MainCommand>(c.toInt())));
+    }
+    // The twins of the edit menu follow the context menu's entries.
+    for (QAction *a : m_menus.value(QStringLiteral("PopupMenu_AuswahlBearbeiten"))->actions()) {
+        const QVariant c = a->property("command");
+        if (c.isValid())
+            a->setEnabled(hasCommandHandler(static_cast<MainCommand>(c.toInt())));
+    }
+    for (const QString &name : {QStringLiteral("DrucktextBearbeiten"), QStringLiteral("BearbeitenBearbeiten")})
+        for (QAction *a : findChildren<QAction *>(name))
+            a->setEnabled(hasCommandHandler(MainCommand::BeginEdit));
+    m_buttons.value(QStringLiteral("SpeedButton_Kaufen"))->setProperty("hasCommand", hasCommandHandler(MainCommand::Shop));
+}
+
+QAction *TForm_Main::action(const QString &objectName) const
+{
+    return m_actions.value(objectName);
+}
+
+QMenu *TForm_Main::menu(const QString &objectName) const
+{
+    return m_menus.value(objectName);
+}
+
+QToolButton *TForm_Main::button(const QString &objectName) const
+{
+    if (auto *b = m_buttons.value(objectName))
+        return b;
+    return findChild<QToolButton *>(objectName);
+}
+
+TPrintFrame *TForm_Main::printFrame(int number) const
+{
+    return m_topFrame->printFrame(number);
+}
+
+TPrintFrame *TForm_Main::currentPrintFrame() const
+{
+    return printFrame(m_current);
+}
+
+void TForm_Main::setCurrentPrintFrame(int number)
+{
+    m_current = (number >= 1 && number <= Group::kSize) ? number : 1;
+    refreshSelection();
+}
+
+void TForm_Main::refreshSelection()
+{
+    if (m_current < 1 || m_current > Group::kSize)
+        m_current = 1;
+    for (int n = 1; n <= Group::kSize; ++n)
+        printFrame(n)->SetMode(0);
+    currentPrintFrame()->SetMode(1);
+}
+
+bool TForm_Main::isGroupChanged() const
+{
+    return m_btnSave->isEnabled();
+}
+
+void TForm_Main::setGroupChanged(bool changed)
+{
+    m_group.setChanged(changed);
+    m_btnSave->setEnabled(changed);
+}
+
+QString TForm_Main::groupName() const
+{
+    return m_labelGruppenname->text();
+}
+
+QString TForm_Main::groupPath() const
+{
+    return m_labelGruppenname->toolTip();
+}
+
+void TForm_Main::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+void TForm_Main::printerFound(const QString &portHint)
+{
+    m_panelLinksUnten->setToolTip(portHint);
+    fill(m_xcom, colors::lime);
+    m_xcom->repaint();
+    m_timerSearch->stop();
+}
+
+void TForm_Main::setLinkQuality(int percent)
+{
+    m_xcomLabel->setText(QStringLiteral("%1%").arg(percent));
+}
+
+void TForm_Main::searchTick()
+{
+    m_panelLinksUnten->setToolTip(QString());
+    fill(m_xcom, colors::red);
+    m_xcom->repaint();
+    static const char *const suffix[] = {"]", ".]", "..]", "...]"};
+    const qint64 t = m_clock.elapsed();
+    setCaption(tx(mainkeys::caption) + QStringLiteral("    [") + tx(k("AnsiString_OfflineDruckerNichtVorhanden")) +
+               QLatin1String(suffix[(t * 2 / 1000) % 4]));
+}
+
+void TForm_Main::fillDatePanel()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString date = now.date().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
+    if (m_panelRechtsUnten->property("tag").toInt() == 0) {
+        m_panelRechtsUnten->setText(date);
+        m_panelRechtsUnten->setToolTip(time);
+    } else {
+        m_panelRechtsUnten->setText(time);
+        m_panelRechtsUnten->setToolTip(date);
+    }
+}
+
+void TForm_Main::Panel_RechtsUntenClick()
+{
+    m_panelRechtsUnten->setProperty("tag", m_panelRechtsUnten->property("tag").toInt() == 0 ? 1 : 0);
+    fillDatePanel();
+}
+
+void TForm_Main::Panel_LinksUntenClick()
+{
+    m_xcomLabel->setVisible(!m_xcomLabel->isVisibleTo(m_xcom));
+}
+
+// --- work frames ---------------------------------------------------------------
+
+void TForm_Main::installWorkFrame(WorkFrameKind kind, QWidget *frame, const QString &titleKey)
+{
+    QWidget *&slot = m_workFrames[static_cast<size_t>(kind)];
+    if (slot && slot != frame && slot->parent() == m_printPanel && slot->metaObject() == &QWidget::staticMetaObject)
+        delete slot; // the placeholder
+    frame->setParent(m_printPanel);
+    frame->setGeometry(1, 1, 685, 513);
+    frame->hide();
+    slot = frame;
+    m_workTitleKeys[static_cast<size_t>(kind)] = titleKey;
+}
+
+QWidget *TForm_Main::workFrame(WorkFrameKind kind) const
+{
+    return m_workFrames[static_cast<size_t>(kind)];
+}
+
+bool TForm_Main::isGroupView() const
+{
+    for (QWidget *f : m_workFrames)
+        if (f && !f->isHidden())
+            return false;
+    return true;
+}
+
+void TForm_Main::openWorkFrame(WorkFrameKind kind)
+{
+    QWidget *frame = workFrame(kind);
+    const QString ownName = kind == WorkFrameKind::Edit      ? QStringLiteral("SpeedButton_Bearbeiten")
+                            : kind == WorkFrameKind::Printer ? QStringLiteral("SpeedButton_Drucker")
+                                                             : QStringLiteral("SpeedButton_Service");
+    const QString titleKey = m_workTitleKeys[static_cast<size_t>(kind)];
+    m_labelObenElse->setText(titleKey.isEmpty() ? QString() : tx(titleKey));
+    m_panelObenElse->raise();
+    m_panelAnsicht->raise();
+    for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it) {
+        QToolButton *b = it.value();
+        if (it.key() == ownName) {
+            b->setCheckable(true);
+            b->setChecked(true);
+            b->setEnabled(true);
+        } else {
+            b->setEnabled(false);
+        }
+    }
+    // The left bar is locked; its own button stays shown pressed.
+    m_panelLinks->setProperty("locked", true);
+    if (QAction *r = action(QStringLiteral("PrintRapport")))
+        r->setEnabled(kind == WorkFrameKind::Service && hasCommandHandler(MainCommand::Report));
+    for (QToolButton *b : {m_btnShowParam, m_btnShowDate, m_btnShowPreview})
+        b->setChecked(false);
+    if (kind == WorkFrameKind::Edit) {
+        m_btnExport->setEnabled(false);
+    } else {
+        m_btnSave->hide();
+        m_btnExport->hide();
+    }
+    if (kind == WorkFrameKind::Printer)
+        m_btnShowPreview->setEnabled(false);
+    if (kind == WorkFrameKind::Service)
+        m_panelAnsicht->hide();
+    frame->show();
+    frame->raise();
+    frame->setFocus();
+}
+
+void TForm_Main::closeWorkFrame(WorkFrameKind kind)
+{
+    QWidget *frame = workFrame(kind);
+    m_panelObenTop->raise();
+    m_panelAnsicht->show();
+    m_panelAnsicht->raise();
+    m_btnSave->show();
+    m_btnExport->show();
+    m_btnShowPreview->setEnabled(true);
+    for (QToolButton *b : std::as_const(m_buttons)) {
+        b->setEnabled(true);
+        b->setChecked(false);
+        b->setCheckable(false);
+    }
+    m_panelLinks->setProperty("locked", false);
+    if (QAction *r = action(QStringLiteral("PrintRapport")))
+        r->setEnabled(hasCommandHandler(MainCommand::Report));
+    frame->hide();
+    frame->lower();
+    m_topFrame->pageControl()->setFocus();
+    if (kind == WorkFrameKind::Edit)
+        m_btnExport->setEnabled(false);
+}
+
+// --- start-up ---------------------------------------------------------------------
+
+void TForm_Main::runStartup()
+{
+    m_timerStartup->stop();
+    while (m_startup.tick()) {
+    }
+}
+
+void TForm_Main::startupStep0()
+{
+    runCommand(MainCommand::ReadSettings);
+}
+
+void TForm_Main::startupStep1()
+{
+    raise();
+    activateWindow();
+    m_topFrame->show();
+    for (WorkFrameKind kind : {WorkFrameKind::Edit, WorkFrameKind::Service, WorkFrameKind::Printer})
+        closeWorkFrame(kind);
+    Panel_LinksUntenClick();
+    // A new group without pauses, then the last state.
+    for (int n = 1; n <= Group::kSize; ++n) {
+        setCurrentPrintFrame(n);
+        clearWithNewChecksum();
+    }
+    m_labelGruppenname->setText(QString::fromLatin1(Group::kNewGroupName));
+    m_labelGruppenname->setToolTip(QString());
+    m_group.setPath(QString());
+    setGroupChanged(true);
+    setCurrentPrintFrame(1);
+    restoreLastState();
+    const QString startSound = folder(Folder::Sound) + QStringLiteral("00.wav");
+    Sound::play(startSound, false);
+    setWindowOpacity(1.0);
+}
+
+void TForm_Main::startupStep2()
+{
+    m_timerSearch->setProperty("tag", 100);
+    m_timerSearch->setInterval(100);
+    m_timerSearch->start();
+    runCommand(MainCommand::StartSearch);
+}
+
+void TForm_Main::startupStep3()
+{
+    m_topFrame->pageControl()->setFocus();
+    m_timerDate->start(333);
+    m_timerStatus->start(100);
+}
+
+// --- keys, wheel, clicks ----------------------------------------------------------
+
+bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && handleKey(static_cast<QKeyEvent *>(event)))
+            return true;
+        break;
+    }
+    case QEvent::Wheel: {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->window() == this && !isGroupView())
+            break;
+        if (w && w->window() == this && handleWheel(static_cast<QWheelEvent *>(event)))
+            return true;
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        if (watched == m_panelRechtsUnten) {
+            Panel_RechtsUntenClick();
+            return true;
+        }
+        if (watched == m_panelLinksUnten) {
+            Panel_LinksUntenClick();
+            return true;
+        }
+        if (watched == m_labelLinksOben) {
+            QMenu *m = m_menus.value(QStringLiteral("PopupMenu_Algemein"));
+            const QPoint at = m_labelLinksOben->mapToGlobal(
+                QPoint(m_labelLinksOben->width() / 6 * 4 - 1, m_labelLinksOben->height() / 2 - 1));
+            m->popup(at);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm_Main::handleKey(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool ctrl = mods == Qt::ControlModifier && QApplication::mouseButtons() == Qt::NoButton;
+    const bool plain = mods == Qt::NoModifier;
+    const int key = event->key();
+    const bool enabled = isEnabled();
+    const bool groupView = isGroupView();
+
+    if (ctrl && key == Qt::Key_P) {
+        runCommand(MainCommand::ScreenPrint);
+        return true;
+    }
+    if (plain && key == Qt::Key_F1) {
+        runCommand(MainCommand::Manual);
+        return true;
+    }
+    if (!enabled)
+        return false;
+    if (!groupView) {
+        if (ctrl && key == Qt::Key_Q && !workFrame(WorkFrameKind::Service)->isHidden()) {
+            runCommand(MainCommand::ServiceReport);
+            return true;
+        }
+        return false;
+    }
+    if (key == Qt::Key_Up) {
+        if (m_current > 1)
+            setCurrentPrintFrame(m_current - 1);
+        return true;
+    }
+    if (key == Qt::Key_Down) {
+        if (m_current < Group::kSize)
+            setCurrentPrintFrame(m_current + 1);
+        return true;
+    }
+    if (ctrl) {
+        switch (key) {
+        case Qt::Key_C: DrucktextKopierenClick(); return true;
+        case Qt::Key_X: DrucktextAusschneidenClick(); return true;
+        case Qt::Key_V:
+            if (action(QStringLiteral("DrucktextEinfuegen"))->isEnabled())
+                DrucktextEinfuegenClick();
+            return true;
+        case Qt::Key_E: DrucktextBearbeitenClick(); return true;
+        case Qt::Key_N: DrucktextgruppeLadenNeuClick(); return true;
+        case Qt::Key_O: DrucktextgruppeLadenLadenClick(); return true;
+        case Qt::Key_S: DrucktextgruppeSpeichernSpeichernClick(); return true;
+        case Qt::Key_Q: runCommand(MainCommand::Report); return true;
+        default: return false;
+        }
+    }
+    if (plain && key == Qt::Key_F5) {
+        transferCommand(MainCommand::GroupToPrinter);
+        return true;
+    }
+    if (plain && key == Qt::Key_F6) {
+        transferCommand(MainCommand::GroupFromPrinter);
+        return true;
+    }
+    return false;
+}
+
+bool TForm_Main::handleWheel(QWheelEvent *event)
+{
+    if (!isGroupView())
+        return false;
+    if (isEnabled()) {
+        const int dy = event->angleDelta().y();
+        if (dy < 0 && m_current < Group::kSize)
+            setCurrentPrintFrame(m_current + 1);
+        else if (dy > 0 && m_current > 1)
+            setCurrentPrintFrame(m_current - 1);
+    }
+    return true;
+}
+
+// --- closing -----------------------------------------------------------------------
+
+void TForm_Main::closeEvent(QCloseEvent *event)
+{
+    if (!isGroupView()) {
+        flashWindow(this);
+        event->ignore();
+        return;
+    }
+    if (isGroupChanged() && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("ExitGruppeNichtGespeichert", false)))) {
+        event->ignore();
+        return;
+    }
+    writeLastState();
+    runCommand(MainCommand::UpdateAtClose);
+    hide();
+    Sound::play(folder(Folder::Sound) + QStringLiteral("01.wav"), true);
+    m_timerDate->stop();
+    m_timerStatus->stop();
+    m_timerSearch->stop();
+    event->accept();
+}
+
+} // namespace tamrix

@@ -1,0 +1,267 @@
+#pragma once
+// The main window TForm_Main: the left button bar with its pop-up menus, the
+// header panels, the client area with the group view and the three work
+// frames (edit, printer, service), the bottom panels (link indicator and
+// quality, date and time), the search-progress panel, the four timers, the
+// start-up sequence, the keys and the closing rules, and the group commands.
+//
+// Places for other parts of the program:
+//  - installWorkFrame(): the edit, printer and service frames; open and close
+//    them with openWorkFrame()/closeWorkFrame() (the work-frame protocol).
+//  - setCommandHandler(): the commands behind menu entries of other parts
+//    (import, export, edit, transfers, service, help, reports...). An entry
+//    whose command has no handler is shown disabled.
+//  - the printer link: searchTimer() (its active state is the search switch),
+//    printerFound(), setLinkQuality(), setCaption(), setFlashFlag(),
+//    setPrinterState(); the status poll is the StatusPoll handler.
+//  - the search-progress panel: searchPanel(), searchLabel(), searchProgress().
+#include "app/folders.h"
+#include "app/startupsequence.h"
+#include "app/widgets/filedialog.h"
+#include "model/group.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTimer;
+class QToolButton;
+class QButtonGroup;
+
+namespace tamrix {
+
+class TPrintFrame;
+class TTopFrame;
+
+enum class WorkFrameKind { Edit, Printer, Service };
+
+// Commands of other parts reached from the main window's menus and keys.
+enum class MainCommand {
+    ReadSettings,       // start-up step 0: the settings file (and its language file)
+    StartSearch,        // start-up step 2, after the search timer was enabled
+    StatusPoll,         // every status-timer tick while polling is allowed
+    BeginEdit,          // "Bearbeiten": edit the current print text
+    ImportGroup,        // "Importieren Gruppe"
+    ImportOldPrintText, // "Importieren Drucktext von alten Tamrix-Versionen"
+    ExportGroup,        // "Exportieren Gruppe"
+    ExportObject,       // header button "Exportieren Objekt als Grafik"
+    GroupToPrinter,     // F5
+    TextToPrinter,      // hidden entry
+    GroupFromPrinter,   // F6
+    TextFromPrinter,
+    ServiceFrame,       // "Einstellungen und Diagnose"
+    OperatingMode,      // "Bedienungsmodus"
+    Language,           // "Sprache"
+    Update,             // "Update"
+    Manual,             // F1 "Benutzerhandbuch"
+    TeamViewer,
+    Email,
+    Info,
+    Shop,               // left-bar "Shop"
+    Report,             // Ctrl+Q "Rapport drucken"
+    ServiceReport,      // Ctrl+Q in the service frame
+    ScreenPrint,        // Ctrl+P "Bildschirm drucken"
+    Preview,            // view button "Ansicht Druckvorschau"
+    UpdateAtClose,      // closing: asks about an available update
+};
+
+struct MainWindowOptions {
+    QString startFolder;  // the program's folder
+    QString baseFolder;   // the folder table goes below it
+    bool startTimers = true; // false: tests drive the start-up with runStartup()
+};
+
+class TForm_Main : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_Main(const MainWindowOptions &options, QWidget *parent = nullptr);
+    ~TForm_Main() override;
+
+    // --- state offered to other parts ---------------------------------------
+    const FolderTable &folders() const { return m_folders; }
+    QString folder(Folder f) const { return m_folders.path(f); }
+    const QStringList &oldVersionFolders() const { return m_oldFolders; }
+    Group &group() { return m_group; }
+    TTopFrame *topFrame() const { return m_topFrame; }
+    TPrintFrame *printFrame(int number) const;
+    TPrintFrame *currentPrintFrame() const;
+    int currentNumber() const { return m_current; }
+    // Makes print frame `number` current and refreshes the selection.
+    void setCurrentPrintFrame(int number);
+    void refreshSelection();
+    // The changed state (the Enabled state of the header save button).
+    bool isGroupChanged() const;
+    void markGroupChanged() { setGroupChanged(true); }
+    void setGroupChanged(bool changed);
+    QString groupName() const;
+    QString groupPath() const;
+
+    void setCaption(const QString &caption);
+    void setFlashFlag(bool on) { m_flash = on; }
+    bool flashFlag() const { return m_flash; }
+    void setPrinterState(quint8 state) { m_printerState = state; }
+    quint8 printerState() const { return m_printerState; }
+    QColor panelColour() const { return m_panelColour; }
+    QColor darkerFaceColour() const { return m_faceColour; }
+
+    // Printer link places.
+    QTimer *searchTimer() const { return m_timerSearch; }
+    QTimer *statusTimer() const { return m_timerStatus; }
+    QTimer *dateTimer() const { return m_timerDate; }
+    QTimer *startupTimer() const { return m_timerStartup; }
+    void printerFound(const QString &portHint); // indicator green, search stopped
+    void setLinkQuality(int percent);
+    QFrame *linkIndicator() const { return m_xcom; }
+    QLabel *linkQualityLabel() const { return m_xcomLabel; }
+    QFrame *searchPanel() const { return m_searchPanel; }
+    QLabel *searchLabel() const { return m_searchLabel; }
+    QProgressBar *searchProgress() const { return m_searchProgress; }
+
+    // Work frames.
+    void installWorkFrame(WorkFrameKind kind, QWidget *frame, const QString &titleKey);
+    QWidget *workFrame(WorkFrameKind kind) const;
+    void openWorkFrame(WorkFrameKind kind);
+    void closeWorkFrame(WorkFrameKind kind);
+    bool isGroupView() const;
+
+    // Commands of other parts.
+    void setCommandHandler(MainCommand command, std::function<void()> handler);
+    bool hasCommandHandler(MainCommand command) const;
+
+    // The file dialog used by open and save as (tests replace it).
+    using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest &)>;
+    void setFileDialog(FileDialogFunction f) { m_fileDialog = std::move(f); }
+    FileDialogRequest openGroupRequest() const;
+    FileDialogRequest saveGroupRequest() const;
+
+    // Runs the start-up sequence to its end at once (tests, benchmarks).
+    void runStartup();
+    const StartupSequence &startup() const { return m_startup; }
+
+    // --- group commands ------------------------------------------------------
+    void DrucktextgruppeLadenNeuClick();
+    void DrucktextgruppeLadenLadenClick();
+    void DrucktextgruppeSpeichernSpeichernClick();
+    void DrucktextgruppeSpeichernSpeichernUnterClick();
+    void DrucktextAusschneidenClick();
+    void DrucktextKopierenClick();
+    void DrucktextEinfuegenClick();
+    void DrucktextEinfuegenObjekteClick();
+    void DrucktextEinfuegenParameterClick();
+    void DrucktextParameterUebernehmenClick();
+    void DrucktextBearbeitenClick();
+    void transferCommand(MainCommand command);
+    void SpeedButton_ShowParameterXClick();
+    void SpeedButton_ShowDatumClick();
+    void SpeedButton_ShowVorschauClick();
+    void Panel_RechtsUntenClick();
+    void Panel_LinksUntenClick();
+
+    // Loads a group file with the visible run (pause in ms). Answers as the
+    // group loading (0, -1, -2); errors of a print-text file stop it silently.
+    int loadGroupWithPause(const QString &path, int pauseMs);
+    // Saves the group; answers false when a print-text or group file could
+    // not be written (the message naming the file has been shown).
+    bool saveGroupWithPause(const QString &path, int pauseMs);
+    // Writes Top.ini with the visible run through the group.
+    void writeLastState();
+    void restoreLastState();
+
+    QString clipboardFile() const;
+    QString checksumFile() const;
+    QAction *action(const QString &objectName) const;
+    QMenu *menu(const QString &objectName) const;
+    QToolButton *button(const QString &objectName) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildTexts();
+    void buildLayout();
+    void buildMenus();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &key, const QString &text,
+                     const QKeySequence &shortcut = {});
+    QMenu *makeMenu(const QString &name);
+    void finishMenu(QMenu *menu);
+    void popupAtButton(QMenu *menu, QWidget *button);
+    void updateCommandStates();
+    void runCommand(MainCommand command);
+    bool handleKey(QKeyEvent *event);
+    bool handleWheel(QWheelEvent *event);
+    void fillDatePanel();
+    void releaseViewButtons();
+    void setViewForAll(int mode);
+    void clearWithNewChecksum();
+    void saveChecksumOf(TPrintFrame *frame);
+    void enablePasteEntries();
+    bool pasteFromClipboard();
+    void pause(int ms);
+    void showSaveError(const QString &file);
+    void startupStep0();
+    void startupStep1();
+    void startupStep2();
+    void startupStep3();
+    void searchTick();
+
+    MainWindowOptions m_options;
+    FolderTable m_folders;
+    QStringList m_oldFolders;
+    Group m_group;
+    int m_current = 1;
+    bool m_flash = false;
+    quint8 m_printerState = 0;
+    QColor m_faceColour;
+    QColor m_panelColour;
+    QElapsedTimer m_clock;
+    StartupSequence m_startup;
+    FileDialogFunction m_fileDialog;
+    QHash<int, std::function<void()>> m_handlers;
+
+    QWidget *m_panelLinksOben = nullptr;
+    QLabel *m_labelLinksOben = nullptr;
+    QFrame *m_panelObenTop = nullptr;
+    QFrame *m_panelObenElse = nullptr;
+    QLabel *m_labelGruppenname = nullptr;
+    QLabel *m_labelObenElse = nullptr;
+    QFrame *m_panelAnsicht = nullptr;
+    QFrame *m_panelLinks = nullptr;
+    QFrame *m_printPanel = nullptr;
+    QFrame *m_panelLinksUnten = nullptr;
+    QFrame *m_xcom = nullptr;
+    QLabel *m_xcomLabel = nullptr;
+    QFrame *m_dateTimePanel = nullptr;
+    QLabel *m_panelRechtsUnten = nullptr;
+    QFrame *m_searchPanel = nullptr;
+    QLabel *m_searchLabel = nullptr;
+    QProgressBar *m_searchProgress = nullptr;
+    QToolButton *m_btnSave = nullptr;   // SpeedButton_DrucktextgruppeSpeichern
+    QToolButton *m_btnExport = nullptr; // SpeedButton_Exportieren
+    QToolButton *m_btnShowParam = nullptr;
+    QToolButton *m_btnShowDate = nullptr;
+    QToolButton *m_btnShowPreview = nullptr;
+    QHash<QString, QToolButton *> m_buttons;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QAction *> m_actions;
+    QList<QAction *> m_pasteActions;
+    TTopFrame *m_topFrame = nullptr;
+    std::array<QWidget *, 3> m_workFrames{};
+    std::array<QString, 3> m_workTitleKeys;
+    bool m_datePanelShowsTime = false;
+
+    QTimer *m_timerStartup = nullptr;
+    QTimer *m_timerDate = nullptr;
+    QTimer *m_timerStatus = nullptr;
+    QTimer *m_timerSearch = nullptr;
+};
+
+} // namespace tamrix

@@ -1,0 +1,36 @@
+#pragma once
+// One object of a print text on screen: shows the object's picture at its
+// bounds inside the print area. White is transparent for text and graphic
+// objects; date objects are shown opaque. The data belongs to the print text.
+#include <QPixmap>
+#include <QWidget>
+
+namespace tamrix {
+
+class PrintObject;
+
+class TPrintElement : public QWidget {
+    Q_OBJECT
+public:
+    TPrintElement(PrintObject *object, QWidget *printArea);
+
+    PrintObject *object() const { return m_object; }
+    // Takes bounds and picture from the object again.
+    void sync();
+    // Click mode 0 ... 5 (from the frame mode): 0 and 1 let clicks through
+    // to the print area.
+    void setClickMode(int mode);
+    int clickMode() const { return m_clickMode; }
+    bool isTransparentShown() const { return m_transparent; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    PrintObject *m_object;
+    QPixmap m_pixmap;
+    int m_clickMode = 0;
+    bool m_transparent = true;
+};
+
+} // namespace tamrix

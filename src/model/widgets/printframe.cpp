@@ -1,0 +1,373 @@
+#include "model/widgets/printframe.h"
+
+#include "app/colors.h"
+#include "app/widgets/messages.h"
+#include "lang/textbinding.h"
+#include "lang/textregistry.h"
+#include "model/layfileaccess.h"
+#include "model/rendercaptions.h"
+#include "model/widgets/printelement.h"
+
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace tamrix {
+
+namespace {
+const QString kEdit = QStringLiteral("Form_Main->Frame_Bearbeiten->");
+const QString kParam = kEdit + QStringLiteral("Frame_BearbeitenParameter->");
+const QString kDate = kEdit + QStringLiteral("Frame_BearbeitenDatum->");
+
+void defineOverlayTexts()
+{
+    TextRegistry &r = TextRegistry::instance();
+    if (r.contains(kParam + QStringLiteral("Label_Vorlauf->Caption")))
+        return;
+    r.define(kEdit + QStringLiteral("TabSheet_Parameter->Caption"), QStringLiteral("Parameter"));
+    r.define(kEdit + QStringLiteral("Output_Gesamtlaenge"), QStringLiteral("Gesamtlänge"));
+    r.define(kParam + QStringLiteral("Label_Vorlauf->Caption"), QStringLiteral("Vorlauf:"));
+    r.define(kParam + QStringLiteral("Label_DrucktextLaenge->Caption"), QStringLiteral("Drucklänge:"));
+    r.define(kParam + QStringLiteral("Label_Abstand->Caption"), QStringLiteral("Abstand:"));
+    r.define(kParam + QStringLiteral("Label_Anzahl->Caption"), QStringLiteral("Anzahl:"));
+    r.define(kParam + QStringLiteral("Label_Nachlauf->Caption"), QStringLiteral("Nachlauf:"));
+    r.define(kParam + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    r.define(kDate + QStringLiteral("GroupBox_Datum->Caption"), QStringLiteral("Datum Objekt"));
+    r.define(kDate + QStringLiteral("Label_Format->Caption"), QStringLiteral("Format:"));
+    r.define(kDate + QStringLiteral("Label_Wechsel->Caption"), QStringLiteral("Wechsel:"));
+    r.define(kDate + QStringLiteral("Label_Datierung->Caption"), QStringLiteral("Datierung:"));
+    r.define(kDate + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("Tage"));
+}
+
+void fill(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+QFont verdana(int points, bool bold = false)
+{
+    QFont f(QStringLiteral("Verdana"), points);
+    f.setBold(bold);
+    return f;
+}
+} // namespace
+
+PrintAreaWidget::PrintAreaWidget(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("InnerPanel"));
+}
+
+void PrintAreaWidget::mousePressEvent(QMouseEvent *event)
+{
+    emit mouseDown(event->button());
+    QWidget::mousePressEvent(event);
+}
+
+void PrintAreaWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    emit doubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+TPrintFrame::TPrintFrame(int number, QWidget *parent, PrintText *external)
+    : QWidget(parent), m_own(external ? nullptr : std::make_unique<PrintText>()),
+      m_text(external ? external : m_own.get()), m_number(number)
+{
+    defineOverlayTexts();
+    setObjectName(QStringLiteral("PrintFrame%1").arg(number));
+    setFixedSize(kWidth, kHeight);
+    setFont(verdana(8));
+
+    m_info = new QLabel(QString::number(number), this);
+    m_info->setObjectName(QStringLiteral("InfoPanel"));
+    m_info->setGeometry(5, 0, 30, 58);
+    m_info->setAlignment(Qt::AlignCenter);
+    m_info->setFont(verdana(14));
+    m_info->setProperty("tag", 0);
+
+    m_outer = new QFrame(this);
+    m_outer->setObjectName(QStringLiteral("OuterPanel"));
+    m_outer->setGeometry(40, 0, 512, 58);
+    fill(m_outer, colors::silver);
+    m_outer->installEventFilter(this);
+
+    m_inner = new PrintAreaWidget(m_outer);
+    m_inner->setGeometry(4, 4, 504, 50);
+    fill(m_inner, Qt::white);
+    connect(m_inner, &PrintAreaWidget::mouseDown, this, &TPrintFrame::printAreaMouseDown);
+    connect(m_inner, &PrintAreaWidget::doubleClicked, this, &TPrintFrame::printAreaDoubleClicked);
+
+    m_shape = new QFrame(m_inner);
+    m_shape->setObjectName(QStringLiteral("Shape_DruckbereichOff"));
+    m_shape->setFrameShape(QFrame::Box);
+    m_shape->setLineWidth(1);
+    {
+        QPalette pal = m_shape->palette();
+        pal.setColor(QPalette::Window, palette().color(QPalette::ToolTipBase));
+        pal.setColor(QPalette::WindowText, colors::silver);
+        m_shape->setPalette(pal);
+        m_shape->setAutoFillBackground(true);
+    }
+    m_shape->setEnabled(false);
+    m_shape->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    buildOverlays();
+    onTextsChanged(this, [this] { refreshOverlayLabels(); });
+    syncFromText();
+    SetMode(m_text->mode());
+}
+
+TPrintFrame::~TPrintFrame() = default;
+
+QString TPrintFrame::numberCaption() const
+{
+    return m_info->text();
+}
+
+QLabel *TPrintFrame::overlayLabel(QWidget *panel, const QString &name, int x, int y, int w, bool value)
+{
+    auto *l = new QLabel(panel);
+    l->setObjectName(name);
+    l->setGeometry(x, y, w, 15);
+    l->setFont(verdana(7));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, value ? Qt::black : colors::grey);
+    if (value && panel == m_paramPanel) {
+        pal.setColor(QPalette::Window, colors::silver);
+        l->setAutoFillBackground(true);
+    }
+    l->setPalette(pal);
+    l->setAlignment(value ? Qt::AlignCenter : (Qt::AlignRight | Qt::AlignVCenter));
+    return l;
+}
+
+void TPrintFrame::buildOverlays()
+{
+    auto makePanel = [this](const QString &name, const QString &titleName, QLabel **title) {
+        auto *panel = new QWidget(this);
+        panel->setObjectName(name);
+        panel->setGeometry(44, 4, 504, 50);
+        fill(panel, Qt::white);
+        auto *t = new QLabel(panel);
+        t->setObjectName(titleName);
+        t->setGeometry(0, 0, 504, 16);
+        t->setFont(verdana(8, true));
+        t->setAlignment(Qt::AlignCenter);
+        fill(t, Qt::white);
+        *title = t;
+        panel->hide();
+        return panel;
+    };
+    m_paramPanel = makePanel(QStringLiteral("Panel_ShowParameter"), QStringLiteral("Panel_ShowParameterTitel"), &m_paramTitle);
+    m_datePanel = makePanel(QStringLiteral("Panel_ShowDatum"), QStringLiteral("Panel_ShowDatumTitel"), &m_dateTitle);
+
+    // Parameters: two rows of three label/value pairs.
+    const char *names[6] = {"Vorlauf", "DrucktextLaenge", "Abstand", "Anzahl", "Nachlauf", "Lage"};
+    for (int i = 0; i < 6; ++i) {
+        const int col = i % 3;
+        const int row = i / 3;
+        const int x = 4 + col * 166;
+        const int y = 17 + row * 16;
+        overlayLabel(m_paramPanel, QStringLiteral("Label_") + QLatin1String(names[i]), x, y, 88, false);
+        overlayLabel(m_paramPanel, QStringLiteral("Label_%1Wert").arg(QLatin1String(names[i])), x + 92, y, 66, true);
+    }
+    // Date values: one column of three pairs.
+    const char *dateNames[3] = {"Format", "Wechsel", "Datierung"};
+    for (int i = 0; i < 3; ++i) {
+        const int x = 4 + i * 166;
+        overlayLabel(m_datePanel, QStringLiteral("Label_") + QLatin1String(dateNames[i]), x, 25, 70, false);
+        QLabel *v = overlayLabel(m_datePanel, QStringLiteral("Label_%1Wert").arg(QLatin1String(dateNames[i])), x + 74, 25, 90, true);
+        v->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+    refreshOverlayLabels();
+}
+
+void TPrintFrame::refreshOverlayLabels()
+{
+    auto set = [](QWidget *panel, const char *name, const QString &text) {
+        if (auto *l = panel->findChild<QLabel *>(QLatin1String(name)))
+            l->setText(text);
+    };
+    set(m_paramPanel, "Label_Vorlauf", tx(kParam + QStringLiteral("Label_Vorlauf->Caption")));
+    set(m_paramPanel, "Label_DrucktextLaenge", tx(kParam + QStringLiteral("Label_DrucktextLaenge->Caption")));
+    set(m_paramPanel, "Label_Abstand", tx(kParam + QStringLiteral("Label_Abstand->Caption")));
+    set(m_paramPanel, "Label_Anzahl", tx(kParam + QStringLiteral("Label_Anzahl->Caption")));
+    set(m_paramPanel, "Label_Nachlauf", tx(kParam + QStringLiteral("Label_Nachlauf->Caption")));
+    set(m_paramPanel, "Label_Lage", tx(kParam + QStringLiteral("RadioGroup_Lage->Caption")) + QLatin1Char(':'));
+    m_dateTitle->setText(tx(kDate + QStringLiteral("GroupBox_Datum->Caption")));
+    set(m_datePanel, "Label_Format", tx(kDate + QStringLiteral("Label_Format->Caption")));
+    set(m_datePanel, "Label_Wechsel", tx(kDate + QStringLiteral("Label_Wechsel->Caption")));
+    set(m_datePanel, "Label_Datierung", tx(kDate + QStringLiteral("Label_Datierung->Caption")));
+    refreshParameterCaptions();
+    refreshDateCaptions();
+}
+
+QString TPrintFrame::overlayValue(const QString &labelName) const
+{
+    for (QWidget *panel : {m_paramPanel, m_datePanel})
+        if (auto *l = panel->findChild<QLabel *>(labelName))
+            return l->text();
+    if (labelName == QLatin1String("Panel_ShowParameterTitel"))
+        return m_paramTitle->text();
+    return {};
+}
+
+void TPrintFrame::refreshParameterCaptions()
+{
+    auto *vorlauf = m_paramPanel->findChild<QLabel *>(QStringLiteral("Label_VorlaufWert"));
+    const ParameterCaptions c = parameterCaptions(m_text->parameters(), vorlauf->text(),
+                                                  tx(kEdit + QStringLiteral("TabSheet_Parameter->Caption")),
+                                                  tx(kEdit + QStringLiteral("Output_Gesamtlaenge")));
+    m_paramTitle->setText(c.title);
+    auto set = [this](const char *name, const QString &text) {
+        m_paramPanel->findChild<QLabel *>(QLatin1String(name))->setText(text);
+    };
+    set("Label_VorlaufWert", c.vorlauf);
+    set("Label_DrucktextLaengeWert", c.drucktextLaenge);
+    set("Label_AbstandWert", c.abstand);
+    set("Label_AnzahlWert", c.anzahl);
+    set("Label_NachlaufWert", c.nachlauf);
+    set("Label_LageWert", c.lage);
+}
+
+void TPrintFrame::refreshDateCaptions()
+{
+    const DateCaptions c = dateCaptions(*m_text, tx(kDate + QStringLiteral("Label_DatierungEinheit->Caption")));
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_FormatWert"))->setText(c.format);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(c.wechsel);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(c.datierung);
+}
+
+void TPrintFrame::setQuestionMarkCaptions()
+{
+    const ParameterCaptions c = questionMarkParameterCaptions(m_paramTitle->text());
+    for (const char *name : {"Label_VorlaufWert", "Label_DrucktextLaengeWert", "Label_AbstandWert",
+                             "Label_AnzahlWert", "Label_NachlaufWert", "Label_LageWert"})
+        m_paramPanel->findChild<QLabel *>(QLatin1String(name))->setText(c.vorlauf);
+    const DateCaptions d = questionMarkDateCaptions();
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_FormatWert"))->setText(d.format);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(d.wechsel);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(d.datierung);
+}
+
+void TPrintFrame::moveShape()
+{
+    m_shape->setGeometry(m_text->parameters().DrucktextLaenge * kDotsPerMm, -1, 505, 52);
+}
+
+void TPrintFrame::syncFromText()
+{
+    for (TPrintElement *e : m_elements)
+        delete e;
+    m_elements.clear();
+    m_shape->lower();
+    const int clickMode = PrintText::clickModeForFrameMode(m_text->mode());
+    for (PrintObject *o : m_text->zOrder()) {
+        auto *e = new TPrintElement(o, m_inner);
+        e->setClickMode(clickMode);
+        e->show();
+        m_elements.push_back(e);
+    }
+    moveShape();
+    refreshParameterCaptions();
+    refreshDateCaptions();
+}
+
+void TPrintFrame::Clear()
+{
+    m_text->clear();
+    m_outer->setToolTip(QString());
+    syncFromText();
+}
+
+int TPrintFrame::LoadFromFile(const QString &path)
+{
+    try {
+        if (!loadPrintText(*m_text, path))
+            return 0;
+    } catch (const LayFileError &e) {
+        if (e.kind() != LayFileError::Kind::UnsupportedVersion)
+            throw;
+        m_text->clear();
+        syncFromText();
+        showMessage(this, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
+        return 0;
+    }
+    syncFromText();
+    return 1;
+}
+
+int TPrintFrame::SaveToFile(const QString &path)
+{
+    savePrintText(*m_text, path);
+    moveShape();
+    refreshParameterCaptions();
+    refreshDateCaptions();
+    return 1;
+}
+
+void TPrintFrame::SetMode(int mode)
+{
+    m_text->setMode(mode);
+    if (mode == 1) {
+        fill(m_outer, colors::red);
+        QFont f = m_info->font();
+        f.setBold(true);
+        m_info->setFont(f);
+    } else if (mode == 0) {
+        fill(m_outer, colors::silver);
+        QFont f = m_info->font();
+        f.setBold(false);
+        m_info->setFont(f);
+    }
+    const int clickMode = PrintText::clickModeForFrameMode(mode);
+    for (TPrintElement *e : m_elements)
+        e->setClickMode(clickMode);
+}
+
+void TPrintFrame::SetParameters(const PrintParameters &p)
+{
+    m_text->setParameters(p);
+    moveShape();
+    refreshParameterCaptions();
+}
+
+void TPrintFrame::SetFileName(const QString &path)
+{
+    m_text->setFilePath(path);
+    m_outer->setToolTip(QString());
+}
+
+void TPrintFrame::SetViewMode(int mode)
+{
+    m_text->setViewMode(mode == 1 || mode == 2 ? mode : 0);
+    refreshOverlayLabels();
+    m_info->setProperty("tag", m_text->viewMode());
+    m_paramPanel->setVisible(m_text->viewMode() == 1);
+    m_datePanel->setVisible(m_text->viewMode() == 2);
+    if (m_text->viewMode() == 1)
+        m_paramPanel->raise();
+    if (m_text->viewMode() == 2)
+        m_datePanel->raise();
+}
+
+int TPrintFrame::viewMode() const
+{
+    return m_text->viewMode();
+}
+
+bool TPrintFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_outer && event->type() == QEvent::ContextMenu && m_contextMenu) {
+        m_contextMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tamrix
