@@ -22,7 +22,8 @@ QString reasonFor(LayFileError::Kind kind, const QString &detail, std::uint16_t 
     case LayFileError::Kind::CannotWrite: return QStringLiteral("cannot write (error 5)");
     case LayFileError::Kind::ChecksumMismatch: return QStringLiteral("checksum mismatch (error 6)");
     case LayFileError::Kind::UnsupportedVersion:
-        return QStringLiteral("version 0x%1 not supported").arg(version, 4, 16, QLatin1Char('0'));
+        return QStringLiteral("version 0x%1 not supported")
+            .arg(QString::number(version, 16).rightJustified(4, QLatin1Char('0')).toUpper());
     case LayFileError::Kind::Malformed: return QStringLiteral("malformed: ") + detail;
     }
     return QString();

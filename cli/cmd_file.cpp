@@ -1,0 +1,278 @@
+// Verbs for print-text and group files: info, check, new.
+#include "command.h"
+
+#include "model/ansicodec.h"
+#include "model/groupfile.h"
+#include "model/layfileaccess.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tamrixctl {
+namespace {
+
+using namespace tamrix;
+
+// Exit codes of info and check, one per way a file fails to load.
+constexpr int kExitCannotRead = 3;   // error 2
+constexpr int kExitVersion = 4;      // newer version
+constexpr int kExitMalformed = 5;    // records beyond the end, bad picture size, short group file
+constexpr int kExitChecksum = 6;     // error 6
+
+const QString kFileCodes = QStringLiteral(
+    "Exit codes:\n"
+    "  0  the file loads\n"
+    "  1  other failure\n"
+    "  2  usage error\n"
+    "  3  cannot read (error 2): missing or unreadable file\n"
+    "  4  version not supported (newer than 0x0200)\n"
+    "  5  malformed: records that claim more bytes than the file holds, a picture\n"
+    "     whose byte count is not W x H, a group file of 8 lines or fewer\n"
+    "  6  checksum mismatch (error 6)\n"
+    "For a group file the first print text that does not load decides the code.");
+
+int exitCodeFor(const LayFileError &e)
+{
+    switch (e.kind()) {
+    case LayFileError::Kind::CannotRead: return kExitCannotRead;
+    case LayFileError::Kind::UnsupportedVersion: return kExitVersion;
+    case LayFileError::Kind::Malformed: return kExitMalformed;
+    case LayFileError::Kind::ChecksumMismatch: return kExitChecksum;
+    case LayFileError::Kind::CannotWrite: break;
+    }
+    return kExitFailure;
+}
+
+QString hex(unsigned value, int digits)
+{
+    return QStringLiteral("0x") + QString::number(value, 16).rightJustified(digits, QLatin1Char('0')).toUpper();
+}
+
+bool isGroupFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("tmg"), Qt::CaseInsensitive) == 0;
+}
+
+QString singleFileArgument(Context &ctx)
+{
+    const QStringList args = Args(ctx.args).positional();
+    if (args.size() != 1)
+        throw UsageError{args.isEmpty() ? QStringLiteral("FILE missing") : QStringLiteral("one FILE expected")};
+    return args.first();
+}
+
+QJsonObject fontJson(const LayObject &o)
+{
+    const LayFontRecord f = o.font.value_or(LayFontRecord());
+    return QJsonObject{
+        {QStringLiteral("face"), fromAnsi(o.face)},
+        {QStringLiteral("size"), f.size},
+        {QStringLiteral("charset"), f.charset},
+        {QStringLiteral("style"), f.style},
+        {QStringLiteral("color"), hex(f.color, 8)},
+    };
+}
+
+QJsonObject objectJson(const LayObject &o)
+{
+    const LayObjectRecord &r = o.record;
+    QJsonObject j{
+        {QStringLiteral("kind"), r.kind},
+        {QStringLiteral("left"), r.left},
+        {QStringLiteral("top"), r.top},
+        {QStringLiteral("width"), r.width},
+        {QStringLiteral("height"), r.height},
+        {QStringLiteral("topMargin"), r.topMargin},
+        {QStringLiteral("bottomMargin"), r.bottomMargin},
+    };
+    if (r.kind == kKindGraphic) {
+        QJsonArray rows;
+        for (int y = 0; y < r.height; ++y) {
+            QString row(r.width, QLatin1Char('.'));
+            for (int x = 0; x < r.width; ++x)
+                if (o.picture[static_cast<qsizetype>(y) * r.width + x] == '\0')
+                    row[x] = QLatin1Char('#');
+            rows.append(row);
+        }
+        j.insert(QStringLiteral("picture"), rows);
+    } else if (r.kind == kKindDate) {
+        j.insert(QStringLiteral("font"), fontJson(o));
+        j.insert(QStringLiteral("format"), r.dateFormat);
+        j.insert(QStringLiteral("changeMode"), r.changeMode);
+        j.insert(QStringLiteral("offset"), r.dateOffset);
+    } else {
+        j.insert(QStringLiteral("font"), fontJson(o));
+        j.insert(QStringLiteral("text"), fromAnsi(o.text));
+    }
+    return j;
+}
+
+QJsonObject printTextJson(const QString &path, const LayFile &file)
+{
+    const LayHeader &h = file.header;
+    const PrintParameters p = h.parameters();
+    QJsonArray objects;
+    for (const LayObject &o : file.objects)
+        objects.append(objectJson(o));
+    return QJsonObject{
+        {QStringLiteral("file"), path},
+        {QStringLiteral("version"), hex(h.version, 4)},
+        {QStringLiteral("checksum"), hex(h.checksum, 4)},
+        {QStringLiteral("reserved"), h.reservedWord},
+        {QStringLiteral("parameters"),
+         QJsonObject{
+             {QStringLiteral("Anzahl"), p.Anzahl},
+             {QStringLiteral("Nachlauf"), p.Nachlauf},
+             {QStringLiteral("Vorlauf"), p.Vorlauf},
+             {QStringLiteral("Lage"), p.Lage},
+             {QStringLiteral("DrucktextLaenge"), p.DrucktextLaenge},
+             {QStringLiteral("Abstand"), p.Abstand},
+             {QStringLiteral("total"), h.total},
+         }},
+        {QStringLiteral("objects"), objects},
+    };
+}
+
+// A group file as loading sees it: the number of lines, and for each of the
+// eight print texts beside it whether it exists and loads. Throws
+// LayFileError when the group file itself cannot be read.
+struct GroupReport {
+    int lines = 0;
+    QJsonArray texts;
+    std::optional<LayFileError> firstError; // of the group file or a print text
+    QString firstErrorWhere;
+};
+
+GroupReport examineGroup(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw LayFileError(LayFileError::Kind::CannotRead, path);
+    GroupReport report;
+    report.lines = static_cast<int>(readTextLines(path).size());
+    if (report.lines <= Group::kSize) {
+        report.firstError.emplace(LayFileError::Kind::Malformed,
+                                  QStringLiteral("group file has %1 lines, more than %2 needed")
+                                      .arg(report.lines)
+                                      .arg(Group::kSize));
+    }
+    for (int n = 1; n <= Group::kSize; ++n) {
+        const QString textPath = groupTextPath(path, n);
+        const bool exists = QFileInfo::exists(textPath);
+        QJsonObject entry{{QStringLiteral("number"), n},
+                          {QStringLiteral("path"), textPath},
+                          {QStringLiteral("exists"), exists}};
+        bool loads = !exists; // a missing print text loads as an empty one
+        if (exists) {
+            try {
+                const LayFile file = readLayFile(textPath);
+                entry.insert(QStringLiteral("objects"), static_cast<int>(file.objects.size()));
+                entry.insert(QStringLiteral("checksum"), hex(file.header.checksum, 4));
+                loads = true;
+            } catch (const LayFileError &e) {
+                entry.insert(QStringLiteral("error"), e.reason());
+                if (!report.firstError) {
+                    report.firstError = e;
+                    report.firstErrorWhere = QFileInfo(textPath).fileName() + QStringLiteral(": ");
+                }
+            }
+        }
+        entry.insert(QStringLiteral("loads"), loads);
+        report.texts.append(entry);
+    }
+    return report;
+}
+
+int fail(const LayFileError &e, const QString &where = QString())
+{
+    err(where + e.reason() + QLatin1Char('\n'));
+    return exitCodeFor(e);
+}
+
+int runInfo(Context &ctx)
+{
+    const QString path = singleFileArgument(ctx);
+    try {
+        QJsonObject json;
+        int code = kExitOk;
+        if (isGroupFile(path)) {
+            const GroupReport g = examineGroup(path);
+            json = QJsonObject{{QStringLiteral("group"), path},
+                               {QStringLiteral("lines"), g.lines},
+                               {QStringLiteral("loads"), !g.firstError.has_value()},
+                               {QStringLiteral("texts"), g.texts}};
+            if (g.firstError)
+                code = fail(*g.firstError, g.firstErrorWhere);
+        } else {
+            json = printTextJson(path, readLayFile(path));
+        }
+        out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
+        return code;
+    } catch (const LayFileError &e) {
+        return fail(e);
+    }
+}
+
+int runCheck(Context &ctx)
+{
+    const QString path = singleFileArgument(ctx);
+    try {
+        if (isGroupFile(path)) {
+            const GroupReport g = examineGroup(path);
+            if (g.firstError)
+                return fail(*g.firstError, g.firstErrorWhere);
+        } else {
+            readPrintTextFile(path);
+        }
+        return kExitOk;
+    } catch (const LayFileError &e) {
+        return fail(e);
+    }
+}
+
+int runNew(Context &ctx)
+{
+    const QString path = singleFileArgument(ctx);
+    PrintText text;
+    try {
+        savePrintText(text, path);
+    } catch (const LayFileError &e) {
+        err(e.reason() + QStringLiteral(": ") + e.detail() + QLatin1Char('\n'));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration infoReg{Command{
+    QStringLiteral("info"),
+    QStringLiteral("info FILE"),
+    QStringLiteral("Shows a print-text file (.tmx, .tmo) or a group file (.tmg) as JSON, with the\n"
+                   "values as stored in the file. A print text gives version, checksum, reserved,\n"
+                   "parameters (with the total length and Nachlauf worked out from it) and the\n"
+                   "objects; a group gives its path and, for each of its eight print texts, the\n"
+                   "path and whether it exists and loads. A file that does not load prints its\n"
+                   "reason on stderr.\n\n")
+        + kFileCodes,
+    runInfo}};
+
+const CommandRegistration checkReg{Command{
+    QStringLiteral("check"),
+    QStringLiteral("check FILE"),
+    QStringLiteral("Checks that a print-text file (.tmx, .tmo) or a group file (.tmg) loads. On\n"
+                   "failure prints one line on stderr: \"cannot read (error 2)\", \"checksum\n"
+                   "mismatch (error 6)\", \"version 0x0201 not supported\" or \"malformed: ...\"\n"
+                   "(for a group, prefixed by the print-text file's name).\n\n")
+        + kFileCodes,
+    runCheck}};
+
+const CommandRegistration newReg{Command{
+    QStringLiteral("new"),
+    QStringLiteral("new FILE.tmx"),
+    QStringLiteral("Writes a cleared print text (no objects, default parameters) to FILE,\n"
+                   "replacing it.\n\n"
+                   "Exit codes: 0 written, 1 cannot write (error 5), 2 usage error."),
+    runNew}};
+
+} // namespace
+} // namespace tamrixctl
