@@ -348,7 +348,17 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
             return malformed();
         const int address = u8(d, 0) | (u8(d, 1) << 8);
         noteWrite(address, static_cast<int>(d.size()) - 2, now);
-        writeLocked(address, d.mid(2));
+        QByteArray data = d.mid(2);
+        if (!m_identity.newFirmware) {
+            // Older firmware keeps only the clock period: its speed field
+            // (the last two bytes of the speed setting) stays erased.
+            for (int i = 0; i < data.size(); ++i) {
+                const int a = (address + i) & 0xFFFF;
+                if (a == kAddrSpeed + 3 || a == kAddrSpeed + 4)
+                    data[i] = char(m_mem[static_cast<std::size_t>(a)]);
+            }
+        }
+        writeLocked(address, data);
         return emptyReply();
     }
     case CmdMemoryOperation: {

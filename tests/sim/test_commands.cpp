@@ -177,6 +177,18 @@ TEST_F(SimTest, OldStateFlagsCarryPcModeAndFlashBusy)
     EXPECT_EQ(ask(CmdState, bytes({0x04, 0})).data, bytes({0x06, 0, 0, 5}));
 }
 
+TEST_F(SimTest, OldFirmwareKeepsOnlyTheClockPeriodOfTheSpeedSetting)
+{
+    const QByteArray setting = bytes({1, 0x03, 0x4F, 0x00, 0x64}); // external clock, period 847, 100 mm/s
+    writeMem(kAddrSpeed, setting);
+    EXPECT_EQ(readMem(kAddrSpeed, 5), setting);
+    Profile p;
+    p.newFirmware = false;
+    make(p);
+    writeMem(kAddrSpeed, setting);
+    EXPECT_EQ(readMem(kAddrSpeed, 5), bytes({1, 0x03, 0x4F, 0xFF, 0xFF}));
+}
+
 TEST_F(SimTest, StartsUpThenStopsAndTakesPcModeAfterPolls)
 {
     Settings s = quick();
