@@ -1,0 +1,87 @@
+#pragma once
+// The printer search: cycles through the serial ports of the wanted kinds,
+// opens each at 19200 baud and asks for the printer's state and version;
+// the first port that answers with a controller version text stays open as
+// the link's current port.
+//
+// The search works only while it is active (the main window's search
+// timer); finding the printer makes it inactive again and raises found().
+// The status poll (statuspoll.h) activates it when the printer is lost.
+// run() is the loop of the search thread; attempt() is one visit of a port.
+#include "link/linkclock.h"
+#include "link/printercommands.h"
+
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+
+namespace tamrix::link {
+
+class PrinterSearch : public QObject {
+    Q_OBJECT
+public:
+    explicit PrinterSearch(PrinterCommands &commands, LinkClock *clock = nullptr, QObject *parent = nullptr);
+
+    // The wanted kinds of ports: cable ports (classes 1 and 2, "RS232 + USB")
+    // and Bluetooth ports (class 3). Cable ports only by default.
+    void setWantedKinds(bool cablePorts, bool bluetoothPorts);
+    bool wantsCablePorts() const { return m_cable.load(); }
+    bool wantsBluetoothPorts() const { return m_bluetooth.load(); }
+
+    // The switch of the search (the search timer's enabled flag).
+    void setActive(bool active);
+    bool isActive() const { return m_active.load(); }
+
+    // The port tried last; the next attempt continues after it.
+    int lastTriedPort() const { return m_lastTried.load(); }
+
+    // One attempt: close the current port, take the next wanted port, open
+    // and configure it, read the state and the version. True when the port
+    // answered with a controller version text; the search is then inactive,
+    // the port stays open and found() has been raised.
+    bool attempt();
+
+    // The thread loop: attempts while active, naps 200 ms while inactive,
+    // until requestStop(); closes the port on its way out.
+    void run();
+    void requestStop() { m_stop = true; }
+    bool stopRequested() const { return m_stop.load(); }
+
+signals:
+    // A port is about to be opened (for diagnosis).
+    void tryingPort(int portNumber);
+    // The printer answered on `portNumber`; the search has already made
+    // itself inactive. Raised on the searching thread: the user interface
+    // connects with Qt::BlockingQueuedConnection to turn the link indicator
+    // green and show portHint(portNumber).
+    void found(int portNumber);
+
+private:
+    PrinterCommands &m_commands;
+    LinkClock *m_clock;
+    std::atomic<bool> m_cable{true};
+    std::atomic<bool> m_bluetooth{false};
+    std::atomic<bool> m_active{false};
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_lastTried{0};
+};
+
+// The search thread: runs PrinterSearch::run() from start until it is
+// destroyed (or stop() is called), which also closes the port.
+class ThreadDruckerSuche : public QThread {
+    Q_OBJECT
+public:
+    explicit ThreadDruckerSuche(PrinterSearch &search, QObject *parent = nullptr);
+    ~ThreadDruckerSuche() override;
+    // Asks the loop to end and waits for it.
+    void stop();
+
+protected:
+    void run() override;
+
+private:
+    PrinterSearch &m_search;
+};
+
+} // namespace tamrix::link

@@ -1,0 +1,47 @@
+#include "link/statuspoll.h"
+
+namespace tamrix::link {
+
+StatusPoll::StatusPoll(PrinterCommands &commands, PrinterSearch *search, QObject *parent)
+    : QObject(parent)
+    , m_commands(commands)
+    , m_search(search)
+{
+}
+
+void StatusPoll::setAttention(bool attention)
+{
+    if (attention == m_attention)
+        return;
+    m_attention = attention;
+    emit attentionChanged(attention);
+}
+
+bool StatusPoll::tick()
+{
+    if ((m_search && m_search->isActive()) || m_screenPrint || m_installer)
+        return false;
+
+    int state = 0;
+    const int rc = m_commands.readState(&state);
+    const int quality = m_commands.link().LinkQuality();
+    if (rc != kResultOk) {
+        // A lost reply changes nothing visible until the quality has run
+        // down; then the search takes over.
+        if (quality <= 0 && m_search) {
+            m_search->setActive(true);
+            emit searchStarted();
+        }
+        setAttention(false);
+    } else {
+        m_state = state;
+        m_caption = m_texts.stateCaption(state);
+        setAttention(stateNeedsAttention(state));
+        // Set every time: the search may have written its own caption meanwhile.
+        emit captionChanged(m_caption);
+    }
+    emit linkQualityChanged(quality);
+    return true;
+}
+
+} // namespace tamrix::link
