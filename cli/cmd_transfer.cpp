@@ -1,0 +1,373 @@
+// Verbs that move print texts between files and the printer's slots:
+// send (download) and fetch (upload).
+#include "command.h"
+
+#include "link/printercommands.h"
+#include "link/printersearch.h"
+#include "link/printtransfer.h"
+#include "link/printtransferlink.h"
+#include "link/printtransferrender.h"
+#include "link/seriallink.h"
+#include "model/groupfile.h"
+#include "model/layfileaccess.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+namespace tamrixctl {
+namespace {
+
+using namespace tamrix;
+
+constexpr int kExitDateDiffers = 3;
+constexpr int kExitOffsetUnsupported = 4;
+constexpr int kExitChangeModeUnsupported = 5;
+constexpr int kExitDateUpdate = 6;
+constexpr int kExitNoPrinter = 7;
+constexpr int kExitFile = 8;
+
+constexpr int kTickMs = 10; // pause after a tick that waits, as the printer frame's timers
+
+const QString kTransferCodes = QStringLiteral(
+    "Exit codes:\n"
+    "  0  transfer finished successfully\n"
+    "  1  the transfer failed (after the retries asked for)\n"
+    "  2  usage error\n"
+    "  3  the printer's date differs from the computer's: send wrote nothing;\n"
+    "     fetch wrote the files all the same\n"
+    "  4  send: the printer dates only -28..+28 days\n"
+    "  5  send: the printer does not support the date change mode\n"
+    "  6  the printer is busy updating its date (state 2); nothing was done\n"
+    "  7  no printer found, or the port cannot be opened\n"
+    "  8  a file cannot be read or written\n");
+
+const QString kDateUpdateMessage = QString::fromUtf8(
+    "Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\nBitte warten Sie, bis dies beendet ist.");
+
+// Progress on stderr: a bar redrawn in place on a terminal, otherwise a
+// line whenever another tenth is reached.
+class Progress {
+public:
+    Progress() : m_tty(::isatty(STDERR_FILENO) == 1) {}
+    ~Progress() { finish(); }
+
+    void update(const QString &label, int value, int maximum)
+    {
+        const int percent = maximum > 0 ? std::clamp(value * 100 / maximum, 0, 100) : 0;
+        if (m_tty) {
+            if (label == m_label && percent == m_percent)
+                return;
+            constexpr int kWidth = 30;
+            const int filled = percent * kWidth / 100;
+            err(QStringLiteral("\r%1 [%2%3] %4%")
+                    .arg(label, QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char(' ')))
+                    .arg(percent, 3));
+            m_open = true;
+        } else {
+            const int tenth = percent / 10;
+            if (label == m_label && tenth == m_percent / 10)
+                return;
+            err(QStringLiteral("%1: %2%\n").arg(label).arg(tenth * 10));
+        }
+        m_label = label;
+        m_percent = percent;
+    }
+    void finish()
+    {
+        if (m_open)
+            err(QStringLiteral("\n"));
+        m_open = false;
+        m_label.clear();
+        m_percent = -1;
+    }
+
+private:
+    bool m_tty;
+    bool m_open = false;
+    QString m_label;
+    int m_percent = -1;
+};
+
+// Ticks a machine to its end; a tick that had to wait or failed is followed
+// by the pause of one timer period.
+template <class Machine, class Label>
+int drive(Machine &machine, Progress &progress, int maximum, Label label)
+{
+    int r;
+    while ((r = machine.tick()) == 1) {
+        progress.update(label(), machine.progress(), maximum);
+        if (!machine.advancedOnLastTick())
+            QThread::msleep(kTickMs);
+    }
+    progress.update(label(), machine.progress(), maximum);
+    progress.finish();
+    return r;
+}
+
+// Opens the printer: the port given with --port (a catalogue number or a
+// device path), or the first port on which the printer search finds one.
+// Answers 0 or an exit code.
+int connectPrinter(const QString &port, link::PrinterCommands &commands)
+{
+    link::SerialLink &serial = commands.link();
+    if (!port.isEmpty()) {
+        bool isNumber = false;
+        const int number = port.toInt(&isNumber);
+        const bool opened = isNumber ? serial.OpenPort(number) : serial.OpenDevice(port);
+        if (!opened || serial.ConfigurePort(link::kBaudRate) != 0) {
+            err(QStringLiteral("tamrixctl: cannot open the port %1\n").arg(port));
+            return kExitNoPrinter;
+        }
+        if (commands.readState() != 0) {
+            err(QStringLiteral("tamrixctl: no printer answers on %1\n").arg(port));
+            return kExitNoPrinter;
+        }
+        return 0;
+    }
+    link::PrinterSearch search(commands);
+    search.setActive(true);
+    const int ports = static_cast<int>(serial.Catalogue().entries().size());
+    for (int i = 0; i < ports; ++i) {
+        if (search.attempt())
+            return 0;
+        if (search.lastTriedPort() == 0)
+            break;
+    }
+    err(QStringLiteral("tamrixctl: no printer found\n"));
+    return kExitNoPrinter;
+}
+
+// The transfer guard: nothing is done while the printer updates its date.
+int guard(link::PrinterCommands &commands)
+{
+    int state = 0;
+    if (commands.readState(&state) == 0 && state == link::kStateDateUpdate) {
+        err(kDateUpdateMessage + QLatin1Char('\n'));
+        return kExitDateUpdate;
+    }
+    return 0;
+}
+
+int exitCodeForDownload(int result)
+{
+    switch (result) {
+    case kDownloadDone: return kExitOk;
+    case kDownloadDateDiffers: return kExitDateDiffers;
+    case kDownloadOffsetUnsupported: return kExitOffsetUnsupported;
+    case kDownloadChangeModeUnsupported: return kExitChangeModeUnsupported;
+    default: return kExitFailure;
+    }
+}
+
+bool retryable(int result)
+{
+    return result == kDownloadFailed || result == kDownloadGaveUp; // the same values for uploads
+}
+
+int parseSlot(const std::optional<QString> &text)
+{
+    bool ok = false;
+    const int n = text ? text->toInt(&ok) : 0;
+    if (!ok || n < 1 || n > 8)
+        throw UsageError{QStringLiteral("--slot takes a number 1 ... 8")};
+    return n;
+}
+
+int parseRetries(Args &args)
+{
+    const auto text = args.option(QStringLiteral("--retry"));
+    if (!text)
+        return 0;
+    bool ok = false;
+    const int n = text->toInt(&ok);
+    if (!ok || n < 0)
+        throw UsageError{QStringLiteral("--retry takes a number 0 or more")};
+    return n;
+}
+
+bool isGroupPath(const QString &path)
+{
+    return path.endsWith(QLatin1String(".tmg"), Qt::CaseInsensitive);
+}
+
+int fileError(const QString &path, const LayFileError &e)
+{
+    err(QStringLiteral("tamrixctl: %1: %2\n").arg(path, e.reason()));
+    return kExitFile;
+}
+
+// --- send --------------------------------------------------------------------
+
+int runSend(Context &ctx)
+{
+    Args args(ctx.args);
+    const auto slotText = args.option(QStringLiteral("--slot"));
+    const int retries = parseRetries(args);
+    const QStringList pos = args.positional();
+    if (pos.size() != 1)
+        throw UsageError{QStringLiteral("one file expected")};
+    const QString path = pos.first();
+    const bool group = isGroupPath(path);
+    if (group && slotText)
+        throw UsageError{QStringLiteral("a group goes into slots 1 ... 8; --slot is for a print-text file")};
+    const int slot = group ? 0 : parseSlot(slotText);
+
+    Group texts;
+    try {
+        if (group) {
+            const int r = loadGroup(texts, path);
+            if (r != 0) {
+                err(QStringLiteral("tamrixctl: %1: %2\n")
+                        .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file")
+                                                       : QStringLiteral("not a group file")));
+                return kExitFile;
+            }
+        } else if (!loadPrintText(texts.text(1), path)) {
+            err(QStringLiteral("tamrixctl: %1: no such file\n").arg(path));
+            return kExitFile;
+        }
+    } catch (const LayFileError &e) {
+        return fileError(path, e);
+    }
+
+    link::PrinterCommands &commands = link::PrinterCommands::process();
+    if (const int rc = connectPrinter(ctx.global.port, commands))
+        return rc;
+    if (const int rc = guard(commands))
+        return rc;
+
+    CommandTransferPrinter printer(commands);
+    Progress progress;
+    int result = kDownloadFailed;
+    for (int attempt = 0; attempt <= retries; ++attempt) {
+        if (attempt > 0)
+            err(QStringLiteral("%1 Neuer Versuch (%2/%3).\n").arg(downloadMessage(result)).arg(attempt).arg(retries));
+        if (group) {
+            GroupDownload download(printer, defaultTransferRenderer());
+            download.start(texts);
+            result = drive(download, progress, kDownloadProgressEnd, [&] {
+                return QStringLiteral("Drucktext %1/8").arg(download.number());
+            });
+        } else {
+            DownloadMachine download(printer, defaultTransferRenderer());
+            download.start(texts.text(1), slot);
+            result = drive(download, progress, kDownloadProgressEnd,
+                           [&] { return QStringLiteral("Drucktext %1").arg(slot); });
+        }
+        if (!retryable(result))
+            break;
+    }
+    if (result == kDownloadDone)
+        out(downloadMessage(result) + QLatin1Char('\n'));
+    else
+        err(downloadMessage(result) + QLatin1Char('\n'));
+    return exitCodeForDownload(result);
+}
+
+// --- fetch -------------------------------------------------------------------
+
+int runFetch(Context &ctx)
+{
+    Args args(ctx.args);
+    const auto slotText = args.option(QStringLiteral("--slot"));
+    const auto output = args.option(QStringLiteral("-o"));
+    const int retries = parseRetries(args);
+    if (!args.positional().isEmpty())
+        throw UsageError{QStringLiteral("unexpected argument %1").arg(args.positional().first())};
+    if (!output)
+        throw UsageError{QStringLiteral("-o OUT.tmx or -o OUT.tmg is needed")};
+    const bool group = isGroupPath(*output);
+    if (group && slotText)
+        throw UsageError{QStringLiteral("a group takes all eight slots; --slot is for a print-text file")};
+    const int slot = group ? 0 : parseSlot(slotText);
+
+    link::PrinterCommands &commands = link::PrinterCommands::process();
+    if (const int rc = connectPrinter(ctx.global.port, commands))
+        return rc;
+    if (const int rc = guard(commands))
+        return rc;
+
+    CommandTransferPrinter printer(commands);
+    Progress progress;
+    int result = kUploadFailed;
+    Group texts;
+    for (int attempt = 0; attempt <= retries; ++attempt) {
+        if (attempt > 0)
+            err(QStringLiteral("%1 Neuer Versuch (%2/%3).\n").arg(uploadMessage(result)).arg(attempt).arg(retries));
+        if (group) {
+            GroupUpload upload(printer);
+            upload.start();
+            result = drive(upload, progress, kUploadProgressEnd,
+                           [&] { return QStringLiteral("Drucktext %1/8").arg(upload.slot() + 1); });
+            if (result == kUploadDone || result == kUploadDateWarning)
+                for (int n = 1; n <= 8; ++n)
+                    applyUpload(texts.text(n), upload.contents()[std::size_t(n - 1)]);
+        } else {
+            UploadMachine upload(printer);
+            upload.start(slot - 1);
+            result = drive(upload, progress, kUploadProgressEnd,
+                           [&] { return QStringLiteral("Drucktext %1").arg(slot); });
+            if (result == kUploadDone || result == kUploadDateWarning) {
+                applyUpload(texts.text(1), upload.contents());
+                if (upload.contents().empty)
+                    out(QStringLiteral("Speicherplatz %1 ist leer.\n").arg(slot));
+            }
+        }
+        if (!retryable(result))
+            break;
+    }
+    if (result != kUploadDone && result != kUploadDateWarning) {
+        err(uploadMessage(result) + QLatin1Char('\n'));
+        return kExitFailure;
+    }
+
+    try {
+        if (group) {
+            saveGroup(texts, *output);
+        } else {
+            savePrintText(texts.text(1), *output);
+        }
+    } catch (const LayFileError &e) {
+        return fileError(*output, e);
+    }
+    out(uploadMessage(result) + QLatin1Char('\n'));
+    if (result == kUploadDateWarning) {
+        err(QString::fromUtf8(kDateDiffersMessage) + QLatin1Char('\n'));
+        return kExitDateDiffers;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration sendReg{Command{
+    QStringLiteral("send"),
+    QStringLiteral("send FILE.tmx --slot N [--retry N]\nsend GROUP.tmg [--retry N]"),
+    QStringLiteral("Sends a print text into slot N (1 ... 8) of the printer, or a whole group into\n"
+                   "slots 1 ... 8. Parts that the printer already holds unchanged are not written\n"
+                   "again. The printer is put into state 'PC' while it is written and back into\n"
+                   "'Drucken' or 'Stop' afterwards.\n\n"
+                   "Options:\n"
+                   "  --slot N    the slot for a print-text file\n"
+                   "  --retry N   start a failed transfer again from the beginning, up to N times\n\n")
+        + kTransferCodes,
+    runSend}};
+
+const CommandRegistration fetchReg{Command{
+    QStringLiteral("fetch"),
+    QStringLiteral("fetch --slot N -o OUT.tmx [--retry N]\nfetch -o OUT.tmg [--retry N]"),
+    QStringLiteral("Reads slot N (1 ... 8) of the printer into a print-text file, or all eight\n"
+                   "slots into a group (OUT.tmg with OUT_01.tmx ... OUT_08.tmx beside it). A print\n"
+                   "text read back is one picture with its parameters; an empty slot gives an\n"
+                   "empty print text. Existing files are replaced.\n\n"
+                   "Options:\n"
+                   "  --slot N    the slot to read\n"
+                   "  -o FILE     the file to write (.tmx, or .tmg for the whole group)\n"
+                   "  --retry N   start a failed transfer again from the beginning, up to N times\n\n")
+        + kTransferCodes,
+    runFetch}};
+
+} // namespace
+} // namespace tamrixctl

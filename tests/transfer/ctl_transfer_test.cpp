@@ -1,0 +1,167 @@
+// tamrixctl send and fetch against the simulated printer.
+#include "simprinter.h"
+#include "testutil.h"
+
+#include "model/groupfile.h"
+#include "model/layfileaccess.h"
+#include "model/render.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace tamrix;
+using namespace transfertest;
+
+namespace {
+
+testutil::ProcessResult ctl(const SimPrinter &p, QStringList args)
+{
+    args.prepend(p.server.devicePath());
+    args.prepend(QStringLiteral("--port"));
+    return testutil::runCtl(args);
+}
+
+QString text(const QByteArray &b)
+{
+    return QString::fromUtf8(b);
+}
+
+} // namespace
+
+TEST(CtlTransfer, SendGroupFetchItBackAndSendAgain)
+{
+    QTemporaryDir dir;
+    SimPrinter p({}, false);
+    Group group = makeGroup();
+    const QString groupPath = dir.filePath(QStringLiteral("Eier.tmg"));
+    ASSERT_EQ(saveGroup(group, groupPath), 0);
+    Group sent;
+    ASSERT_EQ(loadGroup(sent, groupPath), 0); // as the file holds it
+
+    auto r = ctl(p, {QStringLiteral("send"), groupPath});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(text(r.out).contains(QStringLiteral("Download erfolgreich beendet.")));
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Drucktext 8/8")));
+
+    const QString backPath = dir.filePath(QStringLiteral("back.tmg"));
+    r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("-o"), backPath});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(text(r.out).contains(QStringLiteral("Upload erfolgreich beendet.")));
+    Group back;
+    ASSERT_EQ(loadGroup(back, backPath), 0);
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(n);
+        QByteArray expected, got;
+        renderRaster(sent.text(n), expected);
+        renderRaster(back.text(n), got);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(back.text(n).parameters(), sent.text(n).parameters());
+    }
+
+    // Unchanged: nothing is written.
+    p.simulator.resetStatistics();
+    r = ctl(p, {QStringLiteral("send"), groupPath});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
+
+    // One print text into one slot, and read back alone.
+    const QString one = dir.filePath(QStringLiteral("Eier_03.tmx"));
+    r = ctl(p, {QStringLiteral("send"), one, QStringLiteral("--slot"), QStringLiteral("6")});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString onePath = dir.filePath(QStringLiteral("six.tmx"));
+    r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("6"), QStringLiteral("-o"), onePath});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    PrintText six;
+    ASSERT_TRUE(loadPrintText(six, onePath));
+    EXPECT_EQ(six.parameters(), sent.text(3).parameters());
+}
+
+TEST(CtlTransfer, OutcomesHaveTheirExitCodes)
+{
+    QTemporaryDir dir;
+    SimPrinter p(sim::Profile{sim::DeviceType::Kal, false, 24}, false); // dates -28..+28 only
+    PrintText t = makeText(2);
+    t.objects().back()->dateOffset = 30;
+    const QString path = dir.filePath(QStringLiteral("t.tmx"));
+    savePrintText(t, path);
+
+    auto r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_TRUE(text(r.err).contains(QString::fromUtf8("Drucker unterstützt nur Datierung von -28..+28 Tagen.")));
+
+    t.objects().back()->dateOffset = 0;
+    t.objects().back()->changeMode = 5;
+    savePrintText(t, path);
+    r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(text(r.err).contains(QString::fromUtf8("Drucker unterstützt den Datumswechselmodus nicht.")));
+    EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
+
+    p.simulator.setClockOffsetSeconds(3 * 24 * 3600);
+    r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(text(r.err).contains(
+        QString::fromUtf8("Datum und Zeit von Computer und Drucker stimmen nicht überein.")));
+    const QString out = dir.filePath(QStringLiteral("o.tmx"));
+    r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), out});
+    EXPECT_EQ(r.exitCode, 3); // read all the same, with the warning
+    EXPECT_TRUE(QFileInfo::exists(out));
+    p.simulator.setClockOffsetSeconds(0);
+
+    // Newer firmware reports the date update (state 2): nothing is done.
+    SimPrinter updating({}, false);
+    updating.simulator.startDateUpdate(60000);
+    r = ctl(updating, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), out});
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_TRUE(text(r.err).contains(QString::fromUtf8("Der Drucker ist mit dem 'Datum Update' beschäftigt.")));
+    EXPECT_EQ(updating.simulator.statistics().stateSets, 0u);
+
+    // A printer that stops answering: the transfer fails, also when retried.
+    p.simulator.silence(600000);
+    r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 7); // nobody answers when the port is opened
+    p.simulator.silence(0);
+
+    r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("9")});
+    EXPECT_EQ(r.exitCode, 2);
+    r = ctl(p, {QStringLiteral("send"), dir.filePath(QStringLiteral("missing.tmx")), QStringLiteral("--slot"),
+                QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 8);
+}
+
+TEST(CtlTransfer, RetryStartsAFailedTransferAgain)
+{
+    QTemporaryDir dir;
+    SimPrinter p({}, false);
+    const QString path = dir.filePath(QStringLiteral("t.tmx"));
+    PrintText t = makeText(1);
+    savePrintText(t, path);
+
+    QProcess ctlProcess;
+    ctlProcess.start(QStringLiteral(TAMRIX_CTL_PATH),
+                     {QStringLiteral("--port"), p.server.devicePath(), QStringLiteral("send"), path,
+                      QStringLiteral("--slot"), QStringLiteral("2"), QStringLiteral("--retry"), QStringLiteral("5")});
+    ASSERT_TRUE(ctlProcess.waitForStarted());
+    // The cable is pulled for two seconds in the middle of the raster.
+    while (p.simulator.statistics().writeRequests < 30 && ctlProcess.state() == QProcess::Running)
+        QThread::msleep(2);
+    p.simulator.silence(2000);
+    ASSERT_TRUE(ctlProcess.waitForFinished(60000));
+    const QString err = QString::fromUtf8(ctlProcess.readAllStandardError());
+    EXPECT_EQ(ctlProcess.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Download war nicht erfolgreich. Neuer Versuch (1/5).")));
+    EXPECT_TRUE(QString::fromUtf8(ctlProcess.readAllStandardOutput())
+                    .contains(QStringLiteral("Download erfolgreich beendet.")));
+
+    // The slot holds the print text completely.
+    UploadMachine up(p.printer);
+    EXPECT_TRUE(p.link.OpenDevice(p.server.devicePath()));
+    ASSERT_EQ(p.commands.readState(), 0);
+    up.start(1);
+    ASSERT_EQ(p.run(up), kUploadDone);
+    QByteArray expected;
+    renderRaster(t, expected);
+    EXPECT_EQ(up.contents().raster(), expected);
+}
