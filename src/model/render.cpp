@@ -93,6 +93,27 @@ bool isDotPixel(const QImage &picture, int x, int y)
     return qAlpha(p) >= 128 && (p & 0xFFFFFFu) == 0;
 }
 
+QImage toBlackAndWhite(const QImage &picture)
+{
+    QImage flat(picture.size(), QImage::Format_RGB32);
+    flat.fill(kWhite);
+    if (picture.isNull())
+        return flat;
+    {
+        QPainter painter(&flat);
+        painter.drawImage(0, 0, picture);
+    }
+    for (int y = 0; y < flat.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(flat.scanLine(y));
+        for (int x = 0; x < flat.width(); ++x) {
+            const QRgb p = line[x];
+            const bool light = qRed(p) >= 128 && qGreen(p) >= 128 && qBlue(p) >= 128;
+            line[x] = light ? kWhite : kBlack;
+        }
+    }
+    return flat;
+}
+
 QImage dotPicture(const QImage &picture)
 {
     return toDots(picture);

@@ -50,6 +50,12 @@ bool isDotPixel(const QImage &picture, int x, int y);
 // holding only black and white.
 QImage dotPicture(const QImage &picture);
 
+// A picture file's picture made black and white, pixel by pixel: pure black
+// and pure white stay, any other colour becomes white when red, green and
+// blue are all 128 or more, else black. Transparent parts are taken as
+// lying on white. No dithering.
+QImage toBlackAndWhite(const QImage &picture);
+
 // Turns an image of `width` x 50 into raster bytes: rows from the bottom row
 // up, each row left to right, 255 for a dot and 0 otherwise.
 QByteArray imageToRaster(const QImage &image);
