@@ -1,0 +1,232 @@
+// Verbs of the printer link: ports, search, status.
+#include "command.h"
+
+#include "link/portcatalogue.h"
+#include "link/printercommands.h"
+#include "link/printersearch.h"
+#include "link/printerstate.h"
+#include "link/protocol.h"
+#include "link/seriallink.h"
+
+#include <QElapsedTimer>
+
+namespace tamrixctl {
+namespace {
+
+using namespace tamrix::link;
+
+const QString kPortsHelp = QStringLiteral(
+    "Lists the port catalogue: one line per port with its number, class\n"
+    "(RS232, USB, Bluetooth or ?), device name and device path, separated by tabs.\n"
+    "\n"
+    "Port numbers are stable for a device:\n"
+    "    1 ..  32  /dev/ttyS0 .. ttyS31 (on-board serial ports)\n"
+    "   33 ..  96  /dev/ttyUSB0 .. ttyUSB63 (USB virtual COM ports)\n"
+    "   97 .. 128  /dev/ttyACM0 .. ttyACM31 (USB virtual COM ports)\n"
+    "  129 .. 160  /dev/rfcomm0 .. rfcomm31 (Bluetooth serial ports)\n"
+    "  161 .. 192  extra ports, in the order configured\n"
+    "  193 .. 256  simulated printers (tamrix-printer-sim registers itself)\n"
+    "\n"
+    "The class comes from the device name: \"Serial\" RS232, \"VCP\" USB,\n"
+    "\"BthModem\" Bluetooth, anything else ?.\n"
+    "\n"
+    "Extra ports: the setting 'extra' in section [ports] of the user's file\n"
+    "Tamrix/ports.ini (~/.config/Tamrix/ports.ini, below $XDG_CONFIG_HOME when\n"
+    "set), then the environment variable TAMRIX_SERIAL_PORTS. Both hold ports\n"
+    "separated by ';', each PATH or PATH=DEVICE NAME, e.g.\n"
+    "    TAMRIX_SERIAL_PORTS='/dev/ttyXR0=Serial port XR0;/dev/ttyV0'\n"
+    "A port without a name is named \"VCP PATH\" and counts as a USB port.\n"
+    "\n"
+    "Simulated printers write <pid>.port files into $TAMRIX_PORT_REGISTRY, else\n"
+    "into tamrix-ports in the user's runtime folder.\n"
+    "\n"
+    "Exit codes: 0 success.");
+
+const QString kSearchOptions = QStringLiteral(
+    "  --usb            look on serial and USB ports (classes RS232 and USB)\n"
+    "  --bluetooth      look on Bluetooth ports\n"
+    "                   (without either: serial and USB ports)\n"
+    "  --timeout SECS   give up after SECS seconds (default 10)\n");
+
+struct SearchOptions {
+    bool cable = true;
+    bool bluetooth = false;
+    int timeoutMs = 10000;
+};
+
+SearchOptions searchOptions(Args &args)
+{
+    SearchOptions o;
+    const bool usb = args.flag(QStringLiteral("--usb"));
+    const bool bt = args.flag(QStringLiteral("--bluetooth"));
+    if (usb || bt) {
+        o.cable = usb;
+        o.bluetooth = bt;
+    }
+    if (const auto t = args.option(QStringLiteral("--timeout"))) {
+        bool ok = false;
+        const double secs = t->toDouble(&ok);
+        if (!ok || secs < 0 || secs > 86400)
+            throw UsageError{QStringLiteral("--timeout needs a number of seconds (0..86400)")};
+        o.timeoutMs = static_cast<int>(secs * 1000);
+    }
+    return o;
+}
+
+// Runs the search until the printer answers or the time is up.
+bool runSearch(PrinterCommands &commands, const SearchOptions &o)
+{
+    PrinterSearch search(commands);
+    search.setWantedKinds(o.cable, o.bluetooth);
+    search.setActive(true);
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        if (search.attempt())
+            return true;
+    } while (timer.elapsed() < o.timeoutMs);
+    commands.link().ClosePort();
+    return false;
+}
+
+QString portLine(const SerialLink &link)
+{
+    const int number = link.OpenPortNumber();
+    const QString path = link.OpenDevicePath();
+    if (number <= 0)
+        return path;
+    return portHint(number) + QLatin1Char(' ') + path + QStringLiteral(" (") + link.PortDeviceName(number) + QLatin1Char(')');
+}
+
+int runPorts(Context &ctx)
+{
+    if (!Args(ctx.args).positional().isEmpty())
+        throw UsageError{QStringLiteral("no arguments expected")};
+    const PortCatalogue catalogue = PortCatalogue::scan();
+    for (const PortEntry &e : catalogue.entries())
+        out(QStringLiteral("%1\t%2\t%3\t%4\n")
+                .arg(e.number)
+                .arg(portClassName(classifyDeviceName(e.deviceName)), e.deviceName, e.devicePath));
+    return kExitOk;
+}
+
+int runSearchVerb(Context &ctx)
+{
+    Args args(ctx.args);
+    const SearchOptions o = searchOptions(args);
+    if (!args.positional().isEmpty())
+        throw UsageError{QStringLiteral("no arguments expected")};
+    SerialLink link;
+    PrinterCommands commands(link);
+    if (!runSearch(commands, o)) {
+        err(QStringLiteral("tamrixctl search: no printer found within %1 s\n").arg(o.timeoutMs / 1000.0));
+        return kExitFailure;
+    }
+    out(portLine(link) + QLatin1Char('\n'));
+    return kExitOk;
+}
+
+// Opens the port named by --port: a catalogue number or a device path.
+bool openGivenPort(SerialLink &link, const QString &port)
+{
+    bool isNumber = false;
+    const int number = port.toInt(&isNumber);
+    const bool opened = isNumber ? link.OpenPort(number) : link.OpenDevice(port);
+    if (!opened) {
+        err(QStringLiteral("tamrixctl status: cannot open %1\n").arg(port));
+        return false;
+    }
+    const int rc = link.ConfigurePort(kBaudRate);
+    if (rc != 0) {
+        err(QStringLiteral("tamrixctl status: cannot configure %1 (%2)\n").arg(port).arg(rc));
+        return false;
+    }
+    return true;
+}
+
+QString resultText(int rc)
+{
+    switch (rc) {
+    case kResultFailed:
+        return QStringLiteral("no valid reply");
+    case kResultNoPort:
+        return QStringLiteral("no port open");
+    case kResultBusy:
+        return QStringLiteral("printer busy");
+    default:
+        return QStringLiteral("result %1").arg(rc);
+    }
+}
+
+int runStatus(Context &ctx)
+{
+    Args args(ctx.args);
+    const SearchOptions o = searchOptions(args);
+    if (!args.positional().isEmpty())
+        throw UsageError{QStringLiteral("no arguments expected")};
+    SerialLink link;
+    PrinterCommands commands(link);
+    if (!ctx.global.port.isEmpty()) {
+        if (!openGivenPort(link, ctx.global.port))
+            return kExitFailure;
+    } else if (!runSearch(commands, o)) {
+        err(QStringLiteral("tamrixctl status: no printer found within %1 s\n").arg(o.timeoutMs / 1000.0));
+        return kExitFailure;
+    }
+
+    auto fail = [](const char *what, int rc) {
+        err(QStringLiteral("tamrixctl status: %1 failed: %2\n").arg(QLatin1String(what), resultText(rc)));
+        return kExitFailure;
+    };
+    int state = 0, busy = 0;
+    if (const int rc = commands.readState(&state, &busy))
+        return fail("reading the state", rc);
+    QByteArray version;
+    int voltage = 0, second = 0;
+    if (const int rc = commands.readVersion(&version, &voltage, &second))
+        return fail("reading the version", rc);
+    DeviceInfo device;
+    if (const int rc = commands.readDeviceName(&device))
+        return fail("reading the device name", rc);
+
+    const PrinterStateTexts &texts = PrinterStateTexts::defaults();
+    QString stateText = texts.stateText(state);
+    if (!stateErrorCode(state).isEmpty())
+        stateText += QStringLiteral(" - ") + stateErrorCode(state);
+    out(QStringLiteral("port: %1\n").arg(portLine(link)));
+    out(QStringLiteral("state: %1 %2\n").arg(state).arg(stateText));
+    out(QStringLiteral("flash busy: %1\n").arg(busy));
+    out(QStringLiteral("version: %1 (%2, %3)\n").arg(QString::fromLatin1(version)).arg(voltage).arg(second));
+    out(QStringLiteral("device name: %1 (type %2, generation %3, max day offset %4)\n")
+            .arg(QString::fromLatin1(device.text))
+            .arg(device.deviceType)
+            .arg(device.generation)
+            .arg(device.maxDayOffset));
+    out(QStringLiteral("link quality: %1\n").arg(SerialLink::LinkQualityText(link.LinkQuality())));
+    return kExitOk;
+}
+
+const CommandRegistration portsReg{Command{QStringLiteral("ports"), QStringLiteral("ports"), kPortsHelp, runPorts}};
+
+const CommandRegistration searchReg{Command{
+    QStringLiteral("search"), QStringLiteral("search [--usb] [--bluetooth] [--timeout SECS]"),
+    QStringLiteral("Searches the ports of the catalogue (see 'tamrixctl help ports') for the printer:\n"
+                   "each port of the wanted kinds is opened at 19200 baud and asked for the\n"
+                   "printer's state and version. Prints the port found: COM number, device path\n"
+                   "and device name.\n\nOptions:\n")
+        + kSearchOptions + QStringLiteral("\nExit codes: 0 found, 1 not found in time, 2 usage error."),
+    runSearchVerb}};
+
+const CommandRegistration statusReg{Command{
+    QStringLiteral("status"), QStringLiteral("[--port DEV] status [--usb] [--bluetooth] [--timeout SECS]"),
+    QStringLiteral("Shows the printer's state with its text, flash busy, the version text with its\n"
+                   "two numbers (head supply voltage and the second number) and the device name\n"
+                   "with device type, hardware generation and maximum day offset.\n"
+                   "With --port DEV (a device path or a port number of the catalogue) that port\n"
+                   "is used; otherwise the printer search finds the printer first.\n\nOptions:\n")
+        + kSearchOptions
+        + QStringLiteral("\nExit codes: 0 success, 1 no printer or a request failed, 2 usage error."),
+    runStatus}};
+
+} // namespace
+} // namespace tamrixctl
