@@ -144,7 +144,9 @@ void DownloadMachine::go(int step, int progress)
 int DownloadMachine::tick()
 {
     m_advanced = false;
-    if (m_result != kDownloadContinue || !m_text)
+    if (!m_text)
+        return kDownloadFailed; // never started
+    if (m_result != kDownloadContinue)
         return m_result;
     int repeatLimit = kRepeatLimitLong;
     const Outcome outcome = runStep(repeatLimit);
