@@ -1,0 +1,157 @@
+#include "edit/editlogic.h"
+
+#include "app/colors.h"
+#include "model/objectdraw.h"
+
+namespace tamrix::edit {
+
+int frameModeForPage(int page, MoveMode moveMode)
+{
+    switch (page) {
+    case kPageEinfuegen: return 3;
+    case kPageVerschieben: return moveMode == MoveMode::Ausrichten ? 4 : 5;
+    case kPageBearbeiten: return 6;
+    case kPageEntfernen: return 7;
+    case kPageParameter: return 8;
+    default: return 2; // no page, "Druckkopf"
+    }
+}
+
+QColor printAreaColour(int frameMode)
+{
+    switch (frameMode) {
+    case 3: return colors::lightYellow;
+    case 4:
+    case 5: return colors::skyBlue;
+    case 6: return colors::moneyGreen;
+    case 7: return colors::lightOrange;
+    default: return QColor(Qt::white);
+    }
+}
+
+MoveControls moveControlsForPage(int page, MoveMode moveMode)
+{
+    if (page == kPageVerschieben && moveMode == MoveMode::Ausrichten)
+        return MoveControls::ShownIdle;
+    return MoveControls::Hidden;
+}
+
+int modeGroupWidth(MoveControls state)
+{
+    return state == MoveControls::Hidden ? 504 : 322;
+}
+
+QPoint moveDelta(MoveButton button, int s)
+{
+    switch (button) {
+    case MoveButton::Left: return {-s, 0};
+    case MoveButton::LeftUp: return {-s, -s};
+    case MoveButton::LeftDown: return {-s, s};
+    case MoveButton::Up: return {0, -s};
+    case MoveButton::Down: return {0, s};
+    case MoveButton::Right: return {s, 0};
+    case MoveButton::RightUp: return {s, -s};
+    case MoveButton::RightDown: return {s, s};
+    }
+    return {};
+}
+
+std::optional<QPoint> keyMoveDelta(int key, Qt::KeyboardModifiers modifiers, int step)
+{
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    int n;
+    if (mods == Qt::NoModifier)
+        n = step;
+    else if (mods == Qt::ControlModifier)
+        n = 1;
+    else
+        return std::nullopt;
+    switch (key) {
+    case Qt::Key_Left: return QPoint(-n, 0);
+    case Qt::Key_Up: return QPoint(0, -n);
+    case Qt::Key_Right: return QPoint(n, 0);
+    case Qt::Key_Down: return QPoint(0, n);
+    default: return std::nullopt;
+    }
+}
+
+QPoint alignCodes(AlignButton button)
+{
+    constexpr int keep = PrintText::kAlignKeep;
+    switch (button) {
+    case AlignButton::Links: return {PrintText::kAlignStart, keep};
+    case AlignButton::MitteH: return {PrintText::kAlignCentre, keep};
+    case AlignButton::Rechts: return {PrintText::kAlignEnd, keep};
+    case AlignButton::Oben: return {keep, PrintText::kAlignStart};
+    case AlignButton::MitteV: return {keep, PrintText::kAlignCentre};
+    case AlignButton::Unten: return {keep, PrintText::kAlignEnd};
+    }
+    return {keep, keep};
+}
+
+std::uint16_t kindForInsertChoice(int radioIndex)
+{
+    switch (static_cast<InsertChoice>(radioIndex)) {
+    case InsertChoice::Date: return kKindDate;
+    case InsertChoice::Graphic: return kKindGraphic;
+    default: return kKindText;
+    }
+}
+
+InsertResult insertObjectAt(PrintText &text, std::uint16_t kind, int x, int y, const QString &defaultText,
+                            PrintObject **inserted)
+{
+    if (inserted)
+        *inserted = nullptr;
+    if (kind == kKindDate && text.dateObjectCount() >= kMaxDateObjects)
+        return InsertResult::DateRefused;
+    if (text.isFull())
+        return InsertResult::Full;
+    PrintObject *o = nullptr;
+    try {
+        o = text.insertObject(kind, x, y, defaultText);
+    } catch (const PrintTextError &) {
+        return kind == kKindDate ? InsertResult::DateRefused : InsertResult::Full;
+    }
+    if (o->isDate())
+        updateDateText(*o);
+    drawObject(*o);
+    if (inserted)
+        *inserted = o;
+    return InsertResult::Inserted;
+}
+
+void toggleFocusMark(QImage &picture)
+{
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        return;
+    switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        break;
+    default:
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        break;
+    }
+    const int w = picture.width();
+    const int h = picture.height();
+    auto invert = [&picture](int x, int y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        line[x] ^= 0x00FFFFFF;
+    };
+    // Every edge pixel exactly once, so that a second pass restores them.
+    for (int x = 0; x < w; ++x) {
+        invert(x, 0);
+        if (h > 1)
+            invert(x, h - 1);
+    }
+    for (int y = 1; y < h - 1; ++y) {
+        invert(0, y);
+        if (w > 1)
+            invert(w - 1, y);
+    }
+}
+
+} // namespace tamrix::edit

@@ -1,0 +1,191 @@
+#pragma once
+// The edit frame "Bearbeiten": edits one print text of the group in a
+// working print frame of its own. The print text comes in through the
+// temporary file "Bearbeiten.tmx" and goes back to the group the same way
+// only with "OK"; "Abbrechen" drops the working copy.
+//
+// The open page decides what a click on the working print frame does:
+// insert an object, move or align it, edit it, delete it, or change the
+// parameters. The main window opens and closes the frame with its
+// work-frame protocol: it calls BeginEdit() after opening and closes the
+// frame when editingFinished() is emitted.
+#include "edit/editlogic.h"
+#include "edit/widgets/workingselection.h"
+
+#include <QPoint>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class QTimer;
+class QToolButton;
+
+namespace tamrix {
+
+class PrintObject;
+class TForm_Font;
+class TFrame_BearbeitenDatum;
+class TFrame_BearbeitenParameter;
+class TFrame_BearbeitenText;
+class TPrintElement;
+class TPrintFrame;
+
+class TFrame_Bearbeiten : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kWorkFileName = "Bearbeiten.tmx";
+    static constexpr const char *kTitleKey = "Form_Main->Frame_Bearbeiten->AnsiString_ObenElse";
+
+    explicit TFrame_Bearbeiten(QWidget *parent = nullptr);
+    ~TFrame_Bearbeiten() override;
+
+    // The folder of "Bearbeiten.tmx" (the program's temporary folder).
+    void setTempFolder(const QString &folder) { m_tempFolder = folder; }
+    QString workFilePath() const;
+
+    // The font dialog shared by the editors (default: TForm_Font::instance()).
+    void setFontDialog(TForm_Font *dialog);
+    // The editor shown when a graphic object is clicked on page "Bearbeiten";
+    // `load` fills it from the selected object.
+    void setGraphicEditor(QWidget *editor, std::function<void()> load);
+
+    // Starts editing a copy of the group's print frame.
+    void BeginEdit(TPrintFrame *groupFrame);
+    bool isEditing() const { return m_groupFrame != nullptr; }
+
+    // --- the main window's view buttons, while editing ----------------------
+    // Parameter view (1) or date view (2) pressed, or 0 when released.
+    void showView(int view);
+    // Before the preview of the working frame is built.
+    void prepareForPreview();
+
+    // --- handlers -------------------------------------------------------------
+    void BitBtn_OKClick();
+    void BitBtn_CancelClick();
+    // Opens a page (-1: none) and applies it.
+    void setPage(int page);
+    int page() const { return m_page; }
+    void PageControl_BearbeitenChange();
+    void setMoveMode(edit::MoveMode mode);
+    void moveButtonClick(edit::MoveButton button);
+    void alignButtonClick(edit::AlignButton button);
+    void setStepSizeItem(int item);
+    void Panel_StepSizeClick();
+    // The insert radio group's entry (0 text, 1 date, 2 graphic).
+    void setInsertChoice(int choice);
+    int insertChoice() const;
+    // A mouse-down on the object area at (x, y) of the print area.
+    void InnerPanelMouseDown(QPoint pos);
+
+    // --- state ------------------------------------------------------------------
+    TPrintFrame *workingFrame() const { return m_work; }
+    WorkingSelection &selection() { return m_sel; }
+    int stepSize() const { return m_stepSize; }
+    edit::MoveControls moveControls() const { return m_moveControls; }
+    TFrame_BearbeitenText *textEditor() const { return m_textEditor; }
+    TFrame_BearbeitenDatum *dateEditor() const { return m_dateEditor; }
+    TFrame_BearbeitenParameter *parameterEditor() const { return m_paramEditor; }
+    QLineEdit *stepSizeEdit() const { return m_stepEdit; }
+    QLabel *stepSizePanel() const { return m_stepPanel; }
+    QMenu *stepSizeMenu() const { return m_stepMenu; }
+    QGroupBox *modeGroup() const { return m_modeGroup; }
+    QToolButton *pageButton(int page) const { return m_pageButtons.at(static_cast<size_t>(page)); }
+    QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QToolButton *moveButton(edit::MoveButton b) const { return m_moveButtons.at(static_cast<size_t>(b)); }
+    QToolButton *alignButton(edit::AlignButton b) const { return m_alignButtons.at(static_cast<size_t>(b)); }
+    TPrintElement *elementOf(const PrintObject *object) const { return m_sel.elementOf(object); }
+
+signals:
+    // Editing ended with "OK" or "Abbrechen": the main window closes the frame.
+    void editingFinished();
+    // "OK" brought a changed print text into the group.
+    void groupChanged();
+    // The main window's "Exportieren Objekt als Grafik" button.
+    void exportEnabled(bool enabled);
+    // Opening a page releases the main window's view buttons.
+    void viewButtonsReleased();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPages();
+    QWidget *buildInsertPage();
+    QWidget *buildMovePage();
+    QWidget *buildPrintHeadPage();
+    void buildRuler();
+    void applyFrameMode(int mode, int colourMode);
+    void hookElements();
+    void hideEditors();
+    void setMoveControls(edit::MoveControls state);
+    void objectClicked(TPrintElement *element);
+    void startDrag(TPrintElement *element);
+    void dragOver(TPrintElement *element, QPoint pos);
+    void endDrag(TPrintElement *element);
+    void deleteSelectedDeferred();
+    void freePending();
+    bool Edit_StepSizeKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void endEditing();
+
+    QString m_tempFolder;
+    TPrintFrame *m_groupFrame = nullptr;
+    TPrintFrame *m_work;
+    WorkingSelection m_sel;
+    QLabel *m_ruler = nullptr;
+    int m_page = edit::kNoPage;
+    edit::MoveMode m_moveMode = edit::MoveMode::Maus;
+    edit::MoveControls m_moveControls = edit::MoveControls::Hidden;
+    int m_stepSize = 6;
+
+    // Pages.
+    std::array<QToolButton *, edit::kPageCount> m_pageButtons{};
+    QButtonGroup *m_pageGroup = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    std::array<QRadioButton *, 3> m_insertRadios{};
+    QRadioButton *m_modeMaus = nullptr;
+    QRadioButton *m_modeAusrichten = nullptr;
+    QGroupBox *m_modeGroup = nullptr;
+    QGroupBox *m_keysGroup = nullptr;
+    QGroupBox *m_horizontalGroup = nullptr;
+    QGroupBox *m_verticalGroup = nullptr;
+    std::array<QToolButton *, 8> m_moveButtons{};
+    std::array<QToolButton *, 6> m_alignButtons{};
+    QLabel *m_stepPanel = nullptr;
+    QLineEdit *m_stepEdit = nullptr;
+    QMenu *m_stepMenu = nullptr;
+    std::array<QAction *, edit::kStepSizeCount> m_stepActions{};
+    QWidget *m_editPage = nullptr;
+    TFrame_BearbeitenText *m_textEditor = nullptr;
+    TFrame_BearbeitenDatum *m_dateEditor = nullptr;
+    TFrame_BearbeitenParameter *m_paramEditor = nullptr;
+    QWidget *m_graphicEditor = nullptr;
+    std::function<void()> m_loadGraphicEditor;
+    QWidget *m_bottom = nullptr;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+
+    // Dragging and clicking.
+    TPrintElement *m_pressed = nullptr;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+    QPoint m_grab{-1, -1};
+
+    // Objects taken out of the print text, freed after the current event.
+    QTimer *m_deleteTimer = nullptr;
+    std::vector<std::unique_ptr<PrintObject>> m_pendingFree;
+};
+
+} // namespace tamrix

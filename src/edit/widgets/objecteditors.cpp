@@ -1,0 +1,370 @@
+#include "edit/widgets/objecteditors.h"
+
+#include "app/colors.h"
+#include "edit/widgets/fontdialog.h"
+#include "edit/widgets/livenumberedit.h"
+#include "edit/widgets/workingselection.h"
+#include "lang/textbinding.h"
+#include "lang/textregistry.h"
+#include "model/datetext.h"
+#include "model/objectdraw.h"
+#include "model/widgets/printframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <exception>
+
+namespace tamrix {
+
+namespace {
+const QString kEditKey = QStringLiteral("Form_Main->Frame_Bearbeiten->");
+
+void paint(QWidget *w, QPalette::ColorRole role, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, c);
+    w->setPalette(pal);
+}
+
+QLabel *label(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setGeometry(geometry);
+    return l;
+}
+
+// A read-only numeric display with a disabled up-down.
+NumberEdit *displayEdit(QWidget *parent, const QString &name, int minimum, int maximum, const QRect &geometry)
+{
+    auto *e = new NumberEdit(parent);
+    e->setObjectName(name);
+    e->setRange(minimum, maximum);
+    e->setGeometry(geometry);
+    e->lineEdit()->setReadOnly(true);
+    e->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+    paint(e, QPalette::Base, colors::silver);
+    for (QToolButton *b : e->findChildren<QToolButton *>())
+        b->setEnabled(false);
+    return e;
+}
+} // namespace
+
+// --- FontEditorFrame -------------------------------------------------------
+
+FontEditorFrame::FontEditorFrame(const QString &objectName, const QString &keyPrefix, const QString &kind,
+                                 WorkingSelection *selection, QWidget *parent)
+    : QWidget(parent), m_sel(selection), m_keyPrefix(keyPrefix)
+{
+    setObjectName(objectName);
+    m_fontGroup = new QGroupBox(this);
+    m_fontGroup->setObjectName(QStringLiteral("GroupBox_Schriftart"));
+    m_fontGroup->setGeometry(8, 92, 664, 96);
+
+    m_fontButton = new QPushButton(m_fontGroup);
+    m_fontButton->setObjectName(QStringLiteral("SpeedButton_Schriftart"));
+    m_fontButton->setGeometry(12, 28, 90, 27);
+    bindText(m_fontButton, "text", keyPrefix + QStringLiteral("SpeedButton_Schriftart->Caption"),
+             QStringLiteral("Öffnen"));
+
+    bindText(label(m_fontGroup, QStringLiteral("Label_Hoehe"), {124, 28, 60, 21}), "text",
+             keyPrefix + QStringLiteral("Label_Hoehe->Caption"), QStringLiteral("Höhe:"));
+    m_height = new LiveNumberEdit(1, 1000, m_fontGroup);
+    m_height->setObjectName(QStringLiteral("Edit_") + kind + QStringLiteral("Hoehe"));
+    m_height->setGeometry(186, 28, 80, 21);
+    label(m_fontGroup, QStringLiteral("Label_HoeheEinheit"), {272, 28, 40, 21})->setText(QStringLiteral("Dots"));
+
+    bindText(label(m_fontGroup, QStringLiteral("Label_Breite"), {124, 60, 60, 21}), "text",
+             keyPrefix + QStringLiteral("Label_Breite->Caption"), QStringLiteral("Breite:"));
+    m_width = displayEdit(m_fontGroup, QStringLiteral("Edit_") + kind + QStringLiteral("Weite"), 1, 10000,
+                          {186, 60, 80, 21});
+    label(m_fontGroup, QStringLiteral("Label_BreiteEinheit"), {272, 60, 40, 21})->setText(QStringLiteral("Dots"));
+
+    const QString angle = QStringLiteral("Label_") + kind + QStringLiteral("Winkel");
+    bindText(label(m_fontGroup, angle, {340, 28, 60, 21}), "text", keyPrefix + angle + QStringLiteral("->Caption"),
+             QStringLiteral("Winkel:"));
+    m_angle = displayEdit(m_fontGroup, QStringLiteral("Edit_") + kind + QStringLiteral("Winkel"), -179, 180,
+                          {402, 28, 80, 21});
+    m_angle->setValue(0);
+    bindText(label(m_fontGroup, angle + QStringLiteral("Einheit"), {488, 28, 50, 21}), "text",
+             keyPrefix + angle + QStringLiteral("Einheit->Caption"), QStringLiteral("Grad"));
+
+    m_proportional = new QCheckBox(m_fontGroup);
+    m_proportional->setObjectName(QStringLiteral("CheckBox_Proportional"));
+    m_proportional->setGeometry(402, 60, 160, 21);
+    m_proportional->setChecked(true);
+    m_proportional->setEnabled(false);
+    bindText(m_proportional, "text", keyPrefix + QStringLiteral("CheckBox_Proportional->Caption"),
+             QStringLiteral("Proportional"));
+
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftart"), QStringLiteral("Schrift"),
+             [this](const QString &t) { m_words.schrift = t; refreshFontCaption(); });
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Standard"), QStringLiteral("Standard"),
+             [this](const QString &t) { m_words.standard = t; refreshFontCaption(); });
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Fett"), QStringLiteral("Fett"),
+             [this](const QString &t) { m_words.fett = t; refreshFontCaption(); });
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Kursiv"), QStringLiteral("Kursiv"),
+             [this](const QString &t) { m_words.kursiv = t; refreshFontCaption(); });
+
+    connect(m_height, &LiveNumberEdit::accepted, this, &FontEditorFrame::heightChanged);
+    connect(m_fontButton, &QPushButton::clicked, this, &FontEditorFrame::SpeedButton_SchriftartClick);
+    setEnabled(false);
+    hide();
+}
+
+TForm_Font &FontEditorFrame::fontDialog() const
+{
+    return m_dialog ? *m_dialog : TForm_Font::instance();
+}
+
+FontSpec &FontEditorFrame::workingFont() const
+{
+    return fontDialog().workingFont();
+}
+
+void FontEditorFrame::loadFont(const FontSpec &font)
+{
+    fontDialog().setWorkingFont(font);
+    refreshFontCaption();
+    m_height->load(font.size);
+    refreshWidth();
+}
+
+void FontEditorFrame::refreshFontCaption()
+{
+    m_fontGroup->setTitle(edit::fontCaption(workingFont(), m_words));
+}
+
+void FontEditorFrame::refreshWidth()
+{
+    m_width->setValue(fontWidth(workingFont()));
+}
+
+void FontEditorFrame::heightChanged(int value)
+{
+    if (!active())
+        return;
+    FontSpec &font = workingFont();
+    const int remembered = font.size;
+    font.size = value;
+    m_sel->removeMark();
+    const int answer = setSelectedFontAndDraw(m_sel->text(), font);
+    if (answer != 0) {
+        if (answer == -2 && m_sel->selected())
+            font = m_sel->selected()->font; // the object keeps its old font, and so does the editor
+        else
+            font.size = remembered;
+        m_height->load(remembered);
+    }
+    m_sel->syncSelected();
+    m_sel->drawMark();
+    refreshWidth();
+}
+
+void FontEditorFrame::SpeedButton_SchriftartClick()
+{
+    TForm_Font &dialog = fontDialog();
+    dialog.setWorkingFont(workingFont());
+    dialog.setPreviewText(fontSample());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_sel->removeMark();
+    try {
+        const int answer = setSelectedFontAndDraw(m_sel->text(), workingFont());
+        if (answer == 0) {
+            m_loading = true;
+            refreshFontCaption();
+            m_height->load(workingFont().size);
+            refreshWidth();
+            m_loading = false;
+        } else if (answer == -2 && m_sel->selected()) {
+            workingFont() = m_sel->selected()->font;
+        }
+    } catch (const std::exception &) {
+        m_loading = false;
+    }
+    m_sel->syncSelected();
+    m_sel->drawMark();
+}
+
+// --- TFrame_BearbeitenText -------------------------------------------------
+
+TFrame_BearbeitenText::TFrame_BearbeitenText(WorkingSelection *selection, QWidget *parent)
+    : FontEditorFrame(QStringLiteral("Frame_BearbeitenText"), kEditKey + QStringLiteral("Frame_BearbeitenText->"),
+                      QStringLiteral("Text"), selection, parent)
+{
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("GroupBox_Text"));
+    group->setGeometry(8, 4, 664, 80);
+    bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Text->Caption"), QStringLiteral("Text Objekt"));
+    bindText(label(group, QStringLiteral("Label_Eingabe"), {12, 34, 70, 21}), "text",
+             m_keyPrefix + QStringLiteral("Label_Eingabe->Caption"), QStringLiteral("Eingabe:"));
+    m_text = new QLineEdit(group);
+    m_text->setObjectName(QStringLiteral("Edit_BearbeitenText"));
+    m_text->setGeometry(86, 34, 464, 21);
+    m_text->setContextMenuPolicy(Qt::NoContextMenu);
+    paint(m_text, QPalette::Base, colors::moneyGreen);
+    connect(m_text, &QLineEdit::textChanged, this, &TFrame_BearbeitenText::Edit_BearbeitenTextChange);
+}
+
+void TFrame_BearbeitenText::load()
+{
+    setEnabled(false);
+    m_loading = true;
+    PrintObject *o = m_sel->selected();
+    loadFont(o ? o->font : FontSpec{});
+    m_lastAccepted = o ? o->text : QString();
+    m_text->setText(m_lastAccepted);
+    m_loading = false;
+    setEnabled(true);
+    show();
+    raise();
+    m_text->setFocus();
+}
+
+void TFrame_BearbeitenText::Edit_BearbeitenTextChange()
+{
+    if (!active())
+        return;
+    m_sel->removeMark();
+    if (setSelectedTextAndDraw(m_sel->text(), m_text->text()) != 0) {
+        m_loading = true;
+        m_text->setText(m_lastAccepted);
+        m_loading = false;
+    } else {
+        m_lastAccepted = m_text->text();
+    }
+    m_sel->syncSelected();
+    m_sel->drawMark();
+}
+
+QString TFrame_BearbeitenText::fontSample() const
+{
+    return m_text->text();
+}
+
+// --- TFrame_BearbeitenDatum ------------------------------------------------
+
+TFrame_BearbeitenDatum::TFrame_BearbeitenDatum(WorkingSelection *selection, QWidget *parent)
+    : FontEditorFrame(QStringLiteral("Frame_BearbeitenDatum"), kEditKey + QStringLiteral("Frame_BearbeitenDatum->"),
+                      QStringLiteral("Datum"), selection, parent)
+{
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("GroupBox_Datum"));
+    group->setGeometry(8, 4, 664, 80);
+    bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Datum->Caption"), QStringLiteral("Datum Objekt"));
+
+    bindText(label(group, QStringLiteral("Label_Format"), {12, 34, 56, 21}), "text",
+             m_keyPrefix + QStringLiteral("Label_Format->Caption"), QStringLiteral("Format:"));
+    m_format = new QComboBox(group);
+    m_format->setObjectName(QStringLiteral("ComboBox_Format"));
+    m_format->setGeometry(70, 34, 180, 22);
+    m_format->setMaxVisibleItems(10);
+    for (int i = 0; dateFormatIndex(dateFormatCodeAt(i)) == i; ++i)
+        m_format->addItem(dateFormatEntry(dateFormatCodeAt(i)));
+    m_format->setCurrentIndex(0);
+
+    bindText(label(group, QStringLiteral("Label_Wechsel"), {266, 34, 64, 21}), "text",
+             m_keyPrefix + QStringLiteral("Label_Wechsel->Caption"), QStringLiteral("Wechsel:"));
+    m_wechsel = new QComboBox(group);
+    m_wechsel->setObjectName(QStringLiteral("ComboBox_Wechsel"));
+    m_wechsel->setGeometry(332, 34, 140, 22);
+    m_wechsel->setMaxVisibleItems(15);
+    for (QComboBox *c : {m_format, m_wechsel}) {
+        paint(c, QPalette::Base, colors::skyBlue);
+        paint(c, QPalette::Button, colors::skyBlue);
+        c->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    bindText(this, m_keyPrefix + QStringLiteral("ComboBox_Wechsel->Items"), changeModeEntries().join(QLatin1Char('\n')),
+             [this](const QString &items) {
+                 const int current = m_wechsel->currentIndex();
+                 const bool wasLoading = m_loading;
+                 m_loading = true;
+                 m_wechsel->clear();
+                 m_wechsel->addItems(items.split(QLatin1Char('\n')));
+                 m_wechsel->setCurrentIndex(current);
+                 m_loading = wasLoading;
+             });
+
+    bindText(label(group, QStringLiteral("Label_Datierung"), {488, 34, 70, 21}), "text",
+             m_keyPrefix + QStringLiteral("Label_Datierung->Caption"), QStringLiteral("Datierung:"));
+    m_offset = new LiveNumberEdit(kMinDatingOffset, kMaxDatingOffset, group);
+    m_offset->setObjectName(QStringLiteral("Edit_Datierung"));
+    m_offset->setGeometry(560, 34, 56, 21);
+    m_offset->load(0);
+    bindText(label(group, QStringLiteral("Label_DatierungEinheit"), {620, 34, 40, 21}), "text",
+             m_keyPrefix + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("Tage"));
+
+    connect(m_format, &QComboBox::currentIndexChanged, this, &TFrame_BearbeitenDatum::ComboBox_FormatChange);
+    connect(m_wechsel, &QComboBox::currentIndexChanged, this, &TFrame_BearbeitenDatum::ComboBox_WechselChange);
+    connect(m_offset, &LiveNumberEdit::accepted, this, &TFrame_BearbeitenDatum::Edit_DatierungChange);
+}
+
+void TFrame_BearbeitenDatum::load()
+{
+    setEnabled(false);
+    m_loading = true;
+    PrintObject *o = m_sel->selected();
+    loadFont(o ? o->font : FontSpec{});
+    m_format->setCurrentIndex(dateFormatIndex(o ? o->dateFormat : kDefaultDateFormat));
+    m_wechsel->setCurrentIndex(o && o->changeMode < m_wechsel->count() ? o->changeMode : -1);
+    m_offset->load(o ? o->dateOffset : 0);
+    m_loading = false;
+    setEnabled(true);
+    show();
+    raise();
+    m_format->setFocus();
+}
+
+void TFrame_BearbeitenDatum::afterDateChange()
+{
+    m_sel->syncSelected();
+    m_sel->drawMark();
+    m_sel->frame()->refreshDateCaptions();
+}
+
+void TFrame_BearbeitenDatum::ComboBox_FormatChange()
+{
+    if (!active())
+        return;
+    const int code = dateFormatCodeAt(m_format->currentIndex());
+    m_sel->removeMark();
+    setSelectedDateFormatAndDraw(m_sel->text(), code);
+    afterDateChange();
+}
+
+void TFrame_BearbeitenDatum::ComboBox_WechselChange()
+{
+    if (!active())
+        return;
+    if (m_wechsel->currentIndex() < 0) {
+        m_wechsel->setCurrentIndex(0); // runs this handler again
+        return;
+    }
+    m_sel->removeMark();
+    setSelectedChangeModeAndDraw(m_sel->text(), m_wechsel->currentIndex());
+    afterDateChange();
+}
+
+void TFrame_BearbeitenDatum::Edit_DatierungChange(int value)
+{
+    if (!active())
+        return;
+    m_sel->removeMark();
+    setSelectedDateOffsetAndDraw(m_sel->text(), value);
+    afterDateChange();
+}
+
+QString TFrame_BearbeitenDatum::fontSample() const
+{
+    return m_sel->text().selectedText();
+}
+
+} // namespace tamrix
