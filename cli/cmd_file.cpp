@@ -2,6 +2,7 @@
 #include "command.h"
 
 #include "model/ansicodec.h"
+#include "model/datetext.h"
 #include "model/groupfile.h"
 #include "model/layfileaccess.h"
 
@@ -102,6 +103,9 @@ QJsonObject objectJson(const LayObject &o)
         j.insert(QStringLiteral("format"), r.dateFormat);
         j.insert(QStringLiteral("changeMode"), r.changeMode);
         j.insert(QStringLiteral("offset"), r.dateOffset);
+        // The date text as a load works it out (today, or the day of --date).
+        j.insert(QStringLiteral("dateText"),
+                 dateText(static_cast<std::uint8_t>(r.dateFormat), r.changeMode, r.dateOffset));
     } else {
         j.insert(QStringLiteral("font"), fontJson(o));
         j.insert(QStringLiteral("text"), fromAnsi(o.text));
@@ -192,6 +196,16 @@ int fail(const LayFileError &e, const QString &where = QString())
 
 int runInfo(Context &ctx)
 {
+    Args options(ctx.args);
+    const std::optional<QString> dateValue = options.option(QStringLiteral("--date"));
+    std::optional<ScopedToday> fixedDay;
+    if (dateValue) {
+        const QDate day = QDate::fromString(*dateValue, Qt::ISODate);
+        if (!day.isValid())
+            throw UsageError{QStringLiteral("--date needs a date YYYY-MM-DD, not %1").arg(*dateValue)};
+        fixedDay.emplace(day);
+        ctx.args = options.positional();
+    }
     const QString path = singleFileArgument(ctx);
     try {
         QJsonObject json;
@@ -246,13 +260,14 @@ int runNew(Context &ctx)
 
 const CommandRegistration infoReg{Command{
     QStringLiteral("info"),
-    QStringLiteral("info FILE"),
+    QStringLiteral("info FILE [--date YYYY-MM-DD]"),
     QStringLiteral("Shows a print-text file (.tmx, .tmo) or a group file (.tmg) as JSON, with the\n"
                    "values as stored in the file. A print text gives version, checksum, reserved,\n"
                    "parameters (with the total length and Nachlauf worked out from it) and the\n"
                    "objects; a group gives its path and, for each of its eight print texts, the\n"
                    "path and whether it exists and loads. A file that does not load prints its\n"
-                   "reason on stderr.\n\n")
+                   "reason on stderr. Date objects also show \"dateText\", the date text worked\n"
+                   "out for today or for the day given by --date YYYY-MM-DD.\n\n")
         + kFileCodes,
     runInfo}};
 

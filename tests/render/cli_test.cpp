@@ -70,6 +70,14 @@ TEST_F(Cli, ComposeOfInfoGivesTheSameFile)
                 QStringLiteral("--date=2024-03-05")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(readFile(path("b.tmx")), readFile(path("a.tmx")));
+
+    // info shows the date text of the day given (05.03.2024 - 5 days is a
+    // Thursday, kept by change mode 1).
+    r = runCtl({QStringLiteral("info"), path("a.tmx"), QStringLiteral("--date"), QStringLiteral("2024-03-05")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QJsonArray objects = QJsonDocument::fromJson(r.out).object().value(QStringLiteral("objects")).toArray();
+    EXPECT_EQ(objects[1].toObject().value(QStringLiteral("dateText")).toString(), QStringLiteral("29.02.2024"));
+    EXPECT_FALSE(objects[0].toObject().contains(QStringLiteral("dateText")));
 }
 
 TEST_F(Cli, ComposeReadsPictureFilesInBlackAndWhite)
