@@ -12,8 +12,14 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace tamrix::sim;
@@ -33,11 +39,6 @@ void printLine(const QByteArray &line)
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
-}
-
-void printJson(const QJsonObject &o)
-{
-    printLine(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 [[noreturn]] void usageError(const QString &message)
@@ -110,33 +111,49 @@ public:
         return {};
     }
 
-    void controlLine(const QString &line)
+    // One control command; returns its JSON answer line. `quit` is set when
+    // the command ends the simulator.
+    QByteArray answer(const QString &line, bool *quit)
     {
         const QString cmd = line.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-        if (cmd.isEmpty())
-            return;
+        QJsonObject o;
         if (cmd == QLatin1String("quit") || cmd == QLatin1String("exit")) {
-            printJson(QJsonObject{{QStringLiteral("ok"), true}});
-            QCoreApplication::quit();
-            return;
-        }
-        if (cmd == QLatin1String("save")) {
+            o = QJsonObject{{QStringLiteral("ok"), true}};
+            *quit = true;
+        } else if (cmd == QLatin1String("save")) {
             const QString err = saveMemory(true);
-            printJson(err.isEmpty() ? QJsonObject{{QStringLiteral("ok"), true}}
-                                    : QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), err}});
-            return;
+            o = err.isEmpty() ? QJsonObject{{QStringLiteral("ok"), true}}
+                              : QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), err}};
+        } else if (cmd == QLatin1String("device")) {
+            o = QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("device"), m_server.devicePath()}};
+        } else {
+            o = m_sim.control(line);
+            if (cmd == QLatin1String("help"))
+                o.insert(QStringLiteral("help"),
+                         o.value(QStringLiteral("help")).toString()
+                             + QStringLiteral("  device                   the device path\n"
+                                              "  save                     write the memory file now\n"
+                                              "  quit                     end the simulator\n"));
         }
-        if (cmd == QLatin1String("device")) {
-            printJson(QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("device"), m_server.devicePath()}});
-            return;
+        return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    }
+
+    // Splits `pending` into lines and answers each through `reply`.
+    void takeLines(QByteArray &pending, const std::function<void(const QByteArray &)> &reply)
+    {
+        qsizetype nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(pending.left(nl)).trimmed();
+            pending.remove(0, nl + 1);
+            if (line.isEmpty())
+                continue;
+            bool quit = false;
+            reply(answer(line, &quit));
+            if (quit)
+                QCoreApplication::quit();
         }
-        QJsonObject o = m_sim.control(line);
-        if (cmd == QLatin1String("help"))
-            o.insert(QStringLiteral("help"), o.value(QStringLiteral("help")).toString()
-                                                 + QStringLiteral("  device                   the device path\n"
-                                                                  "  save                     write the memory file now\n"
-                                                                  "  quit                     end the simulator\n"));
-        printJson(o);
+        if (pending.size() > 65536)
+            pending.clear(); // no command is that long
     }
 
     void readStdin()
@@ -144,20 +161,13 @@ public:
         char buf[4096];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n <= 0) {
-            // End of input: keep running without a control channel.
+            // End of input: keep running without this control channel.
             if (m_stdin)
                 m_stdin->setEnabled(false);
             return;
         }
         m_pending.append(buf, static_cast<qsizetype>(n));
-        qsizetype nl;
-        while ((nl = m_pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(m_pending.left(nl));
-            m_pending.remove(0, nl + 1);
-            controlLine(line);
-        }
-        if (m_pending.size() > 65536)
-            m_pending.clear(); // no command is that long
+        takeLines(m_pending, [](const QByteArray &line) { printLine(line); });
     }
 
     void listenStdin()
@@ -166,13 +176,92 @@ public:
         QObject::connect(m_stdin, &QSocketNotifier::activated, [this] { readStdin(); });
     }
 
+    // A second control channel: a local (Unix domain) socket that any number
+    // of clients may connect to, one command per line, one JSON line back.
+    bool listenSocket(const QString &path, QString *error)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        sockaddr_un addr{};
+        if (native.isEmpty() || static_cast<size_t>(native.size()) >= sizeof addr.sun_path) {
+            *error = QStringLiteral("socket path too long: %1").arg(path);
+            return false;
+        }
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            *error = QStringLiteral("%1 exists already (another simulator, or left over: remove it)").arg(path);
+            return false;
+        }
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            *error = QStringLiteral("socket: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        const mode_t old = ::umask(077); // only the owner may connect
+        const int rc = ::bind(fd, reinterpret_cast<const sockaddr *>(&addr), sizeof addr);
+        ::umask(old);
+        if (rc != 0 || ::listen(fd, 8) != 0) {
+            *error = QStringLiteral("cannot listen on %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            ::close(fd);
+            return false;
+        }
+        m_socketPath = path;
+        m_listenFd = fd;
+        auto *n = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(n, &QSocketNotifier::activated, [this] { acceptClient(); });
+        return true;
+    }
+
+    void closeSocket()
+    {
+        if (m_listenFd >= 0) {
+            ::close(m_listenFd);
+            m_listenFd = -1;
+            QFile::remove(m_socketPath);
+        }
+    }
+
 private:
+    struct Client {
+        int fd;
+        QByteArray pending;
+        QSocketNotifier *notifier;
+    };
+
+    void acceptClient()
+    {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        timeval tv{1, 0}; // a client that does not read its answers cannot stall the simulator
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+        auto client = std::make_shared<Client>(Client{fd, {}, nullptr});
+        client->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(client->notifier, &QSocketNotifier::activated, [this, client] {
+            char buf[4096];
+            const ssize_t n = ::recv(client->fd, buf, sizeof buf, 0);
+            if (n <= 0) {
+                client->notifier->setEnabled(false);
+                client->notifier->deleteLater();
+                ::close(client->fd);
+                return;
+            }
+            client->pending.append(buf, static_cast<qsizetype>(n));
+            takeLines(client->pending, [&client](const QByteArray &line) {
+                const QByteArray out = line + '\n';
+                [[maybe_unused]] auto sent = ::send(client->fd, out.constData(), static_cast<size_t>(out.size()), MSG_NOSIGNAL);
+            });
+        });
+    }
+
     PrinterSimulator &m_sim;
     PtyServer &m_server;
     QString m_memoryFile;
     quint64 m_savedRevision = ~0ULL;
     QSocketNotifier *m_stdin = nullptr;
     QByteArray m_pending;
+    int m_listenFd = -1;
+    QString m_socketPath;
 };
 
 } // namespace
@@ -246,10 +335,13 @@ int main(int argc, char **argv)
     const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Fault: report flash busy all the time."));
     const QCommandLineOption set(QStringLiteral("set"),
         QStringLiteral("Run a control command at start (repeatable), e.g. --set \"inputs 1 0 0 4\"."), QStringLiteral("COMMAND"));
+    const QCommandLineOption controlSocket(QStringLiteral("control-socket"),
+        QStringLiteral("Also take control commands on a local socket at PATH (mode 0600), for a simulator "
+                       "that runs in the background; e.g. socat - UNIX-CONNECT:PATH."), QStringLiteral("PATH"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Print every request and reply (hex) on stderr."));
     parser.addOptions({profile, voltage, versionText, deviceName, bluetooth, noRegister, memory, baud, clockOffset,
                        startup, pcDelay, flashBusy, installTime, formatKey, exchange, drop, corruptCrc, wrongEcho,
-                       garbage, delay, silent, busy, set, trace});
+                       garbage, delay, silent, busy, set, controlSocket, trace});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         usageError(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -361,6 +453,11 @@ int main(int argc, char **argv)
     }
     std::signal(SIGPIPE, SIG_IGN);
 
+    if (parser.isSet(controlSocket) && !program.listenSocket(parser.value(controlSocket), &error)) {
+        std::fprintf(stderr, "tamrix-printer-sim: %s\n", qPrintable(error));
+        return 1;
+    }
+
     // Registered before the device path is printed, so that whoever reads
     // the first line finds the registration in place.
     PortRegistration registration;
@@ -383,6 +480,7 @@ int main(int argc, char **argv)
     program.listenStdin();
 
     const int rc = app.exec();
+    program.closeSocket();
     server.stop();
     registration.remove();
     if (parser.isSet(memory)) {

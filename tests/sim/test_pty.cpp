@@ -15,9 +15,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -203,6 +206,62 @@ TEST(SimProgram, RegistersPrintsItsDeviceAndTakesControlCommands)
     ASSERT_TRUE(sim.process().waitForFinished(5000));
     EXPECT_EQ(sim.process().exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(portFile));
+}
+
+// Sends command lines over the control socket and returns the answer lines.
+QList<QByteArray> askSocket(const QString &path, const QByteArray &lines, int answers)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const QByteArray native = path.toLocal8Bit();
+    std::memcpy(addr.sun_path, native.constData(), static_cast<size_t>(native.size()));
+    QList<QByteArray> out;
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
+        && ::write(fd, lines.constData(), static_cast<size_t>(lines.size())) == lines.size()) {
+        QByteArray got;
+        while (got.count('\n') < answers) {
+            pollfd p{fd, POLLIN, 0};
+            char buf[4096];
+            if (::poll(&p, 1, 5000) <= 0)
+                break;
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n <= 0)
+                break;
+            got.append(buf, n);
+        }
+        out = got.trimmed().split('\n');
+    }
+    ::close(fd);
+    return out;
+}
+
+TEST(SimProgram, ControlSocketTakesCommandsBesideStdin)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("ctl"));
+    SimProcess sim({QStringLiteral("--no-register"), QStringLiteral("--control-socket"), path});
+    ASSERT_FALSE(sim.line().isEmpty());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0077, 0u);
+
+    const auto answers = askSocket(path, "state 12\nbogus\nstatus\n", 3);
+    ASSERT_EQ(answers.size(), 3);
+    EXPECT_EQ(answers[0], "{\"ok\":true}");
+    EXPECT_TRUE(answers[1].startsWith("{\"error\""));
+    EXPECT_EQ(QJsonDocument::fromJson(answers[2])[QStringLiteral("status")][QStringLiteral("state")].toInt(), 12);
+    EXPECT_EQ(sim.command("status")[QStringLiteral("status")][QStringLiteral("state")].toInt(), 12);
+
+    // A second simulator may not take over the same socket.
+    const auto second = testutil::run(QStringLiteral(TAMRIX_SIM_PATH),
+                                      {QStringLiteral("--no-register"), QStringLiteral("--control-socket"), path});
+    EXPECT_EQ(second.exitCode, 1);
+    EXPECT_TRUE(second.err.contains("exists"));
+
+    EXPECT_EQ(askSocket(path, "quit\n", 1).value(0), "{\"ok\":true}");
+    ASSERT_TRUE(sim.process().waitForFinished(5000));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST(SimProgram, BluetoothNameAndNoRegistration)
