@@ -53,11 +53,9 @@ bool SerialLink::OpenPort(int number)
         return false;
     const PortCatalogue cat = m_catalogue();
     const PortEntry *entry = cat.find(number);
+    if (!entry)
+        return false; // no such port: nothing is tried
     std::lock_guard lock(m_mutex);
-    if (!entry) {
-        closeLocked();
-        return false;
-    }
     return openLocked(entry->devicePath, number);
 }
 

@@ -36,8 +36,8 @@ public:
     static SerialLink &process();
 
     // Opens port `number` (1..256) of the catalogue; closes the current one
-    // first. False without trying for a number outside 1..256 or one the
-    // catalogue does not hold.
+    // first. False without trying (and without touching the current port)
+    // for a number outside 1..256 or one the catalogue does not hold.
     bool OpenPort(int number);
     // Opens a device by its path (a port given by the user). The open port
     // number is its catalogue number, or 0 for a device outside the catalogue.
@@ -81,7 +81,8 @@ public:
 signals:
     // The link-quality label text, set each time a frame is about to be sent
     // (so it shows the value before the outcome). Emitted on the thread that
-    // sends; connect with a queued connection from the user interface.
+    // sends, while the link is locked: connect with a queued connection, and
+    // never call the link from a directly connected slot.
     void linkQualityTextChanged(const QString &text);
 
 private:
