@@ -183,6 +183,8 @@ std::vector<Response> PrinterSimulator::handleFrame(const Frame &frame)
     advance(now);
     if (m_trace)
         m_trace(QStringLiteral("<- %1").arg(hex(encodeFrame(frame.control, frame.command, frame.data))));
+    if (m_silenceCountdown >= 0 && m_silenceCountdown-- == 0)
+        m_silentUntilMs = std::max(m_silentUntilMs, now + m_silenceArmedMs);
     if (now < m_silentUntilMs) {
         ++m_stats.ignoredSilent;
         return {};
@@ -656,13 +658,20 @@ void PrinterSimulator::clearFaults()
     std::lock_guard lock(m_mutex);
     m_faults = Faults{};
     m_silentUntilMs = m_installEndMs >= 0 ? m_installEndMs : 0;
+    m_silenceCountdown = -1;
     m_replyCount = 0;
 }
 
-void PrinterSimulator::silence(int ms)
+void PrinterSimulator::silence(int ms, int afterRequests)
 {
     std::lock_guard lock(m_mutex);
     const qint64 now = nowMs();
+    m_silenceCountdown = -1;
+    if (ms > 0 && afterRequests > 0) {
+        m_silenceCountdown = afterRequests;
+        m_silenceArmedMs = ms;
+        return;
+    }
     m_silentUntilMs = ms > 0 ? now + ms : (m_installEndMs >= 0 ? m_installEndMs : 0);
 }
 

@@ -174,8 +174,10 @@ public:
     Faults faults() const;
     void setFaults(const Faults &faults);
     void clearFaults();
-    // Stops answering for `ms` (a pulled cable): requests are ignored; 0 ends it.
-    void silence(int ms);
+    // Stops answering for `ms` (a pulled cable): requests are ignored; 0 ends
+    // it. With `afterRequests` > 0 that many further requests are still
+    // answered first (a cable pulled in the middle of a transfer).
+    void silence(int ms, int afterRequests = 0);
 
     Settings settings() const;
     void setSettings(const Settings &settings);
@@ -232,6 +234,8 @@ private:
     qint64 m_dateUpdateEndMs = -1;
     qint64 m_busyUntilMs = 0;
     qint64 m_silentUntilMs = 0;
+    int m_silenceCountdown = -1; // requests still answered before an armed silence
+    int m_silenceArmedMs = 0;
     qint64 m_installEndMs = -1;
     QString m_lastInstall;
     std::uint8_t m_hostFlags = 0;

@@ -133,7 +133,8 @@ QString PrinterSimulator::controlHelp()
         "  wrong-echo N             every Nth reply echoes another command code\n"
         "  garbage N [HEX]          every Nth reply preceded by bytes (default FF)\n"
         "  delay MS                 write every reply MS milliseconds late\n"
-        "  silent SECONDS           answer nothing for that long (pulled cable); 0 ends it\n"
+        "  silent SECONDS [after N] answer nothing for that long (pulled cable), starting\n"
+        "                           now or after N more requests; 0 ends it\n"
         "  busy on|off              report flash busy all the time\n"
         "Timing:\n"
         "  pc-delay N               polls before a requested state 5 shows\n"
@@ -292,7 +293,14 @@ QJsonObject PrinterSimulator::control(const QString &line)
         } else if (cmd == QLatin1String("busy")) {
             f.stayBusy = onOff(w, 1);
         } else if (cmd == QLatin1String("silent")) {
-            silence(static_cast<int>(duration(w, 1, 1000)));
+            const int ms = static_cast<int>(duration(w, 1, 1000));
+            int after = 0;
+            if (w.size() > 2) {
+                if (w.size() != 4 || w[2] != QLatin1String("after"))
+                    throw ControlError{QStringLiteral("silent SECONDS [after N]")};
+                after = static_cast<int>(number(w, 3, 1, 100000000));
+            }
+            silence(ms, after);
             return ok();
         } else {
             Settings s = m_settings;

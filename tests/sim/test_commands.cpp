@@ -431,6 +431,16 @@ TEST_F(SimTest, EachFaultIsVisibleOnTheWire)
     EXPECT_EQ(readMem(0x2011, 1), bytes({0xFF}));
     EXPECT_EQ(sim->statistics().ignoredSilent, 1u);
 
+    // Pulled in the middle of a run of requests.
+    ASSERT_TRUE(sim->control(QStringLiteral("silent 1 after 3"))[QStringLiteral("ok")].toBool());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(sim->feed(request(CmdVersion)).size(), 1u) << i;
+    EXPECT_TRUE(sim->feed(request(CmdVersion)).empty());
+    now += 999;
+    EXPECT_TRUE(sim->feed(request(CmdVersion)).empty());
+    now += 1;
+    EXPECT_EQ(sim->feed(request(CmdVersion)).size(), 1u);
+
     // Busy for ever: every state reply says so.
     Faults busy;
     busy.stayBusy = true;
