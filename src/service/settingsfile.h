@@ -1,0 +1,57 @@
+#pragma once
+// The settings file "Tamrix.ini" of the configuration folder: key lines in
+// square brackets, each followed by its value lines and an empty line.
+//
+//   [Form_Sprachen->PfadFileName]
+//   <path of the language file>
+//
+//   [FormServiceMainUnit50->Edit_Drava20_X2_Kommentar->Text]   (X2 ... X9)
+//   <comment of that input>
+//
+//   [Kommunikation]
+//   <serial and USB 0/1>
+//   <Bluetooth 0/1>
+//   <network 0/1>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+namespace tamrix {
+
+inline constexpr const char *kSettingsFileName = "Tamrix.ini";
+inline constexpr const char *kLanguageKey = "[Form_Sprachen->PfadFileName]";
+inline constexpr const char *kCommunicationKey = "[Kommunikation]";
+inline constexpr const char *kDefaultInputComment = "..........................";
+
+struct Settings {
+    static constexpr int kInputs = 8; // X2 ... X9
+
+    QString languageFile; // empty: the built-in texts
+    std::array<QString, kInputs> inputComments{
+        kDefaultInputComment, kDefaultInputComment, kDefaultInputComment, kDefaultInputComment,
+        kDefaultInputComment, kDefaultInputComment, kDefaultInputComment, kDefaultInputComment};
+    bool serialUsb = true;
+    bool bluetooth = false;
+    bool network = false;
+
+    friend bool operator==(const Settings &, const Settings &) = default;
+};
+
+// Key line of the comment of input X<n>, n = 2 ... 9.
+QString inputCommentKey(int input);
+
+// Applies the lines to `settings`: a key is read when a line after it holds
+// its value; a key on the last line is not read. A communication flag line
+// that is no number counts as 1 for serial and USB and 0 for the others; any
+// other number counts as 1 when it is not 0.
+void applySettingsLines(const QStringList &lines, Settings &settings);
+QStringList settingsLines(const Settings &settings);
+
+// Reads the file into `settings`; a missing or unreadable file leaves the
+// values as they are and answers false.
+bool readSettingsFile(const QString &path, Settings &settings);
+// Writes the file (replaced atomically); false when it cannot be written.
+bool writeSettingsFile(const QString &path, const Settings &settings);
+
+} // namespace tamrix
