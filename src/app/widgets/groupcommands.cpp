@@ -230,8 +230,10 @@ int TForm_Main::loadGroupWithPause(const QString &path, int pauseMs)
 bool TForm_Main::saveGroupWithPause(const QString &path, int pauseMs)
 {
     const int before = m_current;
+    int saved = 0; // print texts written so far
     GroupFileHooks hooks;
-    hooks.afterText = [this, pauseMs](int n) {
+    hooks.afterText = [this, pauseMs, &saved](int n) {
+        saved = n;
         setCurrentPrintFrame(n);
         printFrame(n)->refreshParameterCaptions();
         pause(pauseMs);
@@ -239,21 +241,11 @@ bool TForm_Main::saveGroupWithPause(const QString &path, int pauseMs)
     bool ok = true;
     try {
         saveGroup(m_group, path, hooks);
-    } catch (const LayFileError &e) {
+    } catch (const LayFileError &) {
+        // Name the file that could not be written: the next print text, or
+        // the group file itself after the eighth.
         ok = false;
-        // Name the file that could not be written: the print text being
-        // saved, or the group file itself.
-        QString file = path;
-        for (int n = 1; n <= Group::kSize; ++n) {
-            const QString textPath = groupTextPath(path, n);
-            if (printFrame(n)->FileName() == textPath && !QFileInfo::exists(textPath)) {
-                file = textPath;
-                break;
-            }
-        }
-        if (!e.detail().isEmpty() && QFileInfo(e.detail()).fileName().endsWith(QLatin1String(".tmx")))
-            file = e.detail();
-        showSaveError(file);
+        showSaveError(saved < Group::kSize ? groupTextPath(path, saved + 1) : path);
     }
     m_labelGruppenname->setText(m_group.name());
     m_labelGruppenname->setToolTip(m_group.path());

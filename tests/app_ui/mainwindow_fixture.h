@@ -1,0 +1,77 @@
+#pragma once
+// A main window on a temporary base folder, started through its start-up
+// sequence without timers, with message boxes and the file dialog answered
+// by the test.
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "model/objectdraw.h"
+#include "model/widgets/printframe.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tamrix::testing_ui {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAMRIX_NO_SOUND", "1");
+        base = tmp.path() + QStringLiteral("/base");
+        QDir().mkpath(base + QStringLiteral("/BIN"));
+        setMessageHandler([this](const MessageRecord &m) {
+            messages.push_back(m);
+            if (answers.empty())
+                return m.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+            const MsgAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        setMessageHandler({});
+    }
+
+    // Creates the window and runs its start-up.
+    TForm_Main &start()
+    {
+        MainWindowOptions o;
+        o.startFolder = base + QStringLiteral("/BIN");
+        o.baseFolder = base;
+        o.startTimers = false;
+        window = std::make_unique<TForm_Main>(o);
+        window->setFileDialog([this](const FileDialogRequest &r) {
+            requests.push_back(r);
+            return dialogAnswer;
+        });
+        window->runStartup();
+        return *window;
+    }
+
+    QString configFile(const char *name) const { return base + QStringLiteral("/CONFIG/") + QLatin1String(name); }
+
+    // Gives print frame n a text object (and a parameter change) so that it
+    // differs from an empty print text.
+    static void fillText(TPrintFrame *f, const QString &text, int x = 10, int y = 5)
+    {
+        PrintObject *o = f->text().insertObject(kKindText, x, y);
+        setObjectText(*o, text);
+        f->text().setMode(0);
+        f->syncFromText();
+    }
+
+    QTemporaryDir tmp;
+    QString base;
+    std::unique_ptr<TForm_Main> window;
+    std::vector<MessageRecord> messages;
+    std::deque<MsgAnswer> answers;
+    std::vector<FileDialogRequest> requests;
+    FileDialogAnswer dialogAnswer;
+};
+
+} // namespace tamrix::testing_ui

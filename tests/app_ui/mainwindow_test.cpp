@@ -1,0 +1,409 @@
+#include "mainwindow_fixture.h"
+
+#include "app/widgets/sound.h"
+#include "model/groupfile.h"
+#include "model/layfileaccess.h"
+#include "model/widgets/topframe.h"
+#include "testutil.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include "model/crc16.h"
+
+using namespace tamrix;
+using tamrix::testing_ui::MainWindowTest;
+
+namespace {
+QStringList topIni(const QString &number, const QString &group, const QStringList &texts, const QString &version = QStringLiteral("V02.00"))
+{
+    QStringList l{version, QStringLiteral("-"), number, QStringLiteral("-"), group, QStringLiteral("-")};
+    for (int i = 0; i < 8; ++i)
+        l.append(texts.value(i));
+    l.append(QStringLiteral("-"));
+    return l;
+}
+} // namespace
+
+TEST_F(MainWindowTest, StartWithoutLastStateGivesAChangedNewGroupAndCtrlNAsks)
+{
+    Sound::clearRequests();
+    TForm_Main &w = start();
+    EXPECT_EQ(w.currentNumber(), 1);
+    EXPECT_TRUE(w.isGroupChanged());
+    EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
+    EXPECT_TRUE(w.isGroupView());
+    EXPECT_EQ(w.windowOpacity(), 1.0);
+    EXPECT_TRUE(w.searchTimer()->isActive());
+    EXPECT_TRUE(w.statusTimer()->isActive());
+    EXPECT_EQ(w.dateTimer()->interval(), 333);
+    EXPECT_FALSE(w.linkQualityLabel()->isVisibleTo(w.linkIndicator())); // toggled once at start-up
+    ASSERT_FALSE(Sound::requests().isEmpty());
+    EXPECT_EQ(Sound::requests().first(), base + QStringLiteral("/SOUND/00.wav"));
+
+    QTest::keyClick(&w, Qt::Key_N, Qt::ControlModifier); // answered No
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe ist noch nicht gespeichert.\n\nSoll dennoch eine neue Gruppe erzeugt werden?"));
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Tamrix - Verlano AG"));
+    EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
+}
+
+TEST_F(MainWindowTest, ShortOrForeignLastStateIsIgnored)
+{
+    struct Case {
+        const char *name;
+        QStringList lines;
+    };
+    const QStringList full = topIni(QStringLiteral("5"), {}, {});
+    const Case cases[] = {
+        {"14 lines", full.mid(0, 14)},
+        {"V01.00", topIni(QStringLiteral("5"), {}, {}, QStringLiteral("V01.00"))},
+        {"number outside 1..8", topIni(QStringLiteral("9"), {}, {})},
+        {"line 2 no number", topIni(QStringLiteral("x"), {}, {})},
+    };
+    for (const Case &c : cases) {
+        QDir().mkpath(base + QStringLiteral("/CONFIG"));
+        writeTextLines(configFile("Top.ini"), c.lines);
+        TForm_Main &w = start();
+        EXPECT_EQ(w.currentNumber(), 1) << c.name;
+        EXPECT_TRUE(w.isGroupChanged()) << c.name;
+        window.reset();
+    }
+    writeTextLines(configFile("Top.ini"), full);
+    EXPECT_EQ(start().currentNumber(), 5);
+}
+
+TEST_F(MainWindowTest, LastStateRestoresPrintTextsOrLeavesANewGroupForAMissingGroupFile)
+{
+    // Print texts named one by one.
+    const QString file3 = base + QStringLiteral("/DATA/drei.tmx");
+    {
+        TForm_Main &w = start();
+        fillText(w.printFrame(1), QStringLiteral("Drei"));
+        QDir().mkpath(base + QStringLiteral("/DATA"));
+        w.printFrame(1)->SaveToFile(file3);
+        window.reset();
+    }
+    writeTextLines(configFile("Top.ini"), topIni(QStringLiteral("3"), {}, {{}, {}, file3}));
+    TForm_Main &w = start();
+    EXPECT_EQ(w.currentNumber(), 3);
+    EXPECT_EQ(w.printFrame(3)->text().objectCount(), 1);
+    EXPECT_EQ(w.printFrame(3)->FileName(), file3);
+    EXPECT_EQ(w.printFrame(3)->elements().size(), 1u);
+    window.reset();
+
+    // A group file that no longer exists.
+    writeTextLines(configFile("Top.ini"), topIni(QStringLiteral("6"), base + QStringLiteral("/DATA/weg.tmg"), {}));
+    TForm_Main &w2 = start();
+    EXPECT_EQ(w2.currentNumber(), 6);
+    EXPECT_TRUE(w2.isGroupChanged());
+    EXPECT_EQ(w2.groupName(), QStringLiteral("Tamrix"));
+    EXPECT_EQ(w2.printFrame(3)->text().objectCount(), 0);
+}
+
+TEST_F(MainWindowTest, KeysAndWheelSelectWithinOneToEight)
+{
+    TForm_Main &w = start();
+    QTest::keyClick(&w, Qt::Key_Up);
+    EXPECT_EQ(w.currentNumber(), 1);
+    QTest::keyClick(&w, Qt::Key_Down, Qt::ShiftModifier); // any modifiers
+    EXPECT_EQ(w.currentNumber(), 2);
+    EXPECT_EQ(w.printFrame(2)->mode(), 1);
+    EXPECT_EQ(w.printFrame(1)->mode(), 0);
+    w.setCurrentPrintFrame(8);
+    QTest::keyClick(&w, Qt::Key_Down);
+    EXPECT_EQ(w.currentNumber(), 8);
+
+    QWheelEvent up(QPointF(10, 10), QPointF(10, 10), {}, QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.printFrame(4), &up);
+    EXPECT_EQ(w.currentNumber(), 7);
+
+    // A mouse-down on a print area selects that print text.
+    QTest::mouseClick(w.printFrame(3)->printArea(), Qt::MiddleButton, {}, QPoint(300, 20));
+    EXPECT_EQ(w.currentNumber(), 3);
+    EXPECT_TRUE(w.isGroupChanged()); // selecting changes nothing else
+}
+
+TEST_F(MainWindowTest, ClosingRules)
+{
+    TForm_Main &w = start();
+    // A work frame open: only a flash.
+    auto *frame = new QWidget;
+    w.installWorkFrame(WorkFrameKind::Edit, frame, {});
+    w.openWorkFrame(WorkFrameKind::Edit);
+    EXPECT_FALSE(w.isGroupView());
+    const int flashes = flashCount();
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(flashCount(), flashes + 1);
+    EXPECT_TRUE(messages.empty());
+    w.closeWorkFrame(WorkFrameKind::Edit);
+    EXPECT_TRUE(w.isGroupView());
+
+    // A changed group and the answer No: nothing written, nothing closed.
+    EXPECT_FALSE(w.close());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe ist noch nicht gespeichert.\n\nSoll 'Tamrix' dennoch beendet werden?"));
+    EXPECT_FALSE(QFileInfo::exists(configFile("Top.ini")));
+    EXPECT_TRUE(w.isGroupChanged());
+
+    // Yes writes the last state.
+    w.setCurrentPrintFrame(4);
+    answers.push_back(MsgAnswer::Yes);
+    Sound::clearRequests();
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(readTextLines(configFile("Top.ini")), topIni(QStringLiteral("8"), {}, {}).mid(0, 2) +
+                                                        QStringList{QStringLiteral("4")} + topIni({}, {}, {}).mid(3));
+    EXPECT_EQ(Sound::requests().value(0), base + QStringLiteral("/SOUND/01.wav"));
+}
+
+TEST_F(MainWindowTest, WorkFrameProtocolLocksTheLeftBarAndRestoresTheHeader)
+{
+    TForm_Main &w = start();
+    auto *frame = new QWidget;
+    w.installWorkFrame(WorkFrameKind::Service, frame, QStringLiteral("Form_Main->Frame_Service->AnsiString_ObenElse"));
+    w.openWorkFrame(WorkFrameKind::Service);
+    EXPECT_FALSE(w.button(QStringLiteral("SpeedButton_LadenGruppe"))->isEnabled());
+    EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_Service"))->isChecked());
+    EXPECT_TRUE(w.findChild<QFrame *>(QStringLiteral("Panel_Ansicht"))->isHidden());
+    EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_DrucktextgruppeSpeichern"))->isHidden());
+    QTest::keyClick(&w, Qt::Key_Down); // selection locked
+    EXPECT_EQ(w.currentNumber(), 1);
+    w.closeWorkFrame(WorkFrameKind::Service);
+    EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_LadenGruppe"))->isEnabled());
+    EXPECT_FALSE(w.button(QStringLiteral("SpeedButton_Service"))->isChecked());
+    EXPECT_FALSE(w.findChild<QFrame *>(QStringLiteral("Panel_Ansicht"))->isHidden());
+    EXPECT_TRUE(frame->isHidden());
+}
+
+TEST_F(MainWindowTest, CopyPasteKeepsTheTargetPathAndTakesContentAndChecksum)
+{
+    TForm_Main &w = start();
+    // Ctrl+V before any copy does nothing.
+    EXPECT_FALSE(w.action(QStringLiteral("DrucktextEinfuegen"))->isEnabled());
+    w.setCurrentPrintFrame(2);
+    QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w.printFrame(2)->text().objectCount(), 0);
+
+    fillText(w.printFrame(1), QStringLiteral("Ei"));
+    PrintParameters p = w.printFrame(1)->GetParameters();
+    p.DrucktextLaenge = 30;
+    p.Anzahl = 2;
+    w.printFrame(1)->SetParameters(p);
+    w.printFrame(2)->SetFileName(QStringLiteral("/somewhere/target.tmx"));
+    w.setGroupChanged(false);
+
+    w.setCurrentPrintFrame(1);
+    QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_FALSE(w.isGroupChanged()); // copying changes nothing
+    for (const char *name : {"DrucktextEinfuegen", "DrucktextEinfuegenObjekte", "DrucktextEinfuegenParameter",
+                             "BearbeitenEinfuegen", "BearbeitenEinfuegenObjekte", "BearbeitenEinfuegenParameter"})
+        EXPECT_TRUE(w.action(QLatin1String(name))->isEnabled()) << name;
+
+    w.setCurrentPrintFrame(2);
+    QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
+    TPrintFrame *target = w.printFrame(2);
+    EXPECT_EQ(target->FileName(), QStringLiteral("/somewhere/target.tmx"));
+    EXPECT_EQ(target->text().objectCount(), 1);
+    EXPECT_EQ(target->text().object(0)->text, QStringLiteral("Ei"));
+    EXPECT_EQ(target->GetParameters(), p);
+    EXPECT_EQ(target->Checksum(), crc16(testutil::readFile(w.clipboardFile()).mid(2)));
+    EXPECT_EQ(target->Checksum(), w.printFrame(1)->Checksum());
+    EXPECT_TRUE(w.isGroupChanged());
+}
+
+TEST_F(MainWindowTest, PasteObjectsOrParametersOnlyTakeTheirPart)
+{
+    TForm_Main &w = start();
+    fillText(w.printFrame(1), QStringLiteral("Quelle"));
+    PrintParameters source;
+    source.Anzahl = 3;
+    source.Nachlauf = 7;
+    source.Vorlauf = 10;
+    source.Lage = 1;
+    source.DrucktextLaenge = 20;
+    source.Abstand = 5;
+    w.printFrame(1)->SetParameters(source);
+    w.setCurrentPrintFrame(1);
+    w.DrucktextKopierenClick();
+
+    // Parameters only: the target keeps its objects.
+    fillText(w.printFrame(2), QStringLiteral("Ziel"));
+    fillText(w.printFrame(2), QStringLiteral("Zwei"), 100);
+    w.setCurrentPrintFrame(2);
+    w.setGroupChanged(false);
+    w.DrucktextEinfuegenParameterClick();
+    EXPECT_EQ(w.printFrame(2)->GetParameters(), source);
+    ASSERT_EQ(w.printFrame(2)->text().objectCount(), 2);
+    EXPECT_EQ(w.printFrame(2)->text().object(0)->text, QStringLiteral("Ziel"));
+    EXPECT_EQ(w.printFrame(2)->shape()->x(), 240);
+    EXPECT_TRUE(w.isGroupChanged());
+    EXPECT_EQ(w.printFrame(2)->Checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
+
+    // Objects only: the target keeps its parameters.
+    w.setCurrentPrintFrame(3);
+    const PrintParameters own = w.printFrame(3)->GetParameters();
+    w.DrucktextEinfuegenObjekteClick();
+    EXPECT_EQ(w.printFrame(3)->GetParameters(), own);
+    ASSERT_EQ(w.printFrame(3)->text().objectCount(), 1);
+    EXPECT_EQ(w.printFrame(3)->text().object(0)->text, QStringLiteral("Quelle"));
+    EXPECT_EQ(w.printFrame(3)->Checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
+}
+
+TEST_F(MainWindowTest, CutClearsWithTheChecksumOfAnEmptyPrintText)
+{
+    TForm_Main &w = start();
+    fillText(w.printFrame(5), QStringLiteral("weg"));
+    w.setCurrentPrintFrame(5);
+    w.setGroupChanged(false);
+    QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(w.printFrame(5)->text().objectCount(), 0);
+    EXPECT_EQ(w.printFrame(5)->Checksum(), 0x1667); // an empty print text's file
+    EXPECT_TRUE(w.isGroupChanged());
+    w.setCurrentPrintFrame(6);
+    w.DrucktextEinfuegenClick();
+    EXPECT_EQ(w.printFrame(6)->text().objectCount(), 1);
+}
+
+TEST_F(MainWindowTest, ParametersForAllMoveEveryShape)
+{
+    TForm_Main &w = start();
+    PrintParameters p;
+    p.DrucktextLaenge = 20;
+    w.setCurrentPrintFrame(4);
+    w.printFrame(4)->SetParameters(p);
+    w.setGroupChanged(false);
+    w.DrucktextParameterUebernehmenClick();
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(w.printFrame(n)->shape()->x(), 240) << n;
+        EXPECT_EQ(w.printFrame(n)->GetParameters().DrucktextLaenge, 20) << n;
+        EXPECT_EQ(w.printFrame(n)->Checksum(), w.printFrame(4)->Checksum()) << n;
+    }
+    EXPECT_TRUE(w.isGroupChanged());
+}
+
+TEST_F(MainWindowTest, SaveAsIntoAFolderThenOpenAgain)
+{
+    TForm_Main &w = start();
+    fillText(w.printFrame(2), QStringLiteral("Zwei"));
+    QDir().mkpath(base + QStringLiteral("/DATA"));
+    dialogAnswer = {true, base + QStringLiteral("/DATA/Eier.tmg")};
+    answers.push_back(MsgAnswer::Yes);
+    w.DrucktextgruppeSpeichernSpeichernUnterClick();
+
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Speichern Gruppe"));
+    EXPECT_TRUE(requests[0].save);
+    EXPECT_EQ(requests[0].initialName, QString()); // a new group offers no name
+    EXPECT_EQ(requests[0].places.value(0).folder, base + QStringLiteral("/DATA/"));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe in einem Ordner speichern?"));
+    EXPECT_EQ(messages[0].icon, MsgIcon::Question);
+
+    const QString folder = base + QStringLiteral("/DATA/Eier/");
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Eier.tmg")));
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Eier_0%1.tmx").arg(n))) << n;
+    EXPECT_EQ(readTextLines(folder + QStringLiteral("Eier.tmg")).value(1), QStringLiteral("FILE_PATH_01: Eier_01.tmx"));
+    EXPECT_EQ(w.groupName(), QStringLiteral("Eier.tmg"));
+    EXPECT_EQ(w.groupPath(), folder + QStringLiteral("Eier.tmg"));
+    EXPECT_FALSE(w.isGroupChanged());
+    EXPECT_EQ(w.printFrame(2)->FileName(), folder + QStringLiteral("Eier_02.tmx"));
+
+    // Save as again offers the group's name; an existing file is overwritten without a question.
+    dialogAnswer = {true, folder + QStringLiteral("Eier.tmg")};
+    w.markGroupChanged();
+    w.DrucktextgruppeSpeichernSpeichernUnterClick();
+    EXPECT_EQ(requests[1].initialName, QStringLiteral("Eier.tmg"));
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(w.isGroupChanged());
+
+    // A new group, then open the saved one: nothing unsaved, so no question.
+    answers.push_back(MsgAnswer::Yes);
+    w.DrucktextgruppeLadenNeuClick();
+    EXPECT_EQ(w.printFrame(2)->text().objectCount(), 0);
+    EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
+    w.setGroupChanged(false);
+    w.DrucktextgruppeLadenLadenClick();
+    EXPECT_EQ(requests.back().title, QStringLiteral("Öffnen Gruppe"));
+    EXPECT_TRUE(requests.back().hiddenTypes.contains(QStringLiteral("tmx")));
+    EXPECT_EQ(w.printFrame(2)->text().objectCount(), 1);
+    EXPECT_EQ(w.groupName(), QStringLiteral("Eier.tmg"));
+    EXPECT_FALSE(w.isGroupChanged());
+}
+
+TEST_F(MainWindowTest, OpeningAPictureHandsItToTheDesktopAndLeavesTheGroup)
+{
+    TForm_Main &w = start();
+    fillText(w.printFrame(1), QStringLiteral("bleibt"));
+    w.setGroupChanged(false);
+    QStringList opened;
+    setDesktopOpener([&](const QString &p) { opened.append(p); });
+    dialogAnswer = {true, base + QStringLiteral("/BMP/bild.PNG")};
+    w.DrucktextgruppeLadenLadenClick();
+    setDesktopOpener({});
+    EXPECT_EQ(opened, QStringList{base + QStringLiteral("/BMP/bild.PNG")});
+    EXPECT_EQ(w.printFrame(1)->text().objectCount(), 1);
+
+    // A group file of eight lines changes nothing and says nothing.
+    testutil::writeFile(base + QStringLiteral("/DATA/kurz.tmg"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
+    dialogAnswer = {true, base + QStringLiteral("/DATA/kurz.tmg")};
+    w.DrucktextgruppeLadenLadenClick();
+    EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
+    EXPECT_EQ(w.printFrame(1)->text().objectCount(), 1);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(MainWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsReportedSaved)
+{
+    TForm_Main &w = start();
+    const QString locked = base + QStringLiteral("/DATA/gesperrt");
+    QDir().mkpath(locked);
+    // A folder in place of the second print-text file cannot be replaced by a file.
+    QDir().mkpath(locked + QStringLiteral("/G_02.tmx"));
+    dialogAnswer = {true, locked + QStringLiteral("/G.tmg")};
+    answers.push_back(MsgAnswer::No); // not into a sub-folder
+    w.DrucktextgruppeSpeichernSpeichernUnterClick();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].icon, MsgIcon::Error);
+    EXPECT_TRUE(messages[1].text.contains(QStringLiteral("G_02.tmx"))) << messages[1].text.toStdString();
+    EXPECT_TRUE(w.isGroupChanged());
+    EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/G.tmg")));
+}
+
+TEST_F(MainWindowTest, TransfersAreRefusedDuringTheDateUpdate)
+{
+    TForm_Main &w = start();
+    int runs = 0;
+    w.setCommandHandler(MainCommand::GroupToPrinter, [&] { ++runs; });
+    EXPECT_TRUE(w.action(QStringLiteral("DrucktextgruppeDownload"))->isEnabled());
+    EXPECT_FALSE(w.action(QStringLiteral("DrucktextgruppeUpload"))->isEnabled()); // no handler yet
+    w.setPrinterState(2);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\nBitte warten Sie, bis dies beendet ist."));
+    w.setPrinterState(3);
+    QTest::keyClick(&w, Qt::Key_F5);
+    QTest::keyClick(&w, Qt::Key_F5, Qt::ShiftModifier); // Shift+F5 does nothing
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(MainWindowTest, DatePanelAndLinkLabelToggleOnClick)
+{
+    TForm_Main &w = start();
+    auto *panel = w.findChild<QLabel *>(QStringLiteral("Panel_RechtsUnten"));
+    const QString date = panel->text();
+    EXPECT_TRUE(QDate::fromString(date, QStringLiteral("dd.MM.yyyy")).isValid()) << date.toStdString();
+    QTest::mouseClick(panel, Qt::LeftButton);
+    EXPECT_EQ(panel->toolTip(), date);
+    EXPECT_TRUE(QTime::fromString(panel->text(), QStringLiteral("hh:mm:ss")).isValid());
+    QTest::mouseClick(w.findChild<QFrame *>(QStringLiteral("Panel_LinksUnten")), Qt::LeftButton);
+    EXPECT_TRUE(w.linkQualityLabel()->isVisibleTo(w.linkIndicator()));
+}
