@@ -784,4 +784,80 @@ QJsonObject PrinterSimulator::statusJson() const
     return o;
 }
 
+QJsonObject PrinterSimulator::slotJson(int n) const
+{
+    // Offsets within a slot.
+    constexpr int kParams = 2, kDate = 13, kRasterCrc = 37, kRaster = 39, kRasterSize = 3563;
+    constexpr int kStrip = 3602, kStripSize = 3493, kGlyphs = 7095, kStripCrc = 7119;
+    const QByteArray s = slot(n);
+    auto b = [&s](int i) { return static_cast<unsigned>(static_cast<std::uint8_t>(s[i])); };
+    auto be = [&b](int i) { return (b(i) << 8) | b(i + 1); };
+    auto hexWord = [](unsigned v) { return QStringLiteral("0x%1").arg(v, 4, 16, QLatin1Char('0')); };
+
+    const unsigned total = be(kParams), lengthField = be(kParams + 2), lead = be(kParams + 4);
+    const unsigned orientation = b(kParams + 6), gap = be(kParams + 8), copies = b(kParams + 10);
+    const unsigned length = (lengthField - 9) & 0xFFFF;
+    const unsigned trail = (total - lead - copies * length - (copies - 1) * gap) & 0xFFFF;
+    const unsigned column = be(kDate + 10);
+
+    // The 35-byte parameter header the checksum is formed over (16-bit
+    // values little-endian there).
+    QByteArray header;
+    auto le = [&header](unsigned v) {
+        header.append(char(v & 0xFF));
+        header.append(char((v >> 8) & 0xFF));
+    };
+    le(trail);
+    le(length);
+    le(lead);
+    header.append(char(orientation));
+    header.append('\0');
+    le(gap);
+    header.append(char(copies));
+    header.append(s.mid(kDate, 10));
+    le(column);
+    header.append(QByteArray(12, '\0'));
+
+    // Digit strip followed by the first eleven glyph addresses as the host
+    // holds them (little-endian).
+    QByteArray strip = s.mid(kStrip, kStripSize);
+    QJsonArray glyphs;
+    for (int k = 0; k < 12; ++k) {
+        const unsigned v = be(kGlyphs + 2 * k);
+        glyphs.append(int(v));
+        if (k < 11) {
+            strip.append(char(v & 0xFF));
+            strip.append(char(v >> 8));
+        }
+    }
+
+    const unsigned paramCrc = be(0), rasterCrc = be(kRasterCrc), stripCrc = be(kStripCrc);
+    QJsonObject o;
+    o.insert(QStringLiteral("slot"), n);
+    o.insert(QStringLiteral("empty"), paramCrc == 0xFFFF);
+    o.insert(QStringLiteral("parameterChecksum"), hexWord(paramCrc));
+    o.insert(QStringLiteral("parameterChecksumOk"), paramCrc == crc16(header));
+    o.insert(QStringLiteral("rasterChecksum"), hexWord(rasterCrc));
+    o.insert(QStringLiteral("rasterChecksumOk"), rasterCrc == crc16(s.mid(kRaster, kRasterSize)));
+    o.insert(QStringLiteral("digitStripChecksum"), hexWord(stripCrc));
+    // 0xFFFF: a print text without a date object, strip and table unused.
+    o.insert(QStringLiteral("digitStripChecksumOk"), stripCrc == 0xFFFF || stripCrc == crc16(strip));
+    o.insert(QStringLiteral("parameters"),
+             QJsonObject{{QStringLiteral("total"), int(total)},
+                         {QStringLiteral("length"), int(length)},
+                         {QStringLiteral("lead"), int(lead)},
+                         {QStringLiteral("trail"), int(trail)},
+                         {QStringLiteral("orientation"), int(orientation)},
+                         {QStringLiteral("gap"), int(gap)},
+                         {QStringLiteral("copies"), int(copies)}});
+    o.insert(QStringLiteral("date"),
+             QJsonObject{{QStringLiteral("format"), int(b(kDate))},
+                         {QStringLiteral("changeMode"), int(b(kDate + 1))},
+                         {QStringLiteral("dayOffset"), int(static_cast<std::int8_t>(b(kDate + 2)))},
+                         {QStringLiteral("nozzleMask"), QString::fromLatin1(s.mid(kDate + 3, 7).toHex())},
+                         {QStringLiteral("column"), int(column)}});
+    o.insert(QStringLiteral("glyphAddresses"), glyphs);
+    return o;
+}
+
 } // namespace tamrix::sim

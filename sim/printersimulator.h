@@ -191,6 +191,9 @@ public:
     static QString controlHelp();
     QJsonObject statisticsJson() const;
     QJsonObject statusJson() const;
+    // Slot n decoded: the three checksums as stored and whether each fits the
+    // slot's content, parameters, date settings and glyph addresses.
+    QJsonObject slotJson(int n) const;
 
     // Optional trace of every request and reply (hex), for demonstrations.
     void setTrace(std::function<void(const QString &)> trace);

@@ -110,7 +110,7 @@ QString PrinterSimulator::controlHelp()
         "  status                   state, identity, clock, inputs, faults\n"
         "  stats                    statistics (requests per command, bytes per slot, ...)\n"
         "  reset-stats              set all statistics to zero\n"
-        "  dump SLOT                memory of print-text slot 0..7 as hex\n"
+        "  dump SLOT                print-text slot 0..7: hex, and decoded with checksum checks\n"
         "  peek ADDR COUNT          memory bytes as hex (ADDR decimal or 0x...)\n"
         "  poke ADDR HEX            write bytes into memory\n"
         "  format                   erase the memory (every byte 0xFF)\n"
@@ -182,6 +182,7 @@ QJsonObject PrinterSimulator::control(const QString &line)
             o.insert(QStringLiteral("address"), hex4(slotAddress(n)));
             o.insert(QStringLiteral("size"), kSlotSize);
             o.insert(QStringLiteral("hex"), QString::fromLatin1(slot(n).toHex()));
+            o.insert(QStringLiteral("info"), slotJson(n));
             return o;
         }
         if (cmd == QLatin1String("peek")) {

@@ -280,6 +280,63 @@ TEST_F(SimTest, SlotWritesReadBackEqualAndAreCountedPerSlot)
     EXPECT_EQ(sim->statistics().slotBytesWritten[4], 3u);
 }
 
+TEST_F(SimTest, SlotDumpDecodesParametersAndChecksChecksums)
+{
+    // Copies 2, length 480, lead 0, gap 120, trail 60 columns: stored as total
+    // 1140 and length field 489. Date: format 3, change mode 1, offset -5,
+    // column 140.
+    const int base = slotAddress(5);
+    const QByteArray params = bytes({1140 >> 8, 1140 & 0xFF, 489 >> 8, 489 & 0xFF, 0, 0, 1, 0, 0, 120, 2});
+    const QByteArray date = bytes({3, 1, 0xFB, 1, 2, 3, 4, 5, 6, 7, 0, 140});
+    QByteArray header = bytes({60, 0, 480 & 0xFF, 480 >> 8, 0, 0, 1, 0, 120, 0, 2, 3, 1, 0xFB, 1, 2, 3, 4, 5, 6, 7, 140, 0});
+    header.append(QByteArray(12, '\0'));
+    ASSERT_EQ(header.size(), 35);
+    const std::uint16_t paramCrc = tamrix::crc16(header);
+    const std::uint16_t rasterCrc = tamrix::crc16(QByteArray(3563, char(0xFF))); // raster left erased
+    writeMem(base + 2, params);
+    writeMem(base + 13, date);
+    writeMem(base + 37, bytes({rasterCrc >> 8, rasterCrc & 0xFF}));
+    writeMem(base, bytes({paramCrc >> 8, paramCrc & 0xFF}));
+
+    QJsonObject info = sim->slotJson(5);
+    EXPECT_FALSE(info[QStringLiteral("empty")].toBool());
+    EXPECT_TRUE(info[QStringLiteral("parameterChecksumOk")].toBool());
+    EXPECT_TRUE(info[QStringLiteral("rasterChecksumOk")].toBool());
+    EXPECT_TRUE(info[QStringLiteral("digitStripChecksumOk")].toBool()); // 0xFFFF: no date strip
+    const QJsonObject p = info[QStringLiteral("parameters")].toObject();
+    EXPECT_EQ(p[QStringLiteral("total")].toInt(), 1140);
+    EXPECT_EQ(p[QStringLiteral("length")].toInt(), 480);
+    EXPECT_EQ(p[QStringLiteral("trail")].toInt(), 60);
+    EXPECT_EQ(info[QStringLiteral("date")][QStringLiteral("dayOffset")].toInt(), -5);
+    EXPECT_EQ(info[QStringLiteral("date")][QStringLiteral("column")].toInt(), 140);
+
+    // Digit strip and glyph table: the checksum runs over the strip and the
+    // first eleven addresses little-endian, though they are stored big-endian.
+    QByteArray strip(3493, '\0');
+    for (int i = 0; i < strip.size(); ++i)
+        strip[i] = char(i * 7);
+    for (int off = 0; off < strip.size(); off += 21)
+        writeMem(base + 3602 + off, strip.mid(off, 21));
+    QByteArray summed = strip;
+    for (int k = 0; k < 12; ++k) {
+        const int address = 3602 + 56 * k;
+        writeMem(base + 7095 + 2 * k, bytes({address >> 8, address & 0xFF}));
+        if (k < 11)
+            summed.append(bytes({address & 0xFF, address >> 8}));
+    }
+    const std::uint16_t stripCrc = tamrix::crc16(summed);
+    writeMem(base + 7119, bytes({stripCrc >> 8, stripCrc & 0xFF}));
+    info = sim->control(QStringLiteral("dump 5"))[QStringLiteral("info")].toObject();
+    EXPECT_TRUE(info[QStringLiteral("digitStripChecksumOk")].toBool());
+    EXPECT_EQ(info[QStringLiteral("glyphAddresses")].toArray().at(1).toInt(), 3658);
+
+    writeMem(base + 39 + 100, bytes({0}));
+    writeMem(base + 12, bytes({3}));
+    info = sim->slotJson(5);
+    EXPECT_FALSE(info[QStringLiteral("rasterChecksumOk")].toBool());
+    EXPECT_FALSE(info[QStringLiteral("parameterChecksumOk")].toBool());
+}
+
 TEST_F(SimTest, UnfittingRequestsGetNoReply)
 {
     struct Case {
