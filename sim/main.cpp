@@ -78,8 +78,12 @@ public:
         if (m_memoryFile.isEmpty())
             return true;
         QFile f(m_memoryFile);
-        if (!f.exists())
-            return true; // starts formatted; written at the first save
+        if (!f.exists()) {
+            // Starts formatted; written now so that a path that cannot be
+            // written is reported at once rather than at the end.
+            *error = saveMemory(true);
+            return error->isEmpty();
+        }
         if (!f.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("cannot read %1: %2").arg(m_memoryFile, f.errorString());
             return false;

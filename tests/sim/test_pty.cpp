@@ -303,6 +303,12 @@ TEST(SimProgram, MemoryFileSurvivesARestartAndABadFileIsRefused)
         EXPECT_EQ(sim.command("peek 0x2080 2")[QStringLiteral("hex")].toString(), QStringLiteral("1234"));
     }
 
+    const auto unwritable = testutil::run(QStringLiteral(TAMRIX_SIM_PATH),
+                                          {QStringLiteral("--no-register"), QStringLiteral("--memory"),
+                                           tmp.filePath(QStringLiteral("no/such/folder/printer.mem"))});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.err.contains("cannot write")) << unwritable.err.toStdString();
+
     testutil::writeFile(file, QByteArray(100, 'x'));
     const auto r = testutil::run(QStringLiteral(TAMRIX_SIM_PATH),
                                  {QStringLiteral("--no-register"), QStringLiteral("--memory"), file});
