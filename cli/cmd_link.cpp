@@ -1,13 +1,17 @@
 // Verbs of the printer link: ports, search, status.
 #include "command.h"
 
+#include "app/folders.h"
 #include "link/portcatalogue.h"
 #include "link/printercommands.h"
 #include "link/printersearch.h"
 #include "link/printerstate.h"
 #include "link/protocol.h"
 #include "link/seriallink.h"
+#include "service/settingsfile.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 
 namespace tamrixctl {
@@ -45,7 +49,11 @@ const QString kPortsHelp = QStringLiteral(
 const QString kSearchOptions = QStringLiteral(
     "  --usb            look on serial and USB ports (classes RS232 and USB)\n"
     "  --bluetooth      look on Bluetooth ports\n"
-    "                   (without either: serial and USB ports)\n"
+    "                   Without either, the kinds set in the communication\n"
+    "                   settings ([Kommunikation] of Tamrix.ini in the CONFIG\n"
+    "                   folder below the base folder: $TAMRIX_HOME, else the\n"
+    "                   folder above tamrixctl's); without that file, serial\n"
+    "                   and USB ports.\n"
     "  --timeout SECS   give up after SECS seconds (default 10)\n");
 
 struct SearchOptions {
@@ -62,6 +70,15 @@ SearchOptions searchOptions(Args &args)
     if (usb || bt) {
         o.cable = usb;
         o.bluetooth = bt;
+    } else {
+        tamrix::Settings settings;
+        const QString base = tamrix::resolveBaseFolder(QCoreApplication::applicationDirPath(),
+                                                        qEnvironmentVariable("TAMRIX_HOME"));
+        const QString file = QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
+                                                 + QLatin1Char('/') + QLatin1String(tamrix::kSettingsFileName));
+        tamrix::readSettingsFile(file, settings);
+        o.cable = settings.serialUsb;
+        o.bluetooth = settings.bluetooth;
     }
     if (const auto t = args.option(QStringLiteral("--timeout"))) {
         bool ok = false;

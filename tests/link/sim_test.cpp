@@ -62,9 +62,11 @@ class SimulatorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_registry.isValid());
+        ASSERT_TRUE(m_registry.isValid() && m_home.isValid());
         // The catalogue (here and in tamrixctl) reads the same folder.
         qputenv("TAMRIX_PORT_REGISTRY", m_registry.path().toLocal8Bit());
+        // tamrixctl's base folder, without settings unless a test writes them.
+        qputenv("TAMRIX_HOME", m_home.path().toLocal8Bit());
         m_sim = std::make_unique<Simulator>(m_registry.path());
         ASSERT_TRUE(m_sim->device().startsWith(QLatin1String("/dev/"))) << m_sim->device().toStdString();
         for (int i = 0; i < 50 && QDir(m_registry.path()).entryList({QStringLiteral("*.port")}).isEmpty(); ++i)
@@ -74,9 +76,19 @@ protected:
     {
         m_sim.reset();
         qunsetenv("TAMRIX_PORT_REGISTRY");
+        qunsetenv("TAMRIX_HOME");
+    }
+
+    void writeCommunicationSettings(bool serialUsb, bool bluetooth)
+    {
+        ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("CONFIG")));
+        testutil::writeFile(m_home.filePath(QStringLiteral("CONFIG/Tamrix.ini")),
+                            QByteArray("[Kommunikation]\n") + (serialUsb ? "1" : "0") + "\n" + (bluetooth ? "1" : "0")
+                                + "\n0\n\n");
     }
 
     QTemporaryDir m_registry;
+    QTemporaryDir m_home;
     std::unique_ptr<Simulator> m_sim;
 };
 
@@ -122,6 +134,20 @@ TEST_F(SimulatorTest, TamrixctlSearchesAndShowsTheState)
     // Bluetooth ports only: the simulator's USB port is not visited.
     r = testutil::runCtl({QStringLiteral("search"), QStringLiteral("--bluetooth"), QStringLiteral("--timeout"), QStringLiteral("0.5")});
     EXPECT_EQ(r.exitCode, 1);
+}
+
+TEST_F(SimulatorTest, SearchTakesTheWantedKindsFromTheSettingsFile)
+{
+    const QStringList shortSearch{QStringLiteral("search"), QStringLiteral("--timeout"), QStringLiteral("0.5")};
+    const QStringList search{QStringLiteral("search"), QStringLiteral("--timeout"), QStringLiteral("20")};
+    writeCommunicationSettings(false, true);
+    EXPECT_EQ(testutil::runCtl(shortSearch).exitCode, 1);
+    // The options win over the file.
+    EXPECT_EQ(testutil::runCtl(search + QStringList{QStringLiteral("--usb")}).exitCode, 0);
+    writeCommunicationSettings(true, false);
+    const auto r = testutil::runCtl(search);
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(m_sim->device().toUtf8()));
 }
 
 TEST_F(SimulatorTest, PollFallsBackToTheSearchWhenThePrinterFallsSilent)
