@@ -1,6 +1,7 @@
 #include "simprofile.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace tamrix::sim {
@@ -131,11 +132,13 @@ std::optional<Identity> identityFromImage(const QByteArray &image, const Identit
     const qsizetype first = text.indexOf(' ');
     const qsizetype second = first < 0 ? -1 : text.indexOf(' ', first + 1);
     if (second < 0) {
-        id.versionText = text;
+        id.versionText = text.left(22);
         return id;
     }
-    id.versionText = text.left(second);
-    id.deviceName = text.mid(second + 1).trimmed();
+    // Both answers must fit a reply frame (23 data bytes with the NUL and,
+    // after the name, the three bytes of newer firmware).
+    id.versionText = text.left(std::min<qsizetype>(second, 22));
+    id.deviceName = text.mid(second + 1).trimmed().left(18);
     const char gen = id.deviceName.size() > 2 ? id.deviceName[2] : '?';
     if (gen == '0' || gen == '1') {
         id.newFirmware = false;
