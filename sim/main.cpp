@@ -128,6 +128,15 @@ public:
             const QString err = saveMemory(true);
             o = err.isEmpty() ? QJsonObject{{QStringLiteral("ok"), true}}
                               : QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), err}};
+        } else if (cmd == QLatin1String("baud")) {
+            bool ok = false;
+            const int baud = line.trimmed().section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty).toInt(&ok);
+            if (ok && baud >= 0 && baud <= 4000000) {
+                m_server.setBaud(baud);
+                o = QJsonObject{{QStringLiteral("ok"), true}};
+            } else {
+                o = QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), QStringLiteral("baud needs a rate 0..4000000 (0: no pacing)")}};
+            }
         } else if (cmd == QLatin1String("device")) {
             o = QJsonObject{{QStringLiteral("ok"), true}, {QStringLiteral("device"), m_server.devicePath()}};
         } else {
@@ -135,7 +144,8 @@ public:
             if (cmd == QLatin1String("help"))
                 o.insert(QStringLiteral("help"),
                          o.value(QStringLiteral("help")).toString()
-                             + QStringLiteral("  device                   the device path\n"
+                             + QStringLiteral("  baud RATE                pace at RATE baud (0: answer at once)\n"
+                                              "  device                   the device path\n"
                                               "  save                     write the memory file now\n"
                                               "  quit                     end the simulator\n"));
         }

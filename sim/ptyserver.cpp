@@ -118,7 +118,8 @@ bool PtyServer::pause(qint64 ns)
 
 void PtyServer::writePaced(const QByteArray &bytes)
 {
-    const qint64 byteNs = m_baud > 0 ? 10'000'000'000LL / m_baud : 0;
+    const int baud = m_baud;
+    const qint64 byteNs = baud > 0 ? 10'000'000'000LL / baud : 0;
     const auto start = Clock::now();
     qsizetype done = 0;
     while (done < bytes.size() && !m_stop) {
@@ -152,7 +153,6 @@ void PtyServer::writePaced(const QByteArray &bytes)
 
 void PtyServer::run()
 {
-    const qint64 byteNs = m_baud > 0 ? 10'000'000'000LL / m_baud : 0;
     char buf[512];
     while (!m_stop) {
         pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
@@ -176,6 +176,8 @@ void PtyServer::run()
             continue;
         }
         m_bytesIn += static_cast<quint64>(n);
+        const int baud = m_baud;
+        const qint64 byteNs = baud > 0 ? 10'000'000'000LL / baud : 0;
         // At a real baud rate the bytes would have needed this long to arrive.
         if (!pause(byteNs * n))
             break;

@@ -31,7 +31,8 @@ public:
     QString devicePath() const { return m_path; }
 
     // Paces reading and writing at the wire speed of a serial line at this
-    // baud rate (10 bits per byte); 0 answers at once. Set before start().
+    // baud rate (10 bits per byte); 0 answers at once. May change while
+    // serving.
     void setBaud(int baud) { m_baud = baud; }
 
     quint64 bytesReceived() const { return m_bytesIn; }
@@ -48,7 +49,7 @@ private:
     int m_slave = -1;
     int m_wake[2] = {-1, -1};
     QString m_path;
-    int m_baud = 0;
+    std::atomic<int> m_baud{0};
     std::atomic<bool> m_stop{false};
     std::atomic<quint64> m_bytesIn{0};
     std::atomic<quint64> m_bytesOut{0};

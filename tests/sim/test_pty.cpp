@@ -201,6 +201,8 @@ TEST(SimProgram, RegistersPrintsItsDeviceAndTakesControlCommands)
     EXPECT_TRUE(sim.command("drop 1")[QStringLiteral("ok")].toBool());
     EXPECT_TRUE(port.transact(request(CmdVersion), 300).isEmpty());
     EXPECT_FALSE(sim.command("nonsense")[QStringLiteral("ok")].toBool());
+    EXPECT_TRUE(sim.command("baud 19200")[QStringLiteral("ok")].toBool());
+    EXPECT_FALSE(sim.command("baud fast")[QStringLiteral("ok")].toBool());
 
     sim.process().terminate();
     ASSERT_TRUE(sim.process().waitForFinished(5000));
