@@ -1,0 +1,244 @@
+#include "model/widgets/archivecommands.h"
+
+#include "app/folders.h"
+#include "app/widgets/maintexts.h"
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "edit/widgets/editframe.h"
+#include "lang/textregistry.h"
+#include "model/archivegroup.h"
+#include "model/layfileaccess.h"
+#include "model/widgets/archivethreads.h"
+#include "model/widgets/printframe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QToolButton>
+
+namespace tamrix {
+
+using mainkeys::k;
+
+namespace {
+
+ArchiveFileDialog &dialogOverride()
+{
+    static ArchiveFileDialog f;
+    return f;
+}
+
+std::function<void(ArchiveThreadBase *)> &threadObserver()
+{
+    static std::function<void(ArchiveThreadBase *)> f;
+    return f;
+}
+
+// The folder of the last old print text imported, until the program ends.
+QString &lastOldTextFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void defineTexts()
+{
+    TextRegistry &r = TextRegistry::instance();
+    r.define(k("AnsiString_FileDialog_OrtEigeneDateien"), QStringLiteral("Eigene Dateien"));
+    r.define(k("AnsiString_FileDialog_OrtDesktop"), QStringLiteral("Desktop"));
+    r.define(k("AnsiString_FileDialog_OrtArbeitsplatz"), QStringLiteral("Arbeitsplatz"));
+    r.define(k("AnsiString_FileDialog_OrtNetzwerkumgebung"), QStringLiteral("Netzwerkumgebung"));
+    r.define(k("AnsiString_FileDialog_OrtTamrix50"), QStringLiteral("Tamrix50"));
+}
+
+// The computer folder: the roots of the file system.
+QString computerFolder()
+{
+    return QDir::rootPath();
+}
+
+// "Eigene Dateien", "Desktop", "Arbeitsplatz", "Netzwerkumgebung" (there is
+// no network neighbourhood folder here; the place is left out).
+QList<FileDialogPlace> commonPlaces()
+{
+    return {{tx(k("AnsiString_FileDialog_OrtEigeneDateien")),
+             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)},
+            {tx(k("AnsiString_FileDialog_OrtDesktop")), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)},
+            {tx(k("AnsiString_FileDialog_OrtArbeitsplatz")), computerFolder()},
+            {tx(k("AnsiString_FileDialog_OrtNetzwerkumgebung")), QString()}};
+}
+
+FileDialogAnswer askFile(TForm_Main &main, const FileDialogRequest &request)
+{
+    if (dialogOverride())
+        return dialogOverride()(request);
+    return TForm_FileDialog::execute(request, &main);
+}
+
+void releaseViewButtons(TForm_Main &main)
+{
+    for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
+        if (QToolButton *b = main.button(QLatin1String(name)))
+            b->setChecked(false);
+    main.SpeedButton_ShowParameterXClick();
+}
+
+void startThread(ArchiveThreadBase *thread)
+{
+    if (threadObserver())
+        threadObserver()(thread);
+    thread->startWork();
+}
+
+} // namespace
+
+void setArchiveFileDialog(ArchiveFileDialog dialog)
+{
+    dialogOverride() = std::move(dialog);
+}
+
+void setArchiveThreadObserver(std::function<void(ArchiveThreadBase *)> observer)
+{
+    threadObserver() = std::move(observer);
+}
+
+FileDialogRequest exportGroupRequest(const TForm_Main &main)
+{
+    FileDialogRequest r;
+    r.title = tx(k("SaveDialog_ZTMG->Title"));
+    r.defaultExtension = QStringLiteral("ztmg");
+    r.initialName = QFileInfo(main.groupName()).completeBaseName();
+    r.save = true;
+    r.places = commonPlaces();
+    r.workFolder = main.folder(Folder::Tmp) + QStringLiteral("ZTMG");
+    return r;
+}
+
+FileDialogRequest importGroupRequest(const TForm_Main &main)
+{
+    FileDialogRequest r = exportGroupRequest(main);
+    r.title = tx(k("OpenDialog_ZTMG->Title"));
+    r.initialName.clear();
+    r.save = false;
+    return r;
+}
+
+FileDialogRequest importOldTextRequest(const TForm_Main &main)
+{
+    FileDialogRequest r;
+    r.title = tx(k("OpenDialog_TMO->Title"));
+    r.defaultExtension = QStringLiteral("tmo");
+    r.save = false;
+    const QString last = lastOldTextFolder().isEmpty() ? computerFolder() : lastOldTextFolder();
+    r.places = QList<FileDialogPlace>{{QFileInfo(last).fileName().isEmpty() ? last : QFileInfo(last).fileName(), last}}
+               + commonPlaces();
+    r.workFolder = main.folder(Folder::Tmp) + QStringLiteral("TMO");
+    return r;
+}
+
+FileDialogRequest exportPictureRequest(const TForm_Main &main)
+{
+    FileDialogRequest r;
+    r.title = tx(k("SavePictureDialog->Title"));
+    r.defaultExtension = QStringLiteral("bmp");
+    r.save = true;
+    const QStringList old = main.oldVersionFolders();
+    r.places = QList<FileDialogPlace>{{tx(k("AnsiString_FileDialog_OrtTamrix")), main.folder(Folder::Bmp)},
+                                      {QStringLiteral("-"), QString()},
+                                      {tx(k("AnsiString_FileDialog_OrtTamrix20")), old.value(1)},
+                                      {tx(k("AnsiString_FileDialog_OrtTamrix50")), old.value(2)},
+                                      {QStringLiteral("-"), QString()}}
+               + commonPlaces();
+    r.workFolder = main.folder(Folder::Tmp) + QStringLiteral("BMP");
+    return r;
+}
+
+void DrucktextgruppeExportierenNachClick(TForm_Main &main)
+{
+    releaseViewButtons(main);
+    // The archive is made from the group's files on disk.
+    if (main.isGroupChanged() || main.groupPath().isEmpty()) {
+        showMessage(&main, MsgIcon::Error, tx(mainkeys::msg("ExportGruppeGruppeNichtGespeichert", false)));
+        return;
+    }
+    const FileDialogAnswer answer = askFile(main, exportGroupRequest(main));
+    if (!answer.ok)
+        return;
+    startThread(new Thread_ExportGruppe(&main, answer.path));
+}
+
+void DrucktextgruppeImportierenClick(TForm_Main &main)
+{
+    releaseViewButtons(main);
+    if ((main.isGroupChanged() || main.groupPath().isEmpty())
+        && !askYesNo(&main, MsgIcon::Warning, tx(mainkeys::msg("ImportGruppeGruppeNichtGespeichert", false))))
+        return;
+    const FileDialogAnswer answer = askFile(main, importGroupRequest(main));
+    if (!answer.ok)
+        return;
+    startThread(new Thread_ImportGruppe(&main, answer.path));
+}
+
+void ImportOldDrucktextClick(TForm_Main &main)
+{
+    releaseViewButtons(main);
+    const FileDialogAnswer answer = askFile(main, importOldTextRequest(main));
+    if (!answer.ok)
+        return;
+    TPrintFrame *frame = main.currentPrintFrame();
+    switch (importOldPrintText(frame->text(), answer.path)) {
+    case OldTextImport::Loaded:
+        frame->SetFileName(answer.path);
+        frame->syncFromText();
+        main.refreshSelection();
+        lastOldTextFolder() = QFileInfo(answer.path).absolutePath();
+        main.markGroupChanged();
+        main.repaint();
+        break;
+    case OldTextImport::VersionRefused:
+        showMessage(&main, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
+        break;
+    case OldTextImport::Failed:
+        // The print text keeps what it had.
+        beep(BeepKind::Error);
+        break;
+    case OldTextImport::Missing:
+        break;
+    }
+}
+
+void SpeedButton_ExportierenClick(TForm_Main &main)
+{
+    if (QToolButton *b = main.button(QStringLiteral("SpeedButton_Exportieren")))
+        b->repaint();
+    const FileDialogAnswer answer = askFile(main, exportPictureRequest(main));
+    if (!answer.ok)
+        return;
+    auto *edit = qobject_cast<TFrame_Bearbeiten *>(main.workFrame(WorkFrameKind::Edit));
+    if (!edit) {
+        beep(BeepKind::Error);
+        return;
+    }
+    // The focus mark is drawn into the picture: off while saving.
+    WorkingSelection &selection = edit->selection();
+    const bool marked = selection.isMarked();
+    if (marked)
+        selection.removeMark();
+    const int saved = saveSelectedPicture(selection.text(), answer.path);
+    if (marked)
+        selection.drawMark();
+    if (saved != 0)
+        beep(BeepKind::Error);
+}
+
+void installArchiveCommands(TForm_Main &main)
+{
+    defineTexts();
+    TForm_Main *w = &main;
+    main.setCommandHandler(MainCommand::ExportGroup, [w] { DrucktextgruppeExportierenNachClick(*w); });
+    main.setCommandHandler(MainCommand::ImportGroup, [w] { DrucktextgruppeImportierenClick(*w); });
+    main.setCommandHandler(MainCommand::ImportOldPrintText, [w] { ImportOldDrucktextClick(*w); });
+    main.setCommandHandler(MainCommand::ExportObject, [w] { SpeedButton_ExportierenClick(*w); });
+}
+
+} // namespace tamrix

@@ -1,0 +1,43 @@
+#pragma once
+// The main window's archive and picture commands: "Exportieren Gruppe",
+// "Importieren Gruppe", "Importieren Drucktext von alten Tamrix-Versionen"
+// and the header button "Exportieren Objekt als Grafik".
+//
+// installArchiveCommands() hands the four commands to the main window
+// (setCommandHandler); the handlers can also be called directly.
+#include "app/widgets/filedialog.h"
+
+#include <functional>
+
+namespace tamrix {
+
+class TForm_Main;
+class ArchiveThreadBase;
+
+// Installs the four handlers.
+void installArchiveCommands(TForm_Main &main);
+
+// The file dialog the commands show (tests answer it); an empty function
+// restores the program's dialog.
+using ArchiveFileDialog = std::function<FileDialogAnswer(const FileDialogRequest &)>;
+void setArchiveFileDialog(ArchiveFileDialog dialog);
+
+// Called with each export or import thread right after it was created and
+// before it starts (tests shorten its pauses and watch its end).
+void setArchiveThreadObserver(std::function<void(ArchiveThreadBase *)> observer);
+
+// The handlers.
+void DrucktextgruppeExportierenNachClick(TForm_Main &main);
+void DrucktextgruppeImportierenClick(TForm_Main &main);
+void ImportOldDrucktextClick(TForm_Main &main);
+// Saves the selected object of the edit frame's working print frame (the
+// edit frame installed in the main window).
+void SpeedButton_ExportierenClick(TForm_Main &main);
+
+// The file dialog requests of the four commands.
+FileDialogRequest exportGroupRequest(const TForm_Main &main);
+FileDialogRequest importGroupRequest(const TForm_Main &main);
+FileDialogRequest importOldTextRequest(const TForm_Main &main);
+FileDialogRequest exportPictureRequest(const TForm_Main &main);
+
+} // namespace tamrix

@@ -1,0 +1,152 @@
+#include "model/widgets/archivethreads.h"
+
+#include "app/folders.h"
+#include "app/widgets/maintexts.h"
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "lang/textregistry.h"
+#include "model/layfileaccess.h"
+#include "model/widgets/printframe.h"
+#include "model/widgets/topframe.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+
+namespace tamrix {
+
+using mainkeys::k;
+
+ArchiveThreadBase::ArchiveThreadBase(TForm_Main *main, QString archivePath, QString tempFolder)
+    : m_main(main), m_archivePath(std::move(archivePath)), m_tempFolder(std::move(tempFolder))
+{
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void ArchiveThreadBase::synchronize(const std::function<void()> &f)
+{
+    if (m_main)
+        QMetaObject::invokeMethod(m_main, f, Qt::BlockingQueuedConnection);
+}
+
+void ArchiveThreadBase::lockWindow(const QString &captionKey)
+{
+    m_main->setEnabled(false);
+    m_main->searchLabel()->setText(tx(captionKey));
+    m_main->searchProgress()->setRange(0, kArchiveSteps);
+    m_main->searchProgress()->setValue(0);
+    m_main->searchPanel()->show();
+    m_main->searchPanel()->raise();
+}
+
+void ArchiveThreadBase::releaseWindow()
+{
+    m_main->searchPanel()->hide();
+    m_main->searchLabel()->setText(tx(k("AnsiString_Label_DruckerSuchen1")));
+    m_main->setEnabled(true);
+    m_main->repaint();
+    m_main->raise();
+    m_main->activateWindow();
+    if (m_main->topFrame())
+        m_main->topFrame()->pageControl()->setFocus();
+}
+
+void ArchiveThreadBase::progressStep(int)
+{
+    synchronize([this] {
+        QProgressBar *bar = m_main->searchProgress();
+        bar->setValue(bar->value() + 1);
+    });
+    if (m_stepPauseMs > 0)
+        msleep(static_cast<unsigned long>(m_stepPauseMs));
+}
+
+// --- export -------------------------------------------------------------------------
+
+Thread_ExportGruppe::Thread_ExportGruppe(TForm_Main *main, const QString &archivePath)
+    : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp))
+{
+}
+
+Thread_ExportGruppe::~Thread_ExportGruppe() = default;
+
+void Thread_ExportGruppe::run()
+{
+    synchronize([this] {
+        lockWindow(k("AnsiString_Label_DruckerSuchen3"));
+        m_groupPath = m_main->groupPath();
+    });
+    const QFileInfo info(m_groupPath);
+    m_groupFolder = info.absolutePath();
+    m_groupFile = info.fileName();
+    m_baseName = info.completeBaseName();
+
+    // An existing archive is replaced only when the new one is complete.
+    const ArchiveResult result = exportGroupArchive(m_groupPath, m_archivePath, [this](int step) { progressStep(step); });
+
+    synchronize([this, &result] {
+        beep(result.ok() ? BeepKind::Information : BeepKind::Error);
+        releaseWindow();
+        emit done(result.ok(), -1);
+    });
+}
+
+// --- import -------------------------------------------------------------------------
+
+Thread_ImportGruppe::Thread_ImportGruppe(TForm_Main *main, const QString &archivePath)
+    : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp)), m_extractFolder(m_tempFolder)
+{
+}
+
+Thread_ImportGruppe::~Thread_ImportGruppe() = default;
+
+void Thread_ImportGruppe::run()
+{
+    synchronize([this] {
+        lockWindow(k("AnsiString_Label_DruckerSuchen4"));
+        emptyFolder(m_tempFolder);
+    });
+
+    const ArchiveResult result =
+        importGroupArchive(m_archivePath, m_extractFolder, [this](int step) { progressStep(step); });
+
+    synchronize([this, &result] {
+        TForm_Main *w = m_main;
+        const int before = w->currentNumber();
+        GroupFileHooks hooks;
+        hooks.afterText = [w, this](int n) {
+            w->printFrame(n)->syncFromText();
+            w->setCurrentPrintFrame(n);
+            w->repaint();
+            if (m_loadPauseMs > 0)
+                QThread::msleep(static_cast<unsigned long>(m_loadPauseMs));
+        };
+        hooks.versionRefused = [w](int, const LayFileError &) {
+            showMessage(w, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
+        };
+        const GroupImportEnd end = finishGroupImport(w->group(), result, m_extractFolder, hooks);
+
+        if (end == GroupImportEnd::Loaded || end == GroupImportEnd::LoadFailed) {
+            for (int n = 1; n <= Group::kSize; ++n)
+                w->printFrame(n)->syncFromText();
+            // The header shows the imported group's name; it has no path, so
+            // saving asks for a place.
+            if (auto *label = w->findChild<QLabel *>(QStringLiteral("Label_Gruppenname"))) {
+                label->setText(w->group().name());
+                label->setToolTip(w->group().path());
+            }
+            w->setGroupChanged(w->group().isChanged());
+            w->setCurrentPrintFrame(before);
+        }
+        if (end == GroupImportEnd::Loaded)
+            beep(BeepKind::Information);
+        else if (end != GroupImportEnd::NoGroupFile)
+            beep(BeepKind::Error);
+
+        emptyFolder(m_tempFolder);
+        releaseWindow();
+        emit done(result.ok(), static_cast<int>(end));
+    });
+}
+
+} // namespace tamrix
