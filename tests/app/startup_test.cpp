@@ -1,5 +1,6 @@
 #include "app/folders.h"
 #include "app/singleinstance.h"
+#include "app/startupchecks.h"
 #include "app/startupsequence.h"
 #include "testutil.h"
 
@@ -92,4 +93,12 @@ TEST(StartupSequence, RunsFourStepsOneTickEachAndStops)
     EXPECT_FALSE(seq.tick()); // step 3 leaves the timer stopped
     EXPECT_FALSE(seq.tick());
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(StartupChecks, OnlyA96DpiScreenIsAccepted)
+{
+    EXPECT_TRUE(isSupportedScreenDpi(96.0));
+    EXPECT_TRUE(isSupportedScreenDpi(96.4));
+    EXPECT_FALSE(isSupportedScreenDpi(120.0));
+    EXPECT_FALSE(isSupportedScreenDpi(72.0));
 }

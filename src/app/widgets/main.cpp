@@ -1,23 +1,24 @@
 // The tamrix application: checks at the start, then the main window.
 #include "app/folders.h"
 #include "app/singleinstance.h"
+#include "app/startupchecks.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
 #include "lang/textregistry.h"
+#include "link/widgets/printerlinkui.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
-#include <cmath>
 #include <cstdio>
 
 using namespace tamrix;
 
 namespace {
-constexpr int kRefused = -1;
+constexpr int kRefused = kStartRefused;
 
 void refuse(const QString &key)
 {
@@ -58,7 +59,7 @@ int main(int argc, char **argv)
     }
     // All layouts count one screen pixel as one printer dot.
     if (QScreen *screen = QGuiApplication::primaryScreen();
-        screen && std::lround(screen->logicalDotsPerInch()) != 96) {
+        screen && !isSupportedScreenDpi(screen->logicalDotsPerInch())) {
         refuse(mainkeys::k("AnsiString_Start_96DPI"));
         return kRefused;
     }
@@ -72,6 +73,8 @@ int main(int argc, char **argv)
     options.baseFolder = resolveBaseFolder(options.startFolder, home);
 
     TForm_Main mainWindow(options);
+    // The printer search thread, status poll, printer frame and group window.
+    installPrinterLink(mainWindow);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);
