@@ -47,4 +47,8 @@ private:
     QString m_workingFolder;
 };
 
+// The name the firmware installer knows the unpacker by (a window that is
+// never shown needs no widget here).
+using TForm_ZipUnzip = ZipUnzip;
+
 } // namespace tamrix
