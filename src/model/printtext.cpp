@@ -1,5 +1,6 @@
 #include "model/printtext.h"
 
+#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -298,6 +299,33 @@ int PrintText::selectedPictureWidth() const
 int PrintText::selectedPictureHeight() const
 {
     return m_selected ? m_selected->height : -1;
+}
+
+int PrintText::saveSelectedPicture(const QString &path) const
+{
+    if (!m_selected || m_selected->picture.isNull())
+        return -1;
+    // Bitmap files of 8 bits per pixel with a grey palette.
+    QImage image = m_selected->picture.convertToFormat(QImage::Format_Grayscale8);
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    QList<QRgb> palette;
+    for (int i = 0; i < 256; ++i)
+        palette << qRgb(i, i, i);
+    indexed.setColorTable(palette);
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(image.constScanLine(y), image.width(), indexed.scanLine(y));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !indexed.save(&file, "BMP") || !file.commit())
+        return -1;
+    return 0;
+}
+
+int PrintText::copySelectedPicture(QImage &image) const
+{
+    if (!m_selected)
+        return -1;
+    image = m_selected->picture.copy();
+    return 0;
 }
 
 int PrintText::selectedDateFormat() const

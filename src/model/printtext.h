@@ -77,7 +77,9 @@ public:
     int bottomMargin = 0;             // blank rows below the ink
     QString text;                     // text: its text; date: the date text; graphic: "[Grafik]"
     FontSpec font;                    // text and date objects
-    QImage picture;                   // what is shown and printed; white is transparent
+    // What is shown and printed; white is transparent. Pictures read from a
+    // file are Format_Grayscale8 (0 black, 255 white); any format can be set.
+    QImage picture;
 
     // Date values (date objects only).
     std::uint8_t dateFormat = 2;      // 1, 2, 3, 4, 11, 12, 13, 21, 22
@@ -178,6 +180,12 @@ public:
     int setSelectedPicture(const QImage &picture);
     int selectedPictureWidth() const;  // -1 when none is selected
     int selectedPictureHeight() const; // -1 when none is selected
+    // Saves the selected object's picture as a bitmap file: 0, or -1 when
+    // none is selected or the file cannot be written.
+    int saveSelectedPicture(const QString &path) const;
+    // Gives `image` the selected object's size and picture: 0, or -1 when
+    // none is selected.
+    int copySelectedPicture(QImage &image) const;
 
     // Date values of the selected object; reading answers 0 and setting does
     // nothing when none is selected. The caller works out the date text anew.

@@ -1,6 +1,7 @@
 #include "model/group.h"
 #include "model/printtext.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tamrix;
@@ -253,8 +254,26 @@ TEST(PrintText, SelectedValuesAndPicture)
     EXPECT_EQ(t.setSelectedPicture(QImage(17, 9, QImage::Format_Grayscale8)), 0);
     EXPECT_EQ(g->width, 17);
     EXPECT_EQ(t.selectedPictureHeight(), 9);
+    QTemporaryDir dir;
+    QImage picture(5, 2, QImage::Format_Grayscale8);
+    picture.fill(255);
+    picture.scanLine(1)[3] = 0;
+    t.setSelectedPicture(picture);
+    const QString bmp = dir.filePath(QStringLiteral("obj.bmp"));
+    ASSERT_EQ(t.saveSelectedPicture(bmp), 0);
+    const QImage saved(bmp);
+    EXPECT_EQ(saved.size(), QSize(5, 2));
+    EXPECT_EQ(saved.pixel(3, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(saved.pixel(0, 0), qRgb(255, 255, 255));
+    QImage copy;
+    EXPECT_EQ(t.copySelectedPicture(copy), 0);
+    EXPECT_EQ(copy, picture);
+    EXPECT_EQ(t.saveSelectedPicture(dir.filePath(QStringLiteral("no/such/obj.bmp"))), -1);
+
     t.setMode(5);
     EXPECT_EQ(t.selected(), nullptr);
+    EXPECT_EQ(t.saveSelectedPicture(bmp), -1);
+    EXPECT_EQ(t.copySelectedPicture(copy), -1);
     EXPECT_EQ(PrintText::clickModeForFrameMode(5), 3);
 }
 
