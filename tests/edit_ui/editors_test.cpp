@@ -1,0 +1,226 @@
+#include "app/widgets/messages.h"
+#include "edit/editlogic.h"
+#include "edit/widgets/editframe.h"
+#include "edit/widgets/fontdialog.h"
+#include "edit/widgets/livenumberedit.h"
+#include "edit/widgets/objecteditors.h"
+#include "edit/widgets/parameterframe.h"
+#include "model/datetext.h"
+#include "model/objectdraw.h"
+#include "model/renderfont.h"
+#include "model/widgets/printelement.h"
+#include "model/widgets/printframe.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace tamrix;
+
+namespace {
+
+// The edit frame on a print text with a text object and a date object;
+// clicking an object on page "Bearbeiten" opens its editor.
+class EditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        edit::insertObjectAt(group.text(), kKindText, 10, 5, QStringLiteral("ABC"));
+        edit::insertObjectAt(group.text(), kKindDate, 200, 10, QString());
+        group.syncFromText();
+        frame.setTempFolder(dir.path());
+        frame.setFontDialog(&dialog);
+        frame.BeginEdit(&group);
+        frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+        frame.setPage(edit::kPageBearbeiten);
+    }
+
+    PrintText &work() { return frame.workingFrame()->text(); }
+    PrintObject *textObject() { return work().object(0); }
+    PrintObject *dateObject() { return work().object(1); }
+    void open(PrintObject *o) { QTest::mouseClick(frame.elementOf(o), Qt::LeftButton, {}, QPoint(2, 2)); }
+
+    ScopedToday today{QDate(2024, 3, 5)};
+    QTemporaryDir dir;
+    TForm_Font dialog;
+    TPrintFrame group{1, nullptr};
+    TFrame_Bearbeiten frame;
+};
+
+} // namespace
+
+TEST_F(EditorsTest, TextEditIsAppliedOnEveryChange)
+{
+    open(textObject());
+    TFrame_BearbeitenText *ed = frame.textEditor();
+    ASSERT_TRUE(ed->isVisible());
+    EXPECT_FALSE(frame.dateEditor()->isVisible());
+    EXPECT_EQ(ed->textEdit()->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(ed->fontGroup()->title(), QStringLiteral("Schrift (Arial, Standard)"));
+    const int narrow = textObject()->width;
+    ed->textEdit()->setText(QStringLiteral("ABCDEFGH"));
+    EXPECT_EQ(textObject()->text, QStringLiteral("ABCDEFGH"));
+    EXPECT_GT(textObject()->width, narrow);
+    EXPECT_EQ(frame.elementOf(textObject())->width(), textObject()->width);
+    ed->textEdit()->clear();
+    EXPECT_EQ(textObject()->text, QStringLiteral("[]"));
+}
+
+TEST_F(EditorsTest, HeightEditClampsRestoresAndWritesBack)
+{
+    open(textObject());
+    LiveNumberEdit *h = frame.textEditor()->heightEdit();
+    EXPECT_EQ(h->text(), QStringLiteral("20"));
+    struct Case {
+        const char *typed;
+        const char *shown;
+        int size;
+    } cases[] = {{"30", "30", 30}, {"xy", "30", 30}, {"0", "1", 1}, {"5000", "1000", 1000}, {" 24 ", "24", 24}};
+    for (const Case &c : cases) {
+        h->lineEdit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(h->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_EQ(textObject()->font.size, c.size) << c.typed;
+    }
+    h->lineEdit()->setText(QString());
+    EXPECT_TRUE(h->isRed());
+    EXPECT_EQ(textObject()->font.size, 24);
+    EXPECT_EQ(frame.textEditor()->widthEdit()->text().toInt(), fontWidth(textObject()->font));
+}
+
+TEST_F(EditorsTest, DateFontWiderThan490DotsIsRefused)
+{
+    open(dateObject());
+    LiveNumberEdit *h = frame.dateEditor()->heightEdit();
+    h->lineEdit()->setText(QStringLiteral("200"));
+    EXPECT_EQ(dateObject()->font.size, 20);
+    EXPECT_EQ(h->text(), QStringLiteral("20"));
+    EXPECT_EQ(dialog.workingFont().size, 20);
+}
+
+TEST_F(EditorsTest, DateEditorLoadsAndChangesTheDateValues)
+{
+    dateObject()->dateFormat = 21;
+    open(dateObject());
+    TFrame_BearbeitenDatum *ed = frame.dateEditor();
+    ASSERT_TRUE(ed->isVisible());
+    EXPECT_EQ(ed->formatList()->currentText(), QStringLiteral("yyyy.mm.dd"));
+
+    ed->formatList()->setCurrentIndex(0);
+    EXPECT_EQ(dateObject()->dateFormat, 1);
+    EXPECT_EQ(dateObject()->text, QStringLiteral("05.03.2024"));
+    ed->changeModeList()->setCurrentIndex(1); // Monday/Thursday
+    EXPECT_EQ(dateObject()->text, QStringLiteral("04.03.2024"));
+    EXPECT_EQ(frame.workingFrame()->overlayValue(QStringLiteral("Label_WechselWert")),
+              QStringLiteral("Montag/Donnerstag"));
+
+    ed->offsetEdit()->lineEdit()->setText(QStringLiteral("2"));
+    EXPECT_EQ(dateObject()->text, QStringLiteral("07.03.2024"));
+    ed->offsetEdit()->lineEdit()->setText(QStringLiteral("-40"));
+    EXPECT_EQ(ed->offsetEdit()->text(), QStringLiteral("-28"));
+    EXPECT_EQ(dateObject()->dateOffset, -28);
+    ed->offsetEdit()->lineEdit()->setText(QString());
+    EXPECT_TRUE(ed->offsetEdit()->isRed());
+    EXPECT_EQ(dateObject()->dateOffset, -28);
+}
+
+TEST_F(EditorsTest, BoldItalicCaptionInBothFrames)
+{
+    for (PrintObject *o : {textObject(), dateObject()}) {
+        o->font.face = QStringLiteral("DejaVu Sans");
+        o->font.bold = o->font.italic = true;
+    }
+    open(textObject());
+    EXPECT_EQ(frame.textEditor()->fontGroup()->title(), QStringLiteral("Schrift (DejaVu Sans, Fett Kursiv)"));
+    open(dateObject());
+    EXPECT_EQ(frame.dateEditor()->fontGroup()->title(), QStringLiteral("Schrift (DejaVu Sans, Fett Kursiv)"));
+}
+
+TEST_F(EditorsTest, FontButtonAppliesTheDialogsChoiceOnlyWithOk)
+{
+    open(textObject());
+    auto answer = [this](bool ok) {
+        QTimer::singleShot(0, &dialog, [this, ok] {
+            dialog.boldBox()->click();
+            ok ? dialog.BitBtn_OKClick() : dialog.BitBtn_CancelClick();
+        });
+        frame.textEditor()->fontButton()->click();
+    };
+    answer(false);
+    EXPECT_FALSE(textObject()->font.bold);
+    answer(true); // the cancelled choice stays in the working font, the second click takes bold off again
+    EXPECT_FALSE(textObject()->font.bold);
+    answer(true);
+    EXPECT_TRUE(textObject()->font.bold);
+    EXPECT_EQ(frame.textEditor()->fontGroup()->title(), QStringLiteral("Schrift (Arial, Fett)"));
+}
+
+// --- parameter editor -------------------------------------------------------
+
+TEST(ParameterEditor, EditsClampAndGoIntoThePrintFrameAtOnce)
+{
+    TPrintFrame printFrame(1, nullptr);
+    TFrame_BearbeitenParameter ed;
+    ed.load(&printFrame);
+    EXPECT_EQ(ed.groupBox()->title(), QStringLiteral("X (Gesamtlänge 42 mm)"));
+    EXPECT_EQ(ed.editDrucktextLaenge()->text(), QStringLiteral("42"));
+    EXPECT_EQ(ed.editAbstand()->text(), QStringLiteral("10"));
+
+    struct Case {
+        LiveNumberEdit *edit;
+        const char *typed;
+        const char *shown;
+    } cases[] = {
+        {ed.editDrucktextLaenge(), "43", "42"},
+        {ed.editDrucktextLaenge(), "0", "1"},
+        {ed.editAnzahl(), "0", "1"},
+        {ed.editVorlauf(), "999", "500"},
+    };
+    for (const Case &c : cases) {
+        c.edit->lineEdit()->setText(QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    EXPECT_EQ(printFrame.GetParameters().DrucktextLaenge, 1);
+    EXPECT_EQ(printFrame.GetParameters().Vorlauf, 500);
+
+    ed.editDrucktextLaenge()->lineEdit()->setText(QStringLiteral("20"));
+    EXPECT_EQ(printFrame.shape()->x(), 240);
+    ed.editAnzahl()->lineEdit()->setText(QStringLiteral("3"));
+    ed.editAbstand()->lineEdit()->setText(QStringLiteral("5"));
+    ed.editVorlauf()->lineEdit()->setText(QStringLiteral("10"));
+    ed.editNachlauf()->lineEdit()->setText(QStringLiteral("15"));
+    EXPECT_EQ(ed.groupBox()->title(), QStringLiteral("X (Gesamtlänge 95 mm)"));
+
+    ed.editAnzahl()->lineEdit()->setText(QString());
+    EXPECT_TRUE(ed.editAnzahl()->isRed());
+    EXPECT_EQ(printFrame.GetParameters().Anzahl, 3);
+
+    ed.lage180()->click();
+    EXPECT_EQ(printFrame.GetParameters().Lage, 1);
+    EXPECT_EQ(printFrame.GetParameters().Anzahl, 3);
+}
+
+TEST(ParameterEditor, LoadingShowsTheFramesValuesWithoutChangingThem)
+{
+    TPrintFrame printFrame(1, nullptr);
+    PrintParameters p;
+    p.Anzahl = 2;
+    p.Lage = 1;
+    p.DrucktextLaenge = 1;
+    printFrame.SetParameters(p);
+    TFrame_BearbeitenParameter ed;
+    ed.load(&printFrame);
+    EXPECT_EQ(ed.editAnzahl()->text(), QStringLiteral("2"));
+    EXPECT_EQ(ed.editDrucktextLaenge()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(ed.lage180()->isChecked());
+    EXPECT_EQ(printFrame.GetParameters(), p);
+}
