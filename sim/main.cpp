@@ -296,13 +296,16 @@ int main(int argc, char **argv)
         "line on stdout ('help' lists them). It runs until SIGINT/SIGTERM or 'quit';\n"
         "the end of stdin does not end it.\n\n"
         "Durations: MS in milliseconds, SECONDS in seconds (clock offsets also take a\n"
-        "unit: 90s, 15m, 3h, -2d)."));
+        "unit: 90s, 15m, 3h, -2d).\n\n"
+        "Example: tamrix-printer-sim --profile KAL2-old --memory printer.mem --baud 19200\n\n"
+        "Exit codes: 0 normal end, 1 the pseudo-terminal, the memory file or the control\n"
+        "socket cannot be used, 2 usage error. More in sim/README.md."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption profile(QStringLiteral("profile"),
-        QStringLiteral("Device type (%1), optionally with -old or -new firmware "
-                       "(older reply formats, day offsets up to 28, no bytes after the device name). "
-                       "Default KAL-new.").arg(profileTypeList()),
+        QStringLiteral("Device type (%1) with -new (default) or -old firmware; older firmware "
+                       "answers in the older reply formats, dates only -28..+28 days and sends no "
+                       "bytes after the device name. Default KAL-new.").arg(profileTypeList()),
         QStringLiteral("NAME"), QStringLiteral("KAL-new"));
     const QCommandLineOption voltage(QStringLiteral("voltage"),
         QStringLiteral("Print head voltage in the version text: 24 (default) or 18."), QStringLiteral("V"), QStringLiteral("24"));
