@@ -6,10 +6,12 @@
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
 #include "lang/textregistry.h"
+#include "model/widgets/archivecommands.h"
 #include "link/widgets/printerlinkui.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
@@ -45,7 +47,7 @@ int main(int argc, char **argv)
                                               QStringLiteral("After start-up, save a picture of the main window as PNG and exit."),
                                               QStringLiteral("FILE"));
     const QCommandLineOption quitOption(QStringLiteral("quit-after-startup"),
-                                        QStringLiteral("Exit as soon as the start-up has finished (for measurements)."));
+                                        QStringLiteral("Print the times (ms since the epoch) when the window became visible and when the start-up ended, then exit."));
     parser.addOption(homeOption);
     parser.addOption(screenshotOption);
     parser.addOption(quitOption);
@@ -75,25 +77,32 @@ int main(int argc, char **argv)
     TForm_Main mainWindow(options);
     // The printer search thread, status poll, printer frame and group window.
     installPrinterLink(mainWindow);
+    // Group export and import, old print texts, object pictures.
+    installArchiveCommands(mainWindow);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);
     const bool quit = parser.isSet(quitOption);
+    if (quit) {
+        // Times for measurements, in milliseconds since the epoch.
+        QObject::connect(&mainWindow, &TForm_Main::becameVisible, [] {
+            std::printf("visible-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+            std::fflush(stdout);
+        });
+    }
     if (!screenshot.isEmpty() || quit) {
-        auto *poll = new QTimer(&mainWindow);
-        QObject::connect(poll, &QTimer::timeout, &mainWindow, [&, poll] {
-            if (!mainWindow.startup().finished())
-                return;
-            poll->stop();
+        QObject::connect(&mainWindow, &TForm_Main::startupFinished, &mainWindow, [&, quit] {
             if (quit) {
                 std::printf("startup-finished-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
                 std::fflush(stdout);
             }
-            if (!screenshot.isEmpty())
-                mainWindow.grab().save(screenshot, "PNG");
-            QApplication::exit(0);
+            // Let the window paint once more before the picture is taken.
+            QTimer::singleShot(50, &mainWindow, [&] {
+                if (!screenshot.isEmpty())
+                    mainWindow.grab().save(screenshot, "PNG");
+                QApplication::exit(0);
+            });
         });
-        poll->start(20);
     }
     return app.exec();
 }

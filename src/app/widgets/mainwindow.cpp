@@ -209,6 +209,18 @@ TForm_Main::TForm_Main(const MainWindowOptions &options, QWidget *parent)
 TForm_Main::~TForm_Main()
 {
     qApp->removeEventFilter(this);
+    for (QTimer *t : {m_timerStartup, m_timerDate, m_timerStatus, m_timerSearch})
+        t->stop();
+    // Helpers that other parts attached to the window (plain objects, such
+    // as the printer link) end first, newest first, while the controls they
+    // use still exist.
+    const QObjectList kids = children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it) {
+        QObject *child = *it;
+        if (child->isWidgetType() || qobject_cast<QTimer *>(child))
+            continue;
+        delete child;
+    }
     if (AppServices::mainWindow() == this)
         AppServices::setMainWindow(nullptr);
 }
@@ -828,6 +840,7 @@ void TForm_Main::startupStep1()
     const QString startSound = folder(Folder::Sound) + QStringLiteral("00.wav");
     Sound::play(startSound, false);
     setWindowOpacity(1.0);
+    emit becameVisible();
 }
 
 void TForm_Main::startupStep2()
@@ -843,6 +856,7 @@ void TForm_Main::startupStep3()
     m_topFrame->pageControl()->setFocus();
     m_timerDate->start(333);
     m_timerStatus->start(100);
+    emit startupFinished();
 }
 
 // --- keys, wheel, clicks ----------------------------------------------------------

@@ -181,6 +181,12 @@ public:
     QMenu *menu(const QString &objectName) const;
     QToolButton *button(const QString &objectName) const;
 
+signals:
+    // Start-up step 1 has made the window visible.
+    void becameVisible();
+    // Start-up step 3 has run: the start-up is over.
+    void startupFinished();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,0 +1,108 @@
+// Start-up of the tamrix program: milliseconds from starting the process to
+// the visible main window and to the end of the start-up timer, with a group
+// of eight print texts restored from the last state.
+//
+// usage: bench_startup_ui [RUNS] [PATH-TO-tamrix]
+#include "model/group.h"
+#include "model/groupfile.h"
+#include "model/objectdraw.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tamrix;
+
+namespace {
+// A group of eight print texts, each with a text, and a date in every other.
+void writeGroup(const QString &home)
+{
+    Group group;
+    for (int n = 1; n <= Group::kSize; ++n) {
+        PrintText &t = group.text(n);
+        setObjectText(*t.insertObject(kKindText, 4, 4), QStringLiteral("Drucktext %1 0-DE-03123").arg(n));
+        if (n % 2 == 0) {
+            PrintObject *d = t.insertObject(kKindDate, 330, 10);
+            updateDateText(*d);
+            drawObject(*d);
+        }
+    }
+    QDir().mkpath(home + QStringLiteral("/DATA/Bench"));
+    QDir().mkpath(home + QStringLiteral("/CONFIG"));
+    const QString groupPath = home + QStringLiteral("/DATA/Bench/Bench.tmg");
+    saveGroup(group, groupPath);
+    QStringList top{QStringLiteral("V02.00"), QStringLiteral("-"), QStringLiteral("4"), QStringLiteral("-"), groupPath,
+                    QStringLiteral("-")};
+    for (int n = 1; n <= Group::kSize; ++n)
+        top.append(groupTextPath(groupPath, n));
+    top.append(QStringLiteral("-"));
+    writeTextLines(home + QStringLiteral("/CONFIG/Top.ini"), top);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int runs = args.size() > 1 ? std::max(1, args[1].toInt()) : 5;
+    const QString program = args.size() > 2 ? args[2]
+                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/../tamrix");
+    if (!QFileInfo(program).isExecutable()) {
+        std::fprintf(stderr, "bench_startup_ui: %s not found\n", qPrintable(program));
+        return 1;
+    }
+    QTemporaryDir tmp;
+    const QString home = tmp.path() + QStringLiteral("/home");
+    writeGroup(home);
+
+    std::vector<double> visible, finished;
+    for (int i = 0; i < runs; ++i) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAMRIX_LOCK_DIR"), tmp.path() + QStringLiteral("/lock"));
+        env.insert(QStringLiteral("TAMRIX_MESSAGE_ANSWER"), QStringLiteral("no"));
+        env.insert(QStringLiteral("TAMRIX_NO_SOUND"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        const qint64 start = QDateTime::currentMSecsSinceEpoch();
+        p.start(program, {QStringLiteral("--home"), home, QStringLiteral("--quit-after-startup")});
+        if (!p.waitForFinished(60000)) {
+            std::fprintf(stderr, "bench_startup_ui: run %d did not finish\n", i + 1);
+            p.kill();
+            return 1;
+        }
+        qint64 v = 0, f = 0;
+        for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("visible-ms "))
+                v = line.mid(11).toLongLong();
+            if (line.startsWith("startup-finished-ms "))
+                f = line.mid(20).toLongLong();
+        }
+        if (!v || !f) {
+            std::fprintf(stderr, "bench_startup_ui: run %d reported no times\n", i + 1);
+            return 1;
+        }
+        visible.push_back(double(v - start));
+        finished.push_back(double(f - start));
+    }
+    std::printf("runs %d (group of 8 print texts restored, platform %s)\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
+    std::printf("process start -> window visible:      median %.0f ms, min %.0f ms, max %.0f ms\n", median(visible),
+                *std::min_element(visible.begin(), visible.end()), *std::max_element(visible.begin(), visible.end()));
+    std::printf("process start -> start-up timer done: median %.0f ms, min %.0f ms, max %.0f ms\n", median(finished),
+                *std::min_element(finished.begin(), finished.end()), *std::max_element(finished.begin(), finished.end()));
+    return 0;
+}
