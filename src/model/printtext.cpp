@@ -1,5 +1,7 @@
 #include "model/printtext.h"
 
+#include "model/datetext.h"
+
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -185,6 +187,11 @@ PrintObject *PrintText::insertObject(std::uint16_t kind, int x, int y, const QSt
     o->top = y;
     if (o->isText())
         o->text = defaultText;
+    if (o->isDate()) {
+        const QDate day = printedDate(currentLocalDate(), o->changeMode, o->dateOffset);
+        o->printedDate = day.startOfDay();
+        o->text = formatDate(day, o->dateFormat);
+    }
     return appendObject(std::move(o));
 }
 

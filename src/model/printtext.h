@@ -131,8 +131,8 @@ public:
     // Creates an object of the kind with the defaults, appends it and places
     // its top-left corner at (x, y). A text object gets `defaultText` (the
     // edit frame's "[Text Objekt]"), a graphic object "[Grafik]" and an empty
-    // picture, a date object format 2, change mode 0, offset 0 (its date text
-    // is worked out by the date rendering). Throws PrintTextError for a 256th
+    // picture, a date object format 2, change mode 0, offset 0 and today's
+    // date text. Pictures are drawn by the caller. Throws PrintTextError for a 256th
     // object or a second date object; nothing is added then.
     PrintObject *insertObject(std::uint16_t kind, int x, int y,
                               const QString &defaultText = QString::fromLatin1(kDefaultObjectText));

@@ -1,3 +1,4 @@
+#include "model/datetext.h"
 #include "model/group.h"
 #include "model/printtext.h"
 
@@ -72,6 +73,7 @@ TEST(PrintText, ClearedState)
 
 TEST(PrintText, InsertDefaultsByKind)
 {
+    const ScopedToday today(QDate(2026, 3, 5));
     PrintText t;
     PrintObject *text = t.insertObject(kKindText, -7, 60);
     PrintObject *graphic = t.insertObject(kKindGraphic, 1, 2);
@@ -88,6 +90,7 @@ TEST(PrintText, InsertDefaultsByKind)
     EXPECT_EQ(date->dateFormat, 2);
     EXPECT_EQ(date->changeMode, 0);
     EXPECT_EQ(date->dateOffset, 0);
+    EXPECT_EQ(date->text, QStringLiteral("05.03.26"));
     EXPECT_EQ(t.dateObjectCount(), 1);
     EXPECT_EQ(t.indexOf(graphic), 1);
 }
