@@ -1,0 +1,102 @@
+#include "mainwindow_fixture.h"
+
+#include "lang/textregistry.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tamrix;
+using tamrix::testing_ui::MainWindowTest;
+
+namespace {
+// Pictures for looking at by eye when TAMRIX_SHOTS_DIR names a folder.
+void keep(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("TAMRIX_SHOTS_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
+}
+} // namespace
+
+TEST_F(MainWindowTest, ViewButtonsLayTheOverlaysOverEveryPrintText)
+{
+    TForm_Main &w = start();
+    fillText(w.printFrame(2), QStringLiteral("Text"));
+    PrintParameters p;
+    p.Anzahl = 3;
+    p.DrucktextLaenge = 20;
+    p.Abstand = 5;
+    p.Vorlauf = 10;
+    p.Nachlauf = 7;
+    w.printFrame(2)->SetParameters(p);
+    w.show();
+
+    QToolButton *param = w.button(QStringLiteral("SpeedButton_ShowParameterX"));
+    QToolButton *date = w.button(QStringLiteral("SpeedButton_ShowDatum"));
+    QTest::mouseClick(param, Qt::LeftButton);
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_TRUE(w.printFrame(n)->parameterOverlay()->isVisible()) << n;
+        EXPECT_EQ(w.printFrame(n)->parameterOverlay()->geometry(), QRect(44, 4, 504, 50));
+    }
+    TPrintFrame *f = w.printFrame(2);
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Panel_ShowParameterTitel")), QStringLiteral("Parameter X  (Gesamtlänge 87 mm)"));
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_VorlaufWert")), QStringLiteral("10 mm"));
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_LageWert")), QStringLiteral("0°"));
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_Lage")), QStringLiteral("Lage:"));
+    keep(&w, "view-parameters");
+
+    // The date button takes over; all may be up.
+    QTest::mouseClick(date, Qt::LeftButton);
+    EXPECT_FALSE(param->isChecked());
+    EXPECT_TRUE(f->dateOverlay()->isVisible());
+    EXPECT_FALSE(f->parameterOverlay()->isVisible());
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_FormatWert")), QStringLiteral("-"));
+    keep(&w, "view-date");
+    QTest::mouseClick(date, Qt::LeftButton);
+    EXPECT_FALSE(f->dateOverlay()->isVisible());
+
+    // Loading or saving commands release the buttons first.
+    QTest::mouseClick(param, Qt::LeftButton);
+    w.DrucktextgruppeLadenLadenClick(); // the question is answered No
+    EXPECT_FALSE(param->isChecked());
+    EXPECT_FALSE(f->parameterOverlay()->isVisible());
+}
+
+TEST_F(MainWindowTest, LeftBarMenusOpenBesideTheirButtonsWithTheirEntries)
+{
+    TForm_Main &w = start();
+    w.show();
+    QToolButton *b = w.button(QStringLiteral("SpeedButton_Bearbeiten"));
+    EXPECT_EQ(b->geometry(), QRect(10, 137, 82, 50));
+    QTest::mouseClick(b, Qt::LeftButton);
+    QMenu *m = w.menu(QStringLiteral("PopupMenu_AuswahlBearbeiten"));
+    ASSERT_TRUE(m->isVisible());
+    EXPECT_EQ(m->pos(), b->mapToGlobal(QPoint(b->width() - 1, -1)));
+    QStringList captions;
+    for (QAction *a : m->actions())
+        captions.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Bearbeiten"), QStringLiteral("Übernehme Parameter für alle"),
+                                     QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"), QStringLiteral("Einfügen"),
+                                     QStringLiteral("Einfügen Objekte"), QStringLiteral("Einfügen Parameter"),
+                                     QStringLiteral("Rapport drucken"), QStringLiteral("-"), QStringLiteral(" ")}));
+    EXPECT_EQ(w.action(QStringLiteral("BearbeitenKopieren"))->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    keep(m, "menu-bearbeiten");
+    m->hide();
+
+    // A language file relabels buttons and entries at once.
+    TextRegistry::instance().setText(QStringLiteral("Form_Main->DrucktextKopieren->Caption"), QStringLiteral("Copy"));
+    TextRegistry::instance().setText(QStringLiteral("Form_Main->SpeedButton_Hilfe->Caption"), QStringLiteral("Help"));
+    EXPECT_EQ(w.action(QStringLiteral("BearbeitenKopieren"))->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(w.action(QStringLiteral("DrucktextKopieren"))->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(w.button(QStringLiteral("SpeedButton_Hilfe"))->text(), QStringLiteral("Help"));
+    TextRegistry::instance().resetToDefaults();
+    EXPECT_EQ(w.button(QStringLiteral("SpeedButton_Hilfe"))->text(), QStringLiteral("Hilfe"));
+
+    // Entries of parts that are not there are present and disabled.
+    EXPECT_FALSE(w.action(QStringLiteral("DrucktextgruppeImportieren"))->isEnabled());
+    EXPECT_FALSE(w.action(QStringLiteral("PopupMenu_Hilfe_Info"))->isEnabled());
+    EXPECT_FALSE(w.action(QStringLiteral("DrucktextDownload"))->isVisible());
+}
