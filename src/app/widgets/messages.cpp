@@ -31,6 +31,8 @@ MsgAnswer answerFromEnvironment(const MessageRecord &m, bool *handled)
     std::fflush(stderr);
     if (m.buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
+    if (m.buttons == MsgButtons::RetryCancel)
+        return answer == "yes" ? MsgAnswer::Retry : MsgAnswer::Cancel;
     return answer == "yes" ? MsgAnswer::Yes : MsgAnswer::No;
 }
 } // namespace
@@ -67,12 +69,17 @@ MsgAnswer showMessage(QWidget *parent, MsgIcon icon, const QString &text, MsgBut
     if (buttons == MsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
+    } else if (buttons == MsgButtons::RetryCancel) {
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Retry);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
     const int r = box.exec();
     if (buttons == MsgButtons::Ok)
         return MsgAnswer::Ok;
+    if (buttons == MsgButtons::RetryCancel)
+        return r == QMessageBox::Retry ? MsgAnswer::Retry : MsgAnswer::Cancel;
     return r == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
 }
 

@@ -14,8 +14,8 @@ class QWidget;
 namespace tamrix {
 
 enum class MsgIcon { Error, Warning, Question, Information };
-enum class MsgButtons { Ok, YesNo };
-enum class MsgAnswer { Ok, Yes, No };
+enum class MsgButtons { Ok, YesNo, RetryCancel };
+enum class MsgAnswer { Ok, Yes, No, Retry, Cancel };
 
 struct MessageRecord {
     MsgIcon icon;
