@@ -58,7 +58,11 @@ FileDialogAnswer TForm_FileDialog::execute(const FileDialogRequest &request, QWi
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultExtension);
-    dialog.setNameFilters(nameFilters(request));
+    const QStringList filters = nameFilters(request);
+    dialog.setNameFilters(filters);
+    // Open mode with all files: the other files are shown beside the groups.
+    if (request.showAllFiles && !request.save && !filters.isEmpty())
+        dialog.selectNameFilter(filters.last());
     if (!request.hiddenTypes.isEmpty())
         dialog.setProxyModel(new HiddenTypesProxy(request.hiddenTypes, &dialog));
 
