@@ -5,6 +5,7 @@
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
+#include "edit/widgets/editinstall.h"
 #include "lang/textregistry.h"
 #include "model/widgets/archivecommands.h"
 #include "link/widgets/printerlinkui.h"
@@ -77,6 +78,8 @@ int main(int argc, char **argv)
     TForm_Main mainWindow(options);
     // The printer search thread, status poll, printer frame and group window.
     installPrinterLink(mainWindow);
+    // The edit frame with its editors.
+    installEditFrame(mainWindow);
     // Group export and import, old print texts, object pictures.
     installArchiveCommands(mainWindow);
     mainWindow.show();

@@ -1,0 +1,702 @@
+#include "link/widgets/druckerframe.h"
+
+#include "app/folders.h"
+#include "app/widgets/appservices.h"
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "lang/textbinding.h"
+#include "lang/textregistry.h"
+#include "link/widgets/druckeruploadgruppe.h"
+#include "link/widgets/printerwidgets.h"
+#include "model/layfileaccess.h"
+#include "model/rendercaptions.h"
+#include "model/widgets/printframe.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QToolButton>
+
+namespace tamrix {
+
+namespace {
+const QString kKey = QStringLiteral("Form_Main->Frame_Drucker->");
+
+QString key(const char *rest)
+{
+    return kKey + QLatin1String(rest);
+}
+
+QString msgKey(const char *name, const char *part)
+{
+    return kKey + QStringLiteral("AnsiString_MessageBox_") + QLatin1String(name) + QLatin1Char('_') +
+           QLatin1String(part);
+}
+
+struct FieldInfo {
+    const char *name;
+    const char *label;
+    const char *unit;
+};
+constexpr std::array<FieldInfo, 5> kFields = {{
+    {"Vorlauf", "Vorlauf:", "mm"},
+    {"DrucktextLaenge", "Drucklänge:", "mm"},
+    {"Abstand", "Abstand:", "mm"},
+    {"Anzahl", "Anzahl:", "Stk."},
+    {"Nachlauf", "Nachlauf:", "mm"},
+}};
+
+int fieldValue(const PrintParameters &p, int index)
+{
+    switch (index) {
+    case 0: return p.Vorlauf;
+    case 1: return p.DrucktextLaenge;
+    case 2: return p.Abstand;
+    case 3: return p.Anzahl;
+    default: return p.Nachlauf;
+    }
+}
+
+// Message texts: title and text for each outcome (the titles serve the
+// language files; the boxes carry the program's caption).
+struct MessageText {
+    const char *name;
+    const char *title;
+    const char *text;
+    bool unit;
+};
+constexpr MessageText kMessages[] = {
+    {"UploadErfolgreich", "Upload", "Upload erfolgreich beendet.", true},
+    {"UploadNichtErfolgreich", "Upload", "Upload war nicht erfolgreich.", true},
+    {"UploadDatumZeitUnterschied", "Upload", "Datum und Zeit von Computer und Drucker stimmen nicht überein.", false},
+    {"DownloadErfolgreich", "Download", "Download erfolgreich beendet.", true},
+    {"DownloadNichtErfolgreich", "Download", "Download war nicht erfolgreich.", true},
+    {"DownloadDatumZeitUnterschied", "Download", "Datum und Zeit von Computer und Drucker stimmen nicht überein.",
+     false},
+    {"DownloadDatierung", "Download", "Drucker unterstützt nur Datierung von -28..+28 Tagen.", false},
+    {"DownloadDatumswechsel", "Download", "Drucker unterstützt den Datumswechselmodus nicht.", false},
+};
+
+QString message(const char *name)
+{
+    return tx(msgKey(name, "Text"));
+}
+} // namespace
+
+TFrame_Drucker::TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, TransferRenderer renderer,
+                               TForm_DruckerUploadGruppe *groupWindow, QWidget *parent)
+    : QWidget(parent), m_main(main), m_printer(printer), m_renderer(std::move(renderer)), m_groupWindow(groupWindow)
+{
+    setObjectName(QStringLiteral("Frame_Drucker"));
+    defineTexts();
+    buildLayout();
+
+    auto timer = [this](const char *name, void (TFrame_Drucker::*routine)()) {
+        auto *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(kTickMs);
+        t->setSingleShot(true);
+        connect(t, &QTimer::timeout, this, routine);
+        return t;
+    };
+    m_downloadTimer = timer("DownloadTimer", &TFrame_Drucker::DownloadTimerRoutine);
+    m_uploadTimer = timer("UploadTimer", &TFrame_Drucker::UploadTimerRoutine);
+    m_downloadGroupTimer = timer("DownloadGruppeTimer", &TFrame_Drucker::DownloadGruppeTimerTimer);
+    m_uploadGroupTimer = timer("UploadGruppeTimer", &TFrame_Drucker::UploadGruppeTimerTimer);
+
+    // The main window's view buttons also switch this frame's overlays.
+    for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"}) {
+        if (QToolButton *b = m_main.button(QLatin1String(name)))
+            connect(b, &QToolButton::clicked, this, [this] {
+                if (isHidden())
+                    return;
+                const bool param = m_main.button(QStringLiteral("SpeedButton_ShowParameterX"))->isChecked();
+                const bool date = m_main.button(QStringLiteral("SpeedButton_ShowDatum"))->isChecked();
+                m_printFrame->SetViewMode(param ? 1 : date ? 2 : 0);
+            });
+    }
+    hide();
+}
+
+TFrame_Drucker::~TFrame_Drucker()
+{
+    if (m_cursorOverridden)
+        QApplication::restoreOverrideCursor();
+}
+
+void TFrame_Drucker::defineTexts()
+{
+    TextRegistry &r = TextRegistry::instance();
+    r.define(QLatin1String(kTitleKey), QStringLiteral("Drucker"));
+    r.define(key("Output_Gesamtlaenge"), defaultTotalLengthWord());
+    for (const MessageText &m : kMessages) {
+        r.define(msgKey(m.name, "Title"), QString::fromUtf8(m.title));
+        r.define(msgKey(m.name, "Text"), QString::fromUtf8(m.text));
+        if (m.unit)
+            r.define(msgKey(m.name, "Zeiteinheit"), QStringLiteral("s"));
+    }
+}
+
+void TFrame_Drucker::buildLayout()
+{
+    constexpr int left = 66;
+    m_printFrame = new TPrintFrame(1, this);
+    m_printFrame->setObjectName(QStringLiteral("DruckerPrintFrame"));
+    m_printFrame->move(left, 40);
+    m_printFrame->SetMode(0);
+
+    // The ruler, aligned with the print area (12 pixels per mm).
+    m_ruler = new ImageView(this);
+    m_ruler->setObjectName(QStringLiteral("Image_Raster"));
+    m_ruler->setGeometry(left + 44, 40 + TPrintFrame::kHeight + 2, 504, 24);
+    m_ruler->setImage(rulerImage(504, 24));
+
+    m_paramGroup = new QGroupBox(this);
+    m_paramGroup->setObjectName(QStringLiteral("GroupBox_Parameter"));
+    m_paramGroup->setGeometry(left, 140, TPrintFrame::kWidth, 126);
+    for (size_t i = 0; i < kFields.size(); ++i) {
+        const FieldInfo &f = kFields[i];
+        const QString name = QLatin1String(f.name);
+        const int column = i < 3 ? 0 : 1;
+        const int row = i < 3 ? static_cast<int>(i) : static_cast<int>(i) - 3;
+        const int x = 12 + column * 190;
+        const int y = 26 + row * 30;
+        auto *label = new QLabel(m_paramGroup);
+        label->setObjectName(QStringLiteral("Label_") + name);
+        label->setGeometry(x, y, 82, 21);
+        bindText(label, "text", kKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"),
+                 QString::fromUtf8(f.label));
+        auto *e = new QLineEdit(m_paramGroup);
+        e->setObjectName(QStringLiteral("Edit_") + name);
+        e->setGeometry(x + 84, y, 50, 21);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setAlignment(Qt::AlignRight);
+        auto *unit = new QLabel(m_paramGroup);
+        unit->setObjectName(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
+        unit->setGeometry(x + 138, y, 40, 21);
+        bindText(unit, "text", kKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"),
+                 QString::fromUtf8(f.unit));
+        m_edits[i] = e;
+    }
+    m_lageGroup = new QGroupBox(m_paramGroup);
+    m_lageGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
+    m_lageGroup->setGeometry(400, 20, 140, 90);
+    bindText(m_lageGroup, "title", key("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    m_lage0 = new QRadioButton(m_lageGroup);
+    m_lage0->setObjectName(QStringLiteral("RadioButton_Lage0"));
+    m_lage0->setGeometry(14, 26, 110, 21);
+    m_lage180 = new QRadioButton(m_lageGroup);
+    m_lage180->setObjectName(QStringLiteral("RadioButton_Lage180"));
+    m_lage180->setGeometry(14, 54, 110, 21);
+    // Views only: the buttons show the orientation but cannot change it.
+    for (QRadioButton *b : {m_lage0, m_lage180}) {
+        b->setAttribute(Qt::WA_TransparentForMouseEvents);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    bindText(this, key("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"), [this](const QString &items) {
+        const QStringList list = items.split(QLatin1Char('\n'));
+        m_lage0->setText(list.value(0));
+        m_lage180->setText(list.value(1));
+    });
+    onTextsChanged(this, [this] {
+        if (m_edits[0]->text() == QLatin1String(kQuestionMark))
+            showUnknownParameters();
+        else
+            fillParameterViews();
+    });
+
+    m_progressGroup = new QGroupBox(this);
+    m_progressGroup->setObjectName(QStringLiteral("GroupBox_Fortschritt"));
+    m_progressGroup->setGeometry(left, 280, TPrintFrame::kWidth, 62);
+    m_progress = new QProgressBar(m_progressGroup);
+    m_progress->setObjectName(QStringLiteral("ProgressBar_UpAndDownload"));
+    m_progress->setGeometry(12, 22, TPrintFrame::kWidth - 24, 26);
+    m_progress->setTextVisible(false);
+    {
+        QPalette pal = m_progress->palette();
+        pal.setColor(QPalette::Highlight, QColor(0, 128, 0));
+        m_progress->setPalette(pal);
+    }
+    m_progressGroup->hide();
+
+    m_bottom = new QFrame(this);
+    m_bottom->setObjectName(QStringLiteral("Panel_Unten"));
+    static_cast<QFrame *>(m_bottom)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_bottom->setGeometry(0, 513 - 42, 685, 42);
+    fillBackground(m_bottom, AppServices::panelColour());
+    m_ok = new QPushButton(m_bottom);
+    m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
+    m_ok->setGeometry(685 - 100, 8, 88, 26);
+    bindText(m_ok, "text", key("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    connect(m_ok, &QPushButton::clicked, this, &TFrame_Drucker::BitBtn_OKClick);
+
+    auto hidden = [this](const char *name, void (TFrame_Drucker::*click)()) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->hide();
+        connect(b, &QToolButton::clicked, this, click);
+        return b;
+    };
+    m_btnDownload = hidden("SpeedButton_Download", &TFrame_Drucker::SpeedButton_DownloadClick);
+    m_btnUpload = hidden("SpeedButton_Upload", &TFrame_Drucker::SpeedButton_UploadClick);
+    m_btnDownloadGroup = hidden("SpeedButton_DownloadGruppe", &TFrame_Drucker::SpeedButton_DownloadGruppeClick);
+    m_btnUploadGroup = hidden("SpeedButton_UploadGruppe", &TFrame_Drucker::SpeedButton_UploadGruppeClick);
+}
+
+QToolButton *TFrame_Drucker::actionButton(Transfer t) const
+{
+    switch (t) {
+    case Transfer::Download: return m_btnDownload;
+    case Transfer::Upload: return m_btnUpload;
+    case Transfer::DownloadGroup: return m_btnDownloadGroup;
+    case Transfer::UploadGroup: return m_btnUploadGroup;
+    case Transfer::None: break;
+    }
+    return nullptr;
+}
+
+QLineEdit *TFrame_Drucker::parameterEdit(const QString &name) const
+{
+    return m_paramGroup->findChild<QLineEdit *>(QStringLiteral("Edit_") + name);
+}
+
+void TFrame_Drucker::setTickInterval(int ms)
+{
+    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer})
+        t->setInterval(ms);
+}
+
+void TFrame_Drucker::setToday(std::function<QDate()> today)
+{
+    m_today = std::move(today);
+}
+
+QString TFrame_Drucker::tempFile() const
+{
+    return m_main.folder(Folder::Tmp) + QLatin1String(kTempFileName);
+}
+
+// --- views ------------------------------------------------------------------------
+
+void TFrame_Drucker::fillParameterViews()
+{
+    const PrintParameters p = m_printFrame->GetParameters();
+    for (size_t i = 0; i < m_edits.size(); ++i)
+        m_edits[i]->setText(QString::number(fieldValue(p, static_cast<int>(i))));
+    m_lage0->setAutoExclusive(true);
+    m_lage180->setAutoExclusive(true);
+    (p.Lage == 1 ? m_lage180 : m_lage0)->setChecked(true);
+    m_paramGroup->setTitle(QStringLiteral("X (%1 %2 mm)").arg(tx(key("Output_Gesamtlaenge"))).arg(p.total()));
+}
+
+void TFrame_Drucker::showUnknownParameters()
+{
+    for (QLineEdit *e : m_edits)
+        e->setText(QLatin1String(kQuestionMark));
+    // No orientation is shown.
+    m_lage0->setAutoExclusive(false);
+    m_lage180->setAutoExclusive(false);
+    m_lage0->setChecked(false);
+    m_lage180->setChecked(false);
+    m_paramGroup->setTitle(QStringLiteral("X (%1 ? mm)").arg(tx(key("Output_Gesamtlaenge"))));
+}
+
+void TFrame_Drucker::copyIntoFrame(int number)
+{
+    m_number = number;
+    TPrintFrame *source = m_main.printFrame(number);
+    const QString file = tempFile();
+    try {
+        source->SaveToFile(file);
+        m_printFrame->Clear();
+        m_printFrame->LoadFromFile(file);
+    } catch (const LayFileError &) {
+        // The download renders whatever the frame holds; a copy that failed
+        // leaves it empty and the transfer reports the failure.
+        m_printFrame->Clear();
+    }
+    m_printFrame->SetFileName(source->FileName());
+    m_printFrame->infoPanel()->setText(QString::number(number));
+    fillParameterViews();
+}
+
+void TFrame_Drucker::applyContents(TPrintFrame *frame, const SlotContents &contents)
+{
+    applyUpload(frame->text(), contents);
+    frame->syncFromText();
+    if (contents.empty)
+        return;
+    // The date values read back go into the date overlay.
+    PrintText probe;
+    if (contents.date.format != 0) {
+        PrintObject *d = probe.insertObject(kKindDate, 0, 0);
+        d->dateFormat = contents.date.format;
+        d->changeMode = contents.date.changeMode;
+        d->dateOffset = contents.date.dayOffset;
+    }
+    const DateCaptions c = dateCaptions(probe);
+    QWidget *overlay = frame->dateOverlay();
+    if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_FormatWert")))
+        l->setText(c.format);
+    if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_WechselWert")))
+        l->setText(c.wechsel);
+    if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_DatierungWert")))
+        l->setText(c.datierung);
+}
+
+// --- opening and closing -----------------------------------------------------------
+
+void TFrame_Drucker::openFrame()
+{
+    stopTimers();
+    m_main.openWorkFrame(WorkFrameKind::Printer);
+    if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowParameterX")))
+        b->setChecked(true);
+    if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowDatum")))
+        b->setChecked(false);
+    copyIntoFrame(m_main.currentNumber());
+    m_printFrame->SetViewMode(1);
+    m_progressGroup->hide();
+    m_progress->setValue(0);
+    setButtonsEnabled(true);
+    show();
+    raise();
+}
+
+void TFrame_Drucker::BitBtn_OKClick()
+{
+    if (isTransferRunning())
+        return;
+    closeFrame();
+}
+
+void TFrame_Drucker::closeFrame()
+{
+    stopTimers();
+    m_progressGroup->hide();
+    if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowParameterX")); b && b->isChecked()) {
+        b->setChecked(false);
+        m_main.SpeedButton_ShowParameterXClick();
+    }
+    m_main.closeWorkFrame(WorkFrameKind::Printer);
+}
+
+// --- the main window's commands ------------------------------------------------------
+
+void TFrame_Drucker::DruckerDrucktextDownloadClick()
+{
+    openFrame();
+    SpeedButton_DownloadClick();
+}
+
+void TFrame_Drucker::DruckerDrucktextUploadClick()
+{
+    openFrame();
+    SpeedButton_UploadClick();
+}
+
+void TFrame_Drucker::DruckerDrucktextgruppeDownloadClick()
+{
+    openFrame();
+    SpeedButton_DownloadGruppeClick();
+}
+
+void TFrame_Drucker::DruckerDrucktextgruppeUploadClick()
+{
+    openFrame();
+    SpeedButton_UploadGruppeClick();
+}
+
+// --- running a transfer ----------------------------------------------------------------
+
+void TFrame_Drucker::stopTimers()
+{
+    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer})
+        t->stop();
+}
+
+void TFrame_Drucker::setButtonsEnabled(bool enabled)
+{
+    for (QWidget *b : {static_cast<QWidget *>(m_btnDownload), static_cast<QWidget *>(m_btnUpload),
+                       static_cast<QWidget *>(m_btnDownloadGroup), static_cast<QWidget *>(m_btnUploadGroup),
+                       static_cast<QWidget *>(m_ok)})
+        b->setEnabled(enabled);
+}
+
+void TFrame_Drucker::begin(Transfer t)
+{
+    stopTimers();
+    m_running = t;
+    setButtonsEnabled(false);
+    if (!m_cursorOverridden) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursorOverridden = true;
+    }
+    m_progress->setValue(0);
+    m_progressGroup->show();
+}
+
+void TFrame_Drucker::end()
+{
+    stopTimers();
+    m_running = Transfer::None;
+    if (m_cursorOverridden) {
+        QApplication::restoreOverrideCursor();
+        m_cursorOverridden = false;
+    }
+    setButtonsEnabled(true);
+}
+
+void TFrame_Drucker::SpeedButton_DownloadClick()
+{
+    if (isTransferRunning())
+        return;
+    begin(Transfer::Download);
+    startDownload();
+}
+
+void TFrame_Drucker::startDownload()
+{
+    m_progress->setRange(0, kDownloadProgressEnd);
+    m_progress->setValue(0);
+    m_download = std::make_unique<DownloadMachine>(m_printer, m_renderer, m_today);
+    m_download->start(m_printFrame->text(), m_number);
+    m_downloadTimer->start();
+}
+
+void TFrame_Drucker::SpeedButton_UploadClick()
+{
+    if (isTransferRunning())
+        return;
+    begin(Transfer::Upload);
+    startUpload();
+}
+
+void TFrame_Drucker::startUpload()
+{
+    m_progress->setRange(0, kUploadProgressEnd);
+    m_progress->setValue(0);
+    m_printFrame->Clear();
+    m_printFrame->setQuestionMarkCaptions();
+    showUnknownParameters();
+    m_upload = std::make_unique<UploadMachine>(m_printer, m_today);
+    m_upload->start(m_number - 1);
+    m_uploadTimer->start();
+}
+
+void TFrame_Drucker::SpeedButton_DownloadGruppeClick()
+{
+    if (isTransferRunning())
+        return;
+    begin(Transfer::DownloadGroup);
+    startDownloadGroup();
+}
+
+void TFrame_Drucker::startDownloadGroup()
+{
+    m_progress->setRange(0, kDownloadProgressEnd);
+    m_progress->setValue(0);
+    if (m_groupWindow)
+        m_groupWindow->clearAll();
+    m_main.setCurrentPrintFrame(1);
+    copyIntoFrame(1);
+    m_groupDownload = std::make_unique<GroupDownload>(m_printer, m_renderer, m_today);
+    m_groupDownload->onTextDone = [this](int number) {
+        // What was sent is shown in the group window; then the next one.
+        if (m_groupWindow) {
+            TPrintFrame *f = m_groupWindow->printFrame(number);
+            try {
+                f->Clear();
+                f->LoadFromFile(tempFile());
+            } catch (const LayFileError &) {
+                f->Clear();
+            }
+        }
+        if (number < Group::kSize) {
+            m_main.setCurrentPrintFrame(number + 1);
+            copyIntoFrame(number + 1);
+        }
+    };
+    m_groupDownload->start(m_main.group());
+    m_downloadGroupTimer->start();
+}
+
+void TFrame_Drucker::SpeedButton_UploadGruppeClick()
+{
+    if (isTransferRunning())
+        return;
+    begin(Transfer::UploadGroup);
+    startUploadGroup();
+}
+
+void TFrame_Drucker::startUploadGroup()
+{
+    m_progress->setRange(0, kUploadProgressEnd);
+    m_progress->setValue(0);
+    if (m_groupWindow)
+        m_groupWindow->clearAll();
+    auto prepare = [this](int slot) {
+        m_number = slot + 1;
+        m_main.setCurrentPrintFrame(m_number);
+        m_printFrame->infoPanel()->setText(QString::number(m_number));
+        m_printFrame->Clear();
+        m_printFrame->setQuestionMarkCaptions();
+        showUnknownParameters();
+    };
+    prepare(0);
+    m_groupUpload = std::make_unique<GroupUpload>(m_printer, m_today);
+    m_groupUpload->onSlotDone = [this, prepare](int slot, const SlotContents &contents) {
+        applyContents(m_printFrame, contents);
+        if (!contents.empty)
+            fillParameterViews();
+        if (m_groupWindow && !contents.empty)
+            applyContents(m_groupWindow->printFrame(slot + 1), contents);
+        if (slot < Group::kSize - 1)
+            prepare(slot + 1);
+    };
+    m_groupUpload->start();
+    m_uploadGroupTimer->start();
+}
+
+void TFrame_Drucker::DownloadTimerRoutine()
+{
+    if (!m_download || m_running != Transfer::Download)
+        return;
+    const int r = m_download->tick();
+    m_progress->setValue(m_download->progress());
+    if (r == kDownloadContinue) {
+        m_downloadTimer->start();
+        return;
+    }
+    finishDownload(r, false);
+}
+
+void TFrame_Drucker::DownloadGruppeTimerTimer()
+{
+    if (!m_groupDownload || m_running != Transfer::DownloadGroup)
+        return;
+    const int r = m_groupDownload->tick();
+    m_progress->setValue(m_groupDownload->progress());
+    if (r == kDownloadContinue) {
+        m_downloadGroupTimer->start();
+        return;
+    }
+    finishDownload(r, true);
+}
+
+void TFrame_Drucker::UploadTimerRoutine()
+{
+    if (!m_upload || m_running != Transfer::Upload)
+        return;
+    const int r = m_upload->tick();
+    m_progress->setValue(m_upload->progress());
+    if (r == kUploadContinue) {
+        m_uploadTimer->start();
+        return;
+    }
+    if (r == kUploadDone || r == kUploadDateWarning) {
+        applyContents(m_printFrame, m_upload->contents());
+        if (!m_upload->contents().empty)
+            fillParameterViews();
+    }
+    finishUpload(r, false);
+}
+
+void TFrame_Drucker::UploadGruppeTimerTimer()
+{
+    if (!m_groupUpload || m_running != Transfer::UploadGroup)
+        return;
+    const int r = m_groupUpload->tick();
+    m_progress->setValue(m_groupUpload->progress());
+    if (r == kUploadContinue) {
+        m_uploadGroupTimer->start();
+        return;
+    }
+    finishUpload(r, true);
+}
+
+void TFrame_Drucker::finishDownload(int result, bool group)
+{
+    const Transfer which = m_running;
+    end();
+    switch (result) {
+    case kDownloadDone:
+        showMessage(this, MsgIcon::Information, message("DownloadErfolgreich"));
+        closeFrame();
+        break;
+    case kDownloadDateDiffers:
+        showMessage(this, MsgIcon::Error, message("DownloadDatumZeitUnterschied"));
+        closeFrame();
+        break;
+    case kDownloadOffsetUnsupported:
+        showMessage(this, MsgIcon::Error, message("DownloadDatierung"));
+        closeFrame();
+        break;
+    case kDownloadChangeModeUnsupported:
+        showMessage(this, MsgIcon::Error, message("DownloadDatumswechsel"));
+        closeFrame();
+        break;
+    default:
+        if (showMessage(this, MsgIcon::Error, message("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) ==
+            MsgAnswer::Retry) {
+            emit transferFinished(which, result);
+            begin(which);
+            if (group)
+                startDownloadGroup();
+            else
+                startDownload();
+            return;
+        }
+        closeFrame();
+        break;
+    }
+    emit transferFinished(which, result);
+}
+
+void TFrame_Drucker::finishUpload(int result, bool group)
+{
+    const Transfer which = m_running;
+    end();
+    if (result == kUploadDone || result == kUploadDateWarning) {
+        showMessage(this, MsgIcon::Information, message("UploadErfolgreich"));
+        if (result == kUploadDateWarning)
+            showMessage(this, MsgIcon::Warning, message("UploadDatumZeitUnterschied"));
+        if (group) {
+            emit transferFinished(which, result);
+            if (m_groupWindow) {
+                if (beforeGroupWindow)
+                    beforeGroupWindow(m_groupWindow);
+                m_groupWindow->exec();
+            }
+            closeFrame();
+            return;
+        }
+        // The print text read stays shown; only upload and OK remain.
+        m_btnDownload->setEnabled(false);
+        m_btnDownloadGroup->setEnabled(false);
+        m_btnUploadGroup->setEnabled(false);
+        emit transferFinished(which, result);
+        return;
+    }
+    if (showMessage(this, MsgIcon::Error, message("UploadNichtErfolgreich"), MsgButtons::RetryCancel) ==
+        MsgAnswer::Retry) {
+        emit transferFinished(which, result);
+        begin(which);
+        if (group)
+            startUploadGroup();
+        else
+            startUpload();
+        return;
+    }
+    closeFrame();
+    emit transferFinished(which, result);
+}
+
+} // namespace tamrix

@@ -1,0 +1,151 @@
+#pragma once
+// The printer frame TFrame_Drucker: shown in the main window's client area
+// while print texts are sent to the printer ("Download") or read back
+// ("Upload"). It holds the print frame DruckerPrintFrame with its ruler, the
+// read-only parameter views, the progress bar and the OK button, and drives
+// the transfer step machines from four 10 ms timers on the user-interface
+// thread, one step per tick.
+//
+// The main window's four transfer commands reach it through
+// DruckerDrucktext(gruppe)(Down|Up)loadClick(), after the main window's
+// transfer guard (no transfer while the printer updates its date).
+#include "link/printtransfer.h"
+
+#include <QWidget>
+
+#include <QDate>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QToolButton;
+
+namespace tamrix {
+
+class ImageView;
+class TForm_DruckerUploadGruppe;
+class TForm_Main;
+class TPrintFrame;
+
+class TFrame_Drucker : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr const char *kTitleKey = "Form_Main->Frame_Drucker->AnsiString_ObenElse";
+    static constexpr const char *kTempFileName = "Drucker.tmx";
+    static constexpr int kTickMs = 10;
+
+    enum class Transfer { None, Download, Upload, DownloadGroup, UploadGroup };
+
+    // `groupWindow` shows what the group transfers sent or read; the frame
+    // does not own it.
+    TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, TransferRenderer renderer,
+                   TForm_DruckerUploadGruppe *groupWindow, QWidget *parent = nullptr);
+    ~TFrame_Drucker() override;
+
+    // --- the main window's commands -----------------------------------------
+    void DruckerDrucktextDownloadClick();
+    void DruckerDrucktextUploadClick();
+    void DruckerDrucktextgruppeDownloadClick();
+    void DruckerDrucktextgruppeUploadClick();
+
+    // Opening: the work-frame protocol, the selected print text copied in
+    // through the temporary file, progress hidden, timers stopped.
+    void openFrame();
+    // BitBtn_OK: gives the main window back.
+    void BitBtn_OKClick();
+
+    // The four actions (the hidden speed buttons).
+    void SpeedButton_DownloadClick();
+    void SpeedButton_UploadClick();
+    void SpeedButton_DownloadGruppeClick();
+    void SpeedButton_UploadGruppeClick();
+
+    // --- state ------------------------------------------------------------------
+    Transfer running() const { return m_running; }
+    bool isTransferRunning() const { return m_running != Transfer::None; }
+    TPrintFrame *printFrame() const { return m_printFrame; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QGroupBox *progressGroup() const { return m_progressGroup; }
+    QGroupBox *parameterGroup() const { return m_paramGroup; }
+    QPushButton *okButton() const { return m_ok; }
+    QToolButton *actionButton(Transfer t) const;
+    QLineEdit *parameterEdit(const QString &name) const;
+    TForm_DruckerUploadGruppe *groupWindow() const { return m_groupWindow; }
+
+    // The tick interval of the transfer timers (10 ms; tests may shorten it).
+    void setTickInterval(int ms);
+    // Replaces the date of the PC that the machines compare with the printer's.
+    void setToday(std::function<QDate()> today);
+    // Called before the group window is shown modally (tests close it).
+    std::function<void(TForm_DruckerUploadGruppe *)> beforeGroupWindow;
+
+signals:
+    // A transfer ended with its result (after its messages).
+    void transferFinished(Transfer transfer, int result);
+
+private:
+    void buildLayout();
+    void defineTexts();
+    QString tempFile() const;
+    void copyIntoFrame(int number);
+    void fillParameterViews();
+    void showUnknownParameters();
+    void applyContents(TPrintFrame *frame, const SlotContents &contents);
+    void begin(Transfer t);
+    void end();
+    void stopTimers();
+    void setButtonsEnabled(bool enabled);
+    void startDownload();
+    void startUpload();
+    void startDownloadGroup();
+    void startUploadGroup();
+    void DownloadTimerRoutine();
+    void UploadTimerRoutine();
+    void DownloadGruppeTimerTimer();
+    void UploadGruppeTimerTimer();
+    void finishDownload(int result, bool group);
+    void finishUpload(int result, bool group);
+    void closeFrame();
+
+    TForm_Main &m_main;
+    TransferPrinter &m_printer;
+    TransferRenderer m_renderer;
+    std::function<QDate()> m_today;
+    TForm_DruckerUploadGruppe *m_groupWindow;
+    std::unique_ptr<DownloadMachine> m_download;
+    std::unique_ptr<UploadMachine> m_upload;
+    std::unique_ptr<GroupDownload> m_groupDownload;
+    std::unique_ptr<GroupUpload> m_groupUpload;
+    Transfer m_running = Transfer::None;
+    int m_number = 1;
+
+    TPrintFrame *m_printFrame = nullptr;
+    ImageView *m_ruler = nullptr;
+    QGroupBox *m_paramGroup = nullptr;
+    std::array<QLineEdit *, 5> m_edits{};
+    QGroupBox *m_lageGroup = nullptr;
+    QRadioButton *m_lage0 = nullptr;
+    QRadioButton *m_lage180 = nullptr;
+    QGroupBox *m_progressGroup = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QWidget *m_bottom = nullptr;
+    QPushButton *m_ok = nullptr;
+    QToolButton *m_btnDownload = nullptr;
+    QToolButton *m_btnUpload = nullptr;
+    QToolButton *m_btnDownloadGroup = nullptr;
+    QToolButton *m_btnUploadGroup = nullptr;
+    QTimer *m_downloadTimer = nullptr;
+    QTimer *m_uploadTimer = nullptr;
+    QTimer *m_downloadGroupTimer = nullptr;
+    QTimer *m_uploadGroupTimer = nullptr;
+    bool m_cursorOverridden = false;
+};
+
+} // namespace tamrix

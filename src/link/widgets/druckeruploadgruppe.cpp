@@ -1,0 +1,115 @@
+#include "link/widgets/druckeruploadgruppe.h"
+
+#include "app/widgets/appservices.h"
+#include "lang/textbinding.h"
+#include "lang/textregistry.h"
+#include "link/widgets/printerwidgets.h"
+#include "model/widgets/printframe.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+namespace tamrix {
+
+namespace {
+const QString kKey = QStringLiteral("Form_DruckerUploadGruppe->");
+constexpr int kFrameLeft = 10;
+constexpr int kFrameTop = 40;
+constexpr int kFrameStep = 62;
+} // namespace
+
+TForm_DruckerUploadGruppe::TForm_DruckerUploadGruppe(QWidget *parent) : BaseDialog(parent)
+{
+    setObjectName(QStringLiteral("Form_DruckerUploadGruppe"));
+    setModal(true);
+    setFixedSize(kFrameLeft * 2 + TPrintFrame::kWidth, kFrameTop + 8 * kFrameStep + 40);
+    bindText(this, "windowTitle", QStringLiteral("Application->Title"), QStringLiteral("Tamrix - Verlano AG"));
+
+    auto *top = new QFrame(this);
+    top->setObjectName(QStringLiteral("Panel_Oben"));
+    top->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    top->setGeometry(4, 4, width() - 8, 27);
+    m_title = new QLabel(top);
+    m_title->setObjectName(QStringLiteral("Label_Oben"));
+    m_title->setGeometry(34, 1, width() - 8 - 34 - 80, 25);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setFont(QFont(QStringLiteral("Verdana"), 14));
+    bindText(m_title, "text", kKey + QStringLiteral("Label_Oben->Caption"), QStringLiteral("Drucker"));
+
+    const int buttonsLeft = top->width() - 75;
+    m_showParam = makeViewButton(top, "SpeedButton_ShowParameterX", ViewGlyph::Parameters,
+                                 kKey + QStringLiteral("SpeedButton_ShowParameterX->Hint"),
+                                 QStringLiteral("Ansicht Parameter X"));
+    m_showDate = makeViewButton(top, "SpeedButton_ShowDatum", ViewGlyph::Date,
+                                kKey + QStringLiteral("SpeedButton_ShowDatum->Hint"),
+                                QStringLiteral("Ansicht Datum Objekte"));
+    m_showPreview = makeViewButton(top, "SpeedButton_ShowVorschau", ViewGlyph::Preview,
+                                   kKey + QStringLiteral("SpeedButton_ShowVorschau->Hint"),
+                                   QStringLiteral("Ansicht Druckvorschau"));
+    m_showParam->move(buttonsLeft, 3);
+    m_showDate->move(buttonsLeft + 23, 3);
+    m_showPreview->move(buttonsLeft + 46, 3);
+    m_showPreview->setEnabled(false);
+    connect(m_showParam, &QToolButton::clicked, this, [this] { SpeedButton_ShowParameterXClick(); });
+    connect(m_showDate, &QToolButton::clicked, this, [this] { SpeedButton_ShowDatumClick(); });
+
+    for (int n = 1; n <= 8; ++n) {
+        auto *f = new TPrintFrame(n, this);
+        f->setObjectName(QStringLiteral("PrintFrame%1").arg(n));
+        f->move(kFrameLeft, kFrameTop + (n - 1) * kFrameStep);
+        m_frames[static_cast<size_t>(n - 1)] = f;
+    }
+
+    auto *bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("Panel_Unten"));
+    bottom->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bottom->setGeometry(0, height() - 30, width(), 30);
+    setBottomPanel(bottom);
+}
+
+TPrintFrame *TForm_DruckerUploadGruppe::printFrame(int number) const
+{
+    if (number < 1 || number > 8)
+        return nullptr;
+    return m_frames[static_cast<size_t>(number - 1)];
+}
+
+void TForm_DruckerUploadGruppe::clearAll()
+{
+    for (TPrintFrame *f : m_frames)
+        f->Clear();
+}
+
+void TForm_DruckerUploadGruppe::setViewForAll(int mode)
+{
+    for (TPrintFrame *f : m_frames)
+        f->SetViewMode(mode);
+}
+
+void TForm_DruckerUploadGruppe::SpeedButton_ShowParameterXClick()
+{
+    if (m_showParam->isChecked())
+        m_showDate->setChecked(false);
+    setViewForAll(m_showParam->isChecked() ? 1 : 0);
+}
+
+void TForm_DruckerUploadGruppe::SpeedButton_ShowDatumClick()
+{
+    if (m_showDate->isChecked())
+        m_showParam->setChecked(false);
+    setViewForAll(m_showDate->isChecked() ? 2 : 0);
+}
+
+void TForm_DruckerUploadGruppe::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        accept();
+        return;
+    }
+    BaseDialog::keyPressEvent(event);
+}
+
+} // namespace tamrix

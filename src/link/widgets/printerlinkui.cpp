@@ -1,0 +1,133 @@
+#include "link/widgets/printerlinkui.h"
+
+#include "app/colors.h"
+#include "app/widgets/maintexts.h"
+#include "app/widgets/mainwindow.h"
+#include "lang/textbinding.h"
+#include "lang/textregistry.h"
+#include "link/printerstate.h"
+#include "link/printtransferrender.h"
+#include "link/widgets/druckerframe.h"
+#include "link/widgets/druckeruploadgruppe.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+namespace tamrix {
+
+using mainkeys::k;
+
+PrinterLinkUi::PrinterLinkUi(TForm_Main &main, link::PrinterCommands &commands)
+    : QObject(&main), m_main(main), m_commands(commands)
+{
+    setObjectName(QStringLiteral("PrinterLinkUi"));
+    m_search = std::make_unique<link::PrinterSearch>(commands);
+    m_poll = std::make_unique<link::StatusPoll>(commands, m_search.get());
+    applyTexts();
+    onTextsChanged(this, [this] { applyTexts(); });
+
+    // "Found" runs on the user-interface thread while the search thread waits.
+    connect(m_search.get(), &link::PrinterSearch::found, this, &PrinterLinkUi::found,
+            Qt::BlockingQueuedConnection);
+    // The link-quality label is only ever set on the user-interface thread,
+    // in the order the values arose (queued calls that die with the label).
+    QLabel *label = main.linkQualityLabel();
+    connect(&commands.link(), &link::SerialLink::linkQualityTextChanged, label,
+            [label](const QString &text) { label->setText(text); }, Qt::QueuedConnection);
+    connect(m_poll.get(), &link::StatusPoll::linkQualityChanged, label,
+            [label](int quality) { label->setText(link::SerialLink::LinkQualityText(quality)); },
+            Qt::QueuedConnection);
+    connect(m_poll.get(), &link::StatusPoll::captionChanged, this,
+            [this](const QString &caption) { m_main.setCaption(caption); });
+    connect(m_poll.get(), &link::StatusPoll::searchStarted, this, [this] {
+        m_main.searchTimer()->setInterval(100);
+        m_main.searchTimer()->start();
+    });
+
+    // The transfer waits for the green indicator.
+    m_transferPrinter =
+        std::make_unique<CommandTransferPrinter>(commands, [this] { return linkIndicatorGreen(); });
+    m_groupWindow = new TForm_DruckerUploadGruppe(&main);
+    m_frame = new TFrame_Drucker(main, *m_transferPrinter, defaultTransferRenderer(main.folder(Folder::Tmp)),
+                                 m_groupWindow);
+    main.installWorkFrame(WorkFrameKind::Printer, m_frame, QLatin1String(TFrame_Drucker::kTitleKey));
+
+    main.setCommandHandler(MainCommand::StartSearch, [this] { m_search->setActive(true); });
+    main.setCommandHandler(MainCommand::StatusPoll, [this] { Timer_StatusTimer(); });
+    main.setCommandHandler(MainCommand::TextToPrinter, [this] { m_frame->DruckerDrucktextDownloadClick(); });
+    main.setCommandHandler(MainCommand::TextFromPrinter, [this] { m_frame->DruckerDrucktextUploadClick(); });
+    main.setCommandHandler(MainCommand::GroupToPrinter, [this] { m_frame->DruckerDrucktextgruppeDownloadClick(); });
+    main.setCommandHandler(MainCommand::GroupFromPrinter, [this] { m_frame->DruckerDrucktextgruppeUploadClick(); });
+
+    m_thread = std::make_unique<link::ThreadDruckerSuche>(*m_search);
+    m_thread->start(QThread::NormalPriority);
+}
+
+PrinterLinkUi::~PrinterLinkUi()
+{
+    // The thread may be waiting for "found" to run here: serve it (as a
+    // no-op) until the thread has closed the port and ended.
+    m_stopping = true;
+    m_search->requestStop();
+    while (!m_thread->wait(20))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    m_thread.reset();
+}
+
+bool PrinterLinkUi::linkIndicatorGreen() const
+{
+    return m_main.linkIndicator()->palette().color(QPalette::Window) == colors::lime;
+}
+
+void PrinterLinkUi::startSearch()
+{
+    m_main.searchTimer()->setInterval(100);
+    m_main.searchTimer()->start();
+    m_search->setActive(true);
+}
+
+void PrinterLinkUi::found(int portNumber)
+{
+    if (m_stopping)
+        return;
+    // Turns the indicator green and stops the search timer.
+    m_main.printerFound(link::portHint(portNumber));
+}
+
+void PrinterLinkUi::Timer_StatusTimer()
+{
+    if (m_main.searchTimer()->isActive())
+        return;
+    try {
+        if (!m_poll->tick())
+            return;
+        m_main.setPrinterState(static_cast<quint8>(m_poll->printerState()));
+        m_main.setFlashFlag(m_poll->attention());
+    } catch (...) {
+    }
+}
+
+void PrinterLinkUi::applyTexts()
+{
+    link::PrinterStateTexts t;
+    t.appCaption = tx(mainkeys::caption);
+    t.searching = tx(k("AnsiString_OfflineDruckerNichtVorhanden"));
+    t.startingUp = tx(k("AnsiString_OnlineAufstarten"));
+    t.dateUpdate = tx(k("AnsiString_OnlineUpdateDatum"));
+    t.stop = tx(k("AnsiString_OnlineStop"));
+    t.printing = tx(k("AnsiString_OnlineDrucken"));
+    t.pcMode = tx(k("AnsiString_OnlinePC"));
+    t.error = tx(k("AnsiString_OnlineFehler"));
+    t.unknown = tx(k("AnsiString_OnlineStatusUnbekannt"));
+    t.transferRefused = tx(mainkeys::msg("DatumUpdateAktiv", false));
+    m_poll->setTexts(t);
+}
+
+PrinterLinkUi *installPrinterLink(TForm_Main &main, link::PrinterCommands *commands)
+{
+    return new PrinterLinkUi(main, commands ? *commands : link::PrinterCommands::process());
+}
+
+} // namespace tamrix

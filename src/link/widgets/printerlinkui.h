@@ -1,0 +1,77 @@
+#pragma once
+// The printer link in the main window: runs the search thread
+// ThreadDruckerSuche while the main window's search timer is enabled, turns
+// its "found" into the green link indicator and the port hint on the
+// user-interface thread, runs the status poll on each status-timer tick
+// (caption, attention flag, printer state, link-quality label, hand-back to
+// the search), and installs the printer frame and the group window with
+// the four transfer commands.
+//
+// installPrinterLink() creates it as a child of the main window; the search
+// thread stops (and closes the port) when the main window is destroyed.
+#include "link/printercommands.h"
+#include "link/printersearch.h"
+#include "link/printtransferlink.h"
+#include "link/statuspoll.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+
+namespace tamrix {
+
+class TForm_Main;
+class TFrame_Drucker;
+class TForm_DruckerUploadGruppe;
+
+class PrinterLinkUi : public QObject {
+    Q_OBJECT
+public:
+    // Creates the search thread (running, idle until the search timer is
+    // enabled), the printer frame and the group window, and hands the
+    // commands StartSearch, StatusPoll and the four transfers to `main`.
+    PrinterLinkUi(TForm_Main &main, link::PrinterCommands &commands);
+    ~PrinterLinkUi() override;
+
+    link::PrinterCommands &commands() { return m_commands; }
+    link::PrinterSearch &search() { return *m_search; }
+    link::StatusPoll &poll() { return *m_poll; }
+    link::ThreadDruckerSuche &thread() { return *m_thread; }
+    TFrame_Drucker *frame() const { return m_frame; }
+    TForm_DruckerUploadGruppe *groupWindow() const { return m_groupWindow; }
+
+    // The link indicator is green: the printer was found and the search is off.
+    bool linkIndicatorGreen() const;
+
+    // Starts the printer search: the search timer (100 ms) and the thread.
+    void startSearch();
+
+    // Pauses of the poll: a screen print or report runs, the firmware
+    // installer installs.
+    void setScreenPrintRunning(bool running) { m_poll->setScreenPrintRunning(running); }
+    void setInstallerBusy(bool busy) { m_poll->setInstallerBusy(busy); }
+
+    // One status-timer tick (the main window calls it while polling is allowed).
+    void Timer_StatusTimer();
+
+private:
+    void found(int portNumber);
+    void applyTexts();
+
+    TForm_Main &m_main;
+    link::PrinterCommands &m_commands;
+    std::unique_ptr<link::PrinterSearch> m_search;
+    std::unique_ptr<link::ThreadDruckerSuche> m_thread;
+    std::unique_ptr<link::StatusPoll> m_poll;
+    std::unique_ptr<CommandTransferPrinter> m_transferPrinter;
+    TFrame_Drucker *m_frame = nullptr;
+    TForm_DruckerUploadGruppe *m_groupWindow = nullptr;
+    std::atomic<bool> m_stopping{false};
+};
+
+// Creates the printer link of the main window on `commands` (the process's
+// command set by default).
+PrinterLinkUi *installPrinterLink(TForm_Main &main, link::PrinterCommands *commands = nullptr);
+
+} // namespace tamrix

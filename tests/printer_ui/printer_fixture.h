@@ -1,0 +1,171 @@
+#pragma once
+// The application's main window with its printer link against simulated
+// printers run as processes: each simulator's pseudo-terminal is entered
+// into the link's port catalogue under a chosen port number, message boxes
+// are answered by the test.
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "link/printercommands.h"
+#include "link/seriallink.h"
+#include "link/widgets/druckerframe.h"
+#include "link/widgets/druckeruploadgruppe.h"
+#include "link/widgets/printerlinkui.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QPushButton>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tamrix::printer_ui {
+
+// One simulated printer process, controlled through its standard input.
+class SimProcess {
+public:
+    ~SimProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool start(const QStringList &extra = {})
+    {
+        QStringList args{QStringLiteral("--no-register"), QStringLiteral("--startup-ms"), QStringLiteral("0")};
+        args += extra;
+        m_process.setProgram(QStringLiteral(TAMRIX_SIM_PATH));
+        m_process.setArguments(args);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        if (!m_process.waitForStarted(10000))
+            return false;
+        const QByteArray line = readLine();
+        m_device = QString::fromUtf8(line).trimmed();
+        return m_device.startsWith(QLatin1Char('/'));
+    }
+
+    QString device() const { return m_device; }
+
+    // One control command and its JSON answer.
+    QJsonObject command(const QString &line)
+    {
+        m_process.write(line.toUtf8() + '\n');
+        m_process.waitForBytesWritten(2000);
+        return QJsonDocument::fromJson(readLine()).object();
+    }
+    QJsonObject status() { return command(QStringLiteral("status")).value(QStringLiteral("status")).toObject(); }
+    QJsonObject stats() { return command(QStringLiteral("stats")).value(QStringLiteral("stats")).toObject(); }
+
+private:
+    QByteArray readLine()
+    {
+        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
+            m_process.waitForReadyRead(100);
+        return m_process.readLine();
+    }
+
+    QProcess m_process;
+    QString m_device;
+};
+
+class PrinterUiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAMRIX_NO_SOUND", "1");
+        base = tmp.path() + QStringLiteral("/base");
+        QDir().mkpath(base + QStringLiteral("/BIN"));
+        setMessageHandler([this](const MessageRecord &m) {
+            messages.push_back(m);
+            if (onMessage)
+                return onMessage(m);
+            return m.buttons == MsgButtons::RetryCancel ? MsgAnswer::Cancel
+                   : m.buttons == MsgButtons::YesNo     ? MsgAnswer::No
+                                                        : MsgAnswer::Ok;
+        });
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        commands.reset();
+        link.reset();
+        setMessageHandler({});
+    }
+
+    // Starts a simulator to be found under port `number`.
+    SimProcess &addPrinter(int number, const QStringList &extra = {})
+    {
+        auto sim = std::make_unique<SimProcess>();
+        EXPECT_TRUE(sim->start(extra));
+        ports.append(link::PortEntry{number, sim->device(), QStringLiteral("USB VCP simulated printer")});
+        sims.push_back(std::move(sim));
+        return *sims.back();
+    }
+
+    // The main window with its printer link, through its start-up.
+    TForm_Main &start()
+    {
+        const QList<link::PortEntry> entries = ports;
+        link = std::make_unique<link::SerialLink>([entries] { return link::PortCatalogue(entries); });
+        commands = std::make_unique<link::PrinterCommands>(*link);
+        MainWindowOptions o;
+        o.startFolder = base + QStringLiteral("/BIN");
+        o.baseFolder = base;
+        o.startTimers = false;
+        window = std::make_unique<TForm_Main>(o);
+        ui = installPrinterLink(*window, commands.get());
+        ui->frame()->setTickInterval(1);
+        window->show();
+        window->runStartup();
+        return *window;
+    }
+
+    bool waitFor(const std::function<bool()> &condition, int ms = 15000)
+    {
+        return QTest::qWaitFor(condition, ms);
+    }
+    bool waitForCaption(const QString &caption, int ms = 15000)
+    {
+        return waitFor([&] { return window->windowTitle() == caption; }, ms);
+    }
+    bool indicatorGreen() const { return ui->linkIndicatorGreen(); }
+    QString portHint() const { return window->findChild<QFrame *>(QStringLiteral("Panel_LinksUnten"))->toolTip(); }
+    bool sawMessage(const QString &text) const
+    {
+        for (const MessageRecord &m : messages)
+            if (m.text == text)
+                return true;
+        return false;
+    }
+    bool waitForMessage(const QString &text, int ms = 60000)
+    {
+        return waitFor([&] { return sawMessage(text); }, ms);
+    }
+
+    static QString caption(const char *state)
+    {
+        return QStringLiteral("Tamrix - Verlano AG    [") + QString::fromUtf8(state);
+    }
+
+    QTemporaryDir tmp;
+    QString base;
+    QList<link::PortEntry> ports;
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    std::unique_ptr<link::SerialLink> link;
+    std::unique_ptr<link::PrinterCommands> commands;
+    std::unique_ptr<TForm_Main> window;
+    PrinterLinkUi *ui = nullptr;
+    std::vector<MessageRecord> messages;
+    std::function<MsgAnswer(const MessageRecord &)> onMessage;
+};
+
+} // namespace tamrix::printer_ui

@@ -1,0 +1,278 @@
+// The printer link of the application against simulated printers: search,
+// status caption and attention, transfers through the printer frame, the
+// transfer guard and the hand-back to the search.
+#include "printer_fixture.h"
+
+#include "model/objectdraw.h"
+#include "model/widgets/printframe.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonArray>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <QTimer>
+
+namespace tamrix::printer_ui {
+
+namespace {
+const char *const kStop = "Drucker im Zustand 'Stop']";
+const QString kDownloadDone = QStringLiteral("Download erfolgreich beendet.");
+const QString kDownloadFailed = QStringLiteral("Download war nicht erfolgreich.");
+const QString kUploadDone = QStringLiteral("Upload erfolgreich beendet.");
+const QString kDateDiffers = QStringLiteral("Datum und Zeit von Computer und Drucker stimmen nicht überein.");
+
+// Gives print text `number` a small picture so that its slot differs.
+void fillPicture(TForm_Main &w, int number, int bars)
+{
+    QImage img(80, 30, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (int b = 0; b < bars; ++b)
+        for (int y = 0; y < 30; ++y)
+            img.setPixelColor(4 + b * 8, y, Qt::black);
+    TPrintFrame *f = w.printFrame(number);
+    PrintObject *o = f->text().insertObject(kKindGraphic, 20, 10);
+    o->setPicture(img);
+    f->text().setMode(0);
+    f->syncFromText();
+}
+
+bool allSlotsFilled(SimProcess &sim)
+{
+    const QJsonArray empty = sim.status().value(QStringLiteral("slotEmpty")).toArray();
+    if (empty.size() != 8)
+        return false;
+    for (const QJsonValue &v : empty)
+        if (v.toBool())
+            return false;
+    return true;
+}
+} // namespace
+
+TEST_F(PrinterUiTest, StartupFindsPrinterAndPollsItsState)
+{
+    SimProcess &sim = addPrinter(3);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    EXPECT_TRUE(indicatorGreen());
+    EXPECT_FALSE(w.searchTimer()->isActive());
+    EXPECT_EQ(portHint(), QStringLiteral("COM3"));
+    EXPECT_EQ(w.printerState(), 3);
+    EXPECT_FALSE(w.flashFlag());
+    EXPECT_TRUE(waitFor([&] { return w.linkQualityLabel()->text() == QStringLiteral("100%"); }, 3000));
+
+    // Error state 12: its error number in the caption, and the window flashes
+    // once per date-timer tick.
+    sim.command(QStringLiteral("state 12"));
+    ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'Fehler' - E21]")));
+    EXPECT_TRUE(w.flashFlag());
+    const int flashes = flashCount();
+    EXPECT_TRUE(waitFor([&] { return flashCount() >= flashes + 2; }, 5000));
+
+    sim.command(QStringLiteral("state 3"));
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    EXPECT_FALSE(w.flashFlag());
+}
+
+TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
+{
+    SimProcess &sim = addPrinter(3);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    for (int n = 1; n <= 8; ++n)
+        fillPicture(w, n, n);
+
+    // With TAMRIX_SCREENSHOT_DIR the printer frame during the download and
+    // the group window after the upload are saved for a look by eye.
+    const QString shots = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
+    bool shotTaken = false;
+    int maxProgress = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        maxProgress = std::max(maxProgress, ui->frame()->progressBar()->value());
+        if (!shots.isEmpty() && !shotTaken && ui->frame()->isTransferRunning() &&
+            w.currentNumber() == 3 && ui->frame()->progressBar()->value() > 1500) {
+            shotTaken = true;
+            w.grab().save(shots + QStringLiteral("/printer_frame_download.png"));
+        }
+        if (ui->frame()->isTransferRunning()) {
+            EXPECT_FALSE(ui->frame()->okButton()->isEnabled());
+            EXPECT_FALSE(w.isGroupView());
+        }
+    });
+    watch.start(20);
+    QTest::keyClick(&w, Qt::Key_F5);
+    ASSERT_TRUE(waitForMessage(kDownloadDone, 120000));
+    watch.stop();
+    EXPECT_GT(maxProgress, 0);
+    EXPECT_TRUE(w.isGroupView()) << "a successful download closes the printer frame";
+    EXPECT_TRUE(allSlotsFilled(sim));
+    EXPECT_EQ(sim.stats().value(QStringLiteral("writesOutsidePc")).toInt(), 0);
+    // The group window shows what was sent.
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(ui->groupWindow()->printFrame(n)->text().objectCount(), 1) << n;
+    // The printer is back in state 3 and polled again.
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+
+    // F6 reads all eight slots back into the group window, shown modally.
+    for (int n = 1; n <= 8; ++n)
+        ui->groupWindow()->printFrame(n)->Clear();
+    bool shown = false;
+    std::array<int, 8> objects{};
+    std::array<int, 8> lengths{};
+    ui->frame()->beforeGroupWindow = [&](TForm_DruckerUploadGruppe *g) {
+        shown = true;
+        for (int n = 1; n <= 8; ++n) {
+            objects[size_t(n - 1)] = g->printFrame(n)->text().objectCount();
+            lengths[size_t(n - 1)] = g->printFrame(n)->GetParameters().DrucktextLaenge;
+        }
+        QTimer::singleShot(shots.isEmpty() ? 50 : 500, g, [g, shots] {
+            if (!shots.isEmpty())
+                g->grab().save(shots + QStringLiteral("/group_window_upload.png"));
+            QTest::keyClick(g, Qt::Key_Escape);
+        });
+    };
+    messages.clear();
+    QTest::keyClick(&w, Qt::Key_F6);
+    ASSERT_TRUE(waitFor([&] { return shown && w.isGroupView(); }, 120000));
+    EXPECT_TRUE(sawMessage(kUploadDone));
+    for (int n = 1; n <= 8; ++n) {
+        EXPECT_EQ(objects[size_t(n - 1)], 1) << "one picture per slot, " << n;
+        EXPECT_EQ(lengths[size_t(n - 1)], 42) << n;
+    }
+    // The picture read back holds the bars that were sent (one column each).
+    const QImage back = ui->groupWindow()->printFrame(3)->text().object(0)->picture;
+    int dark = 0;
+    for (int x = 0; x < back.width(); ++x)
+        if (qGray(back.pixel(x, 25)) < 128)
+            ++dark;
+    EXPECT_EQ(dark, 3);
+}
+
+TEST_F(PrinterUiTest, DifferentDateIsRefusedBeforeAnythingIsWritten)
+{
+    SimProcess &sim = addPrinter(3, {QStringLiteral("--clock-offset"), QStringLiteral("-2d")});
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    sim.command(QStringLiteral("reset-stats"));
+    w.transferCommand(MainCommand::GroupToPrinter);
+    ASSERT_TRUE(waitForMessage(kDateDiffers));
+    EXPECT_EQ(messages.back().icon, MsgIcon::Error);
+    EXPECT_TRUE(w.isGroupView());
+    const QJsonObject stats = sim.stats();
+    EXPECT_EQ(stats.value(QStringLiteral("writeRequests")).toInt(), 0);
+    EXPECT_EQ(stats.value(QStringLiteral("stateSets")).toInt(), 0);
+}
+
+TEST_F(PrinterUiTest, PulledCableEndsDownloadAndRetryWaitsForThePrinter)
+{
+    SimProcess &sim = addPrinter(3);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    fillPicture(w, 1, 5);
+
+    int failures = 0;
+    onMessage = [&](const MessageRecord &m) {
+        if (m.text != kDownloadFailed)
+            return MsgAnswer::Ok;
+        ++failures;
+        EXPECT_EQ(m.buttons, MsgButtons::RetryCancel);
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+        // Cable back in: retry once the printer answers and the indicator is green.
+        EXPECT_TRUE(waitFor(
+            [&] { return sim.status().value(QStringLiteral("silentMs")).toInt() == 0 && indicatorGreen(); }, 20000));
+        return MsgAnswer::Retry;
+    };
+    // At the frame's own pace, so that the cable is pulled while the raster is written.
+    ui->frame()->setTickInterval(TFrame_Drucker::kTickMs);
+    w.transferCommand(MainCommand::TextToPrinter);
+    ASSERT_TRUE(ui->frame()->isTransferRunning());
+    ASSERT_TRUE(waitFor([&] { return ui->frame()->progressBar()->value() >= 250; }, 30000));
+    // Transfer ticks and status polls share the dead link (about 110 ms per
+    // request): ten failed transfer steps take a little over 2 s.
+    sim.command(QStringLiteral("silent 4"));
+    ASSERT_TRUE(waitForMessage(kDownloadDone, 60000));
+    EXPECT_GE(failures, 1);
+    EXPECT_TRUE(w.isGroupView());
+    EXPECT_FALSE(sim.status().value(QStringLiteral("slotEmpty")).toArray().at(0).toBool());
+}
+
+TEST_F(PrinterUiTest, CancelAfterFailureClosesTheFrame)
+{
+    SimProcess &sim = addPrinter(3);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    sim.command(QStringLiteral("silent 3"));
+    w.transferCommand(MainCommand::TextToPrinter);
+    ASSERT_TRUE(waitForMessage(kDownloadFailed, 60000));
+    EXPECT_EQ(messages.back().buttons, MsgButtons::RetryCancel);
+    EXPECT_TRUE(waitFor([&] { return w.isGroupView(); }, 2000));
+    EXPECT_FALSE(ui->frame()->isTransferRunning());
+}
+
+TEST_F(PrinterUiTest, DateUpdateRefusesAllFourTransfers)
+{
+    SimProcess &sim = addPrinter(3);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    sim.command(QStringLiteral("date-update 30"));
+    ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'Update Datum']")));
+    EXPECT_TRUE(w.flashFlag());
+    const QString refusal = QStringLiteral("Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\n"
+                                           "Bitte warten Sie, bis dies beendet ist.");
+    for (MainCommand c : {MainCommand::GroupToPrinter, MainCommand::TextToPrinter, MainCommand::GroupFromPrinter,
+                          MainCommand::TextFromPrinter}) {
+        messages.clear();
+        w.transferCommand(c);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, refusal);
+        EXPECT_EQ(messages[0].icon, MsgIcon::Information);
+        EXPECT_TRUE(w.isGroupView());
+        EXPECT_FALSE(ui->frame()->isTransferRunning());
+    }
+}
+
+TEST_F(PrinterUiTest, LostPrinterHandsBackToSearchWhichGoesOnAfterTheLostPort)
+{
+    SimProcess &first = addPrinter(3);
+    addPrinter(5);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    ASSERT_EQ(portHint(), QStringLiteral("COM3"));
+
+    QElapsedTimer lost;
+    lost.start();
+    first.command(QStringLiteral("silent 60"));
+    // A few lost replies change nothing visible.
+    QTest::qWait(800);
+    EXPECT_EQ(w.windowTitle(), caption(kStop));
+    EXPECT_TRUE(indicatorGreen());
+    // After 30 failed polls the search takes over: red indicator, search caption.
+    ASSERT_TRUE(waitFor([&] { return w.windowTitle().contains(QStringLiteral("[Drucker wird gesucht")); }, 20000));
+    EXPECT_GE(lost.elapsed(), 2900);
+    // The printer on the next port answers.
+    ASSERT_TRUE(waitFor([&] { return portHint() == QStringLiteral("COM5"); }, 20000));
+    EXPECT_TRUE(indicatorGreen());
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    EXPECT_EQ(ui->search().lastTriedPort(), 5);
+}
+
+TEST_F(PrinterUiTest, SearchCaptionAnimatesWhileNoPrinterAnswers)
+{
+    addPrinter(3, {QStringLiteral("--silent"), QStringLiteral("60")});
+    TForm_Main &w = start();
+    QSet<QString> seen;
+    waitFor(
+        [&] {
+            seen.insert(w.windowTitle());
+            return seen.size() >= 3;
+        },
+        5000);
+    EXPECT_TRUE(seen.contains(QStringLiteral("Tamrix - Verlano AG    [Drucker wird gesucht.]")) ||
+                seen.contains(QStringLiteral("Tamrix - Verlano AG    [Drucker wird gesucht..]")));
+    EXPECT_FALSE(indicatorGreen());
+    EXPECT_TRUE(portHint().isEmpty());
+}
+
+} // namespace tamrix::printer_ui
