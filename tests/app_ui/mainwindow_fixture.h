@@ -37,19 +37,21 @@ protected:
         setMessageHandler({});
     }
 
-    // Creates the window and runs its start-up.
-    TForm_Main &start()
+    // Creates the window and runs its start-up (at once, or through the
+    // start-up timer when `timers`).
+    TForm_Main &start(bool timers = false)
     {
         MainWindowOptions o;
         o.startFolder = base + QStringLiteral("/BIN");
         o.baseFolder = base;
-        o.startTimers = false;
+        o.startTimers = timers;
         window = std::make_unique<TForm_Main>(o);
         window->setFileDialog([this](const FileDialogRequest &r) {
             requests.push_back(r);
             return dialogAnswer;
         });
-        window->runStartup();
+        if (!timers)
+            window->runStartup();
         return *window;
     }
 

@@ -407,3 +407,17 @@ TEST_F(MainWindowTest, DatePanelAndLinkLabelToggleOnClick)
     QTest::mouseClick(w.findChild<QFrame *>(QStringLiteral("Panel_LinksUnten")), Qt::LeftButton);
     EXPECT_TRUE(w.linkQualityLabel()->isVisibleTo(w.linkIndicator()));
 }
+
+TEST_F(MainWindowTest, StartupTimerRunsItsStepsAndKeepsTheWindowInvisibleUntilStepOne)
+{
+    TForm_Main &w = start(true);
+    EXPECT_EQ(w.windowOpacity(), 0.0);
+    EXPECT_TRUE(w.startupTimer()->isActive());
+    EXPECT_EQ(w.startupTimer()->interval(), 10);
+    for (int i = 0; i < 200 && !w.startup().finished(); ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(w.startup().finished());
+    EXPECT_FALSE(w.startupTimer()->isActive());
+    EXPECT_EQ(w.windowOpacity(), 1.0);
+    EXPECT_TRUE(w.statusTimer()->isActive());
+}
