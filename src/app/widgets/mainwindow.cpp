@@ -241,6 +241,7 @@ void TForm_Main::buildLayout()
 
     // Header of the group view.
     m_panelObenTop = panel(this, "Panel_ObenTop", 103, 3, 687, 27, QFrame::Sunken);
+    fill(m_panelObenTop, m_faceColour); // opaque: the two header panels lie on each other
     m_labelGruppenname = new QLabel(m_panelObenTop);
     m_labelGruppenname->setObjectName(QStringLiteral("Label_Gruppenname"));
     m_labelGruppenname->setGeometry(34, 1, 568, 25);
@@ -258,6 +259,7 @@ void TForm_Main::buildLayout()
 
     // Header of a work frame.
     m_panelObenElse = panel(this, "Panel_ObenElse", 103, 3, 687, 27, QFrame::Sunken);
+    fill(m_panelObenElse, m_faceColour);
     m_labelObenElse = new QLabel(m_panelObenElse);
     m_labelObenElse->setObjectName(QStringLiteral("Label_ObenElse"));
     m_labelObenElse->setGeometry(34, 1, 568, 25);
