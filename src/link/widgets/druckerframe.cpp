@@ -94,6 +94,8 @@ TFrame_Drucker::TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, Trans
     : QWidget(parent), m_main(main), m_printer(printer), m_renderer(std::move(renderer)), m_groupWindow(groupWindow)
 {
     setObjectName(QStringLiteral("Frame_Drucker"));
+    // Opaque: the frame covers the group view in the client area.
+    fillBackground(this, m_main.darkerFaceColour());
     defineTexts();
     buildLayout();
 
