@@ -1,0 +1,61 @@
+#include "edit/widgets/editinstall.h"
+
+#include "app/widgets/mainwindow.h"
+#include "edit/widgets/editframe.h"
+
+#include <QToolButton>
+
+namespace tamrix {
+
+TFrame_Bearbeiten *installEditFrame(TForm_Main &main)
+{
+    auto *frame = new TFrame_Bearbeiten;
+    frame->setTempFolder(main.folder(Folder::Tmp));
+    main.installWorkFrame(WorkFrameKind::Edit, frame, QString::fromLatin1(TFrame_Bearbeiten::kTitleKey));
+    TForm_Main *m = &main;
+
+    main.setCommandHandler(MainCommand::BeginEdit, [m, frame] {
+        TPrintFrame *current = m->currentPrintFrame();
+        if (!current || !m->isGroupView())
+            return;
+        m->openWorkFrame(WorkFrameKind::Edit);
+        frame->BeginEdit(current);
+    });
+
+    QObject::connect(frame, &TFrame_Bearbeiten::editingFinished, m, [m] {
+        m->closeWorkFrame(WorkFrameKind::Edit);
+        // The view buttons are released and the group shows its normal view.
+        for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
+            if (QToolButton *b = m->button(QLatin1String(name)))
+                b->setChecked(false);
+        m->SpeedButton_ShowParameterXClick();
+    });
+    QObject::connect(frame, &TFrame_Bearbeiten::groupChanged, m, [m] { m->markGroupChanged(); });
+    QObject::connect(frame, &TFrame_Bearbeiten::exportEnabled, m, [m](bool on) {
+        if (QToolButton *b = m->button(QStringLiteral("SpeedButton_Exportieren")))
+            b->setEnabled(on);
+    });
+    QObject::connect(frame, &TFrame_Bearbeiten::viewButtonsReleased, m, [m] {
+        for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"})
+            if (QToolButton *b = m->button(QLatin1String(name)))
+                b->setChecked(false);
+    });
+
+    // While editing, the parameter and date view buttons act on the working
+    // print frame (after the main window's own handlers, which keep at most
+    // one of the two pressed).
+    QToolButton *param = m->button(QStringLiteral("SpeedButton_ShowParameterX"));
+    QToolButton *date = m->button(QStringLiteral("SpeedButton_ShowDatum"));
+    auto applyView = [frame, param, date] {
+        if (!frame->isEditing() || frame->isHidden())
+            return;
+        frame->showView(param && param->isChecked() ? 1 : date && date->isChecked() ? 2 : 0);
+    };
+    if (param)
+        QObject::connect(param, &QToolButton::clicked, frame, applyView);
+    if (date)
+        QObject::connect(date, &QToolButton::clicked, frame, applyView);
+    return frame;
+}
+
+} // namespace tamrix

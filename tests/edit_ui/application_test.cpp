@@ -1,0 +1,175 @@
+// The edit frame inside the main window: a print text made with two text
+// objects and a date object, its parameters set, taken over with "OK",
+// saved with the group and found again by a new main window. With
+// TAMRIX_EDIT_SCREENSHOTS=<folder> every page is saved there as PNG.
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "edit/widgets/editframe.h"
+#include "edit/widgets/editinstall.h"
+#include "edit/widgets/livenumberedit.h"
+#include "edit/widgets/objecteditors.h"
+#include "edit/widgets/parameterframe.h"
+#include "model/datetext.h"
+#include "model/widgets/printelement.h"
+#include "model/widgets/printframe.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace tamrix;
+
+namespace {
+
+class EditInMainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("TAMRIX_NO_SOUND", "1");
+        base = tmp.path() + QStringLiteral("/base");
+        QDir().mkpath(base + QStringLiteral("/BIN"));
+        setMessageHandler([this](const MessageRecord &m) {
+            messages.push_back(m);
+            return m.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        window.reset();
+        setMessageHandler({});
+    }
+    TForm_Main &start()
+    {
+        MainWindowOptions o;
+        o.startFolder = base + QStringLiteral("/BIN");
+        o.baseFolder = base;
+        o.startTimers = false;
+        window = std::make_unique<TForm_Main>(o);
+        window->setFileDialog([this](const FileDialogRequest &) { return FileDialogAnswer{true, groupFile}; });
+        frame = installEditFrame(*window);
+        window->runStartup();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *window;
+    }
+    void shot(const char *name)
+    {
+        const QString folder = qEnvironmentVariable("TAMRIX_EDIT_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(30);
+        window->grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")), "PNG");
+    }
+    PrintText &work() { return frame->workingFrame()->text(); }
+    void clickArea(QPoint pos) { QTest::mouseClick(frame->workingFrame()->printArea(), Qt::LeftButton, {}, pos); }
+    void clickObject(int i) { QTest::mouseClick(frame->elementOf(work().object(i)), Qt::LeftButton, {}, QPoint(2, 2)); }
+
+    ScopedToday today{QDate(2024, 3, 5)};
+    QTemporaryDir tmp;
+    QString base;
+    QString groupFile;
+    std::unique_ptr<TForm_Main> window;
+    TFrame_Bearbeiten *frame = nullptr;
+    std::vector<MessageRecord> messages;
+};
+
+} // namespace
+
+TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
+{
+    TForm_Main &w = start();
+    groupFile = w.folder(Folder::Data) + QStringLiteral("Eier.tmg");
+    w.setGroupChanged(false);
+    w.DrucktextBearbeitenClick();
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_FALSE(w.isGroupView());
+    EXPECT_FALSE(w.button(QStringLiteral("SpeedButton_Drucker"))->isEnabled());
+    shot("edit-0-start");
+
+    frame->pageButton(edit::kPageEinfuegen)->click();
+    clickArea(QPoint(6, 2));
+    clickArea(QPoint(6, 27));
+    frame->setInsertChoice(1);
+    clickArea(QPoint(330, 12));
+    ASSERT_EQ(work().objectCount(), 3);
+    shot("edit-1-einfuegen");
+
+    frame->pageButton(edit::kPageBearbeiten)->click();
+    clickObject(0);
+    frame->textEditor()->textEdit()->setText(QStringLiteral("Freiland"));
+    clickObject(1);
+    frame->textEditor()->textEdit()->setText(QStringLiteral("0-DE-0312341"));
+    frame->textEditor()->heightEdit()->lineEdit()->setText(QStringLiteral("14"));
+    shot("edit-3-bearbeiten-text");
+    clickObject(2);
+    EXPECT_TRUE(frame->dateEditor()->isVisible());
+    EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_Exportieren"))->isEnabled());
+    shot("edit-3-bearbeiten-datum");
+
+    frame->pageButton(edit::kPageVerschieben)->click();
+    shot("edit-2-verschieben-maus");
+    frame->setMoveMode(edit::MoveMode::Ausrichten);
+    clickObject(2);
+    frame->alignButton(edit::AlignButton::Rechts)->click();
+    shot("edit-2-verschieben-ausrichten");
+
+    frame->pageButton(edit::kPageParameter)->click();
+    frame->parameterEditor()->editDrucktextLaenge()->lineEdit()->setText(QStringLiteral("36"));
+    frame->parameterEditor()->editAnzahl()->lineEdit()->setText(QStringLiteral("2"));
+    shot("edit-5-parameter");
+    frame->pageButton(edit::kPageEntfernen)->click();
+    shot("edit-4-entfernen");
+    frame->pageButton(edit::kPageDruckkopf)->click();
+    shot("edit-6-druckkopf");
+
+    w.button(QStringLiteral("SpeedButton_ShowParameterX"))->click();
+    EXPECT_FALSE(frame->workingFrame()->isEnabled());
+    shot("edit-7-ansicht-parameter");
+    w.button(QStringLiteral("SpeedButton_ShowParameterX"))->click();
+    EXPECT_TRUE(frame->workingFrame()->isEnabled());
+
+    frame->okButton()->click();
+    EXPECT_TRUE(w.isGroupView());
+    EXPECT_TRUE(w.isGroupChanged());
+    shot("edit-8-gruppe");
+    ASSERT_EQ(w.printFrame(1)->text().objectCount(), 3);
+
+    w.DrucktextgruppeSpeichernSpeichernClick();
+    EXPECT_FALSE(w.isGroupChanged());
+    w.writeLastState();
+    window.reset();
+
+    TForm_Main &again = start();
+    const PrintText &t = again.printFrame(1)->text();
+    ASSERT_EQ(t.objectCount(), 3);
+    EXPECT_EQ(t.object(0)->text, QStringLiteral("Freiland"));
+    EXPECT_EQ(t.object(1)->text, QStringLiteral("0-DE-0312341"));
+    EXPECT_EQ(t.object(1)->font.size, 14);
+    EXPECT_EQ(t.object(2)->kind, kKindDate);
+    EXPECT_EQ(t.object(2)->left, 42 * 12 - t.object(2)->width); // aligned before the length changed
+    EXPECT_EQ(t.parameters().DrucktextLaenge, 36);
+    EXPECT_EQ(t.parameters().Anzahl, 2);
+}
+
+TEST_F(EditInMainWindowTest, CancelKeepsTheGroupAndItsSavedState)
+{
+    TForm_Main &w = start();
+    w.setGroupChanged(false);
+    w.DrucktextBearbeitenClick();
+    frame->pageButton(edit::kPageEinfuegen)->click();
+    clickArea(QPoint(20, 10));
+    frame->cancelButton()->click();
+    EXPECT_TRUE(w.isGroupView());
+    EXPECT_FALSE(w.isGroupChanged());
+    EXPECT_EQ(w.printFrame(1)->text().objectCount(), 0);
+    EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_Drucker"))->isEnabled());
+
+    w.DrucktextBearbeitenClick(); // OK without changes
+    frame->okButton()->click();
+    EXPECT_FALSE(w.isGroupChanged());
+}
