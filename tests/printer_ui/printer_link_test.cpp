@@ -7,12 +7,15 @@
 #include "model/widgets/printframe.h"
 
 #include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QProgressBar>
 #include <QSet>
 #include <QTimer>
+#include <QToolButton>
 
 namespace tamrix::printer_ui {
 
@@ -148,6 +151,58 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
         if (qGray(back.pixel(x, 25)) < 128)
             ++dark;
     EXPECT_EQ(dark, 3);
+}
+
+TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
+{
+    SimProcess &sim = addPrinter(3);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    fillPicture(w, 1, 4);
+    w.printFrame(1)->text().setParameters([] {
+        PrintParameters p;
+        p.Anzahl = 2;
+        p.DrucktextLaenge = 30;
+        p.Lage = 1;
+        return p;
+    }());
+    w.transferCommand(MainCommand::TextToPrinter);
+    ASSERT_TRUE(waitForMessage(kDownloadDone));
+    ASSERT_TRUE(w.isGroupView());
+
+    // An empty slot: success, the frame stays open and empty, parameters unknown.
+    TFrame_Drucker *frame = ui->frame();
+    w.setCurrentPrintFrame(2);
+    messages.clear();
+    w.transferCommand(MainCommand::TextFromPrinter);
+    ASSERT_TRUE(waitForMessage(kUploadDone));
+    EXPECT_FALSE(w.isGroupView());
+    EXPECT_EQ(frame->printFrame()->text().objectCount(), 0);
+    EXPECT_EQ(frame->parameterEdit(QStringLiteral("Anzahl"))->text(), QStringLiteral("?"));
+    EXPECT_TRUE(frame->okButton()->isEnabled());
+    EXPECT_TRUE(frame->actionButton(TFrame_Drucker::Transfer::Upload)->isEnabled());
+    EXPECT_FALSE(frame->actionButton(TFrame_Drucker::Transfer::Download)->isEnabled());
+    QTest::mouseClick(frame->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.isGroupView());
+
+    // The slot written before, read with a printer whose date differs: the
+    // success message, then the warning; the print text is shown all the same.
+    sim.command(QStringLiteral("clock-offset -172800"));
+    w.setCurrentPrintFrame(1);
+    messages.clear();
+    w.transferCommand(MainCommand::TextFromPrinter);
+    ASSERT_TRUE(waitForMessage(kDateDiffers));
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].text, kUploadDone);
+    EXPECT_EQ(messages[1].icon, MsgIcon::Warning);
+    EXPECT_EQ(frame->printFrame()->text().objectCount(), 1);
+    EXPECT_EQ(frame->printFrame()->numberCaption(), QStringLiteral("1"));
+    EXPECT_EQ(frame->parameterEdit(QStringLiteral("Anzahl"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(frame->parameterEdit(QStringLiteral("DrucktextLaenge"))->text(), QStringLiteral("30"));
+    EXPECT_EQ(frame->parameterGroup()->title(), QStringLiteral("X (Gesamtlänge 70 mm)"));
+    EXPECT_EQ(frame->printFrame()->GetParameters().Lage, 1);
+    QTest::mouseClick(frame->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.isGroupView());
 }
 
 TEST_F(PrinterUiTest, DifferentDateIsRefusedBeforeAnythingIsWritten)
