@@ -6,6 +6,7 @@
 #include "app/widgets/messages.h"
 #include "edit/widgets/editframe.h"
 #include "edit/widgets/editinstall.h"
+#include "edit/widgets/fontdialog.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/objecteditors.h"
 #include "edit/widgets/parameterframe.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -106,6 +108,16 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     frame->textEditor()->textEdit()->setText(QStringLiteral("0-DE-0312341"));
     frame->textEditor()->heightEdit()->lineEdit()->setText(QStringLiteral("14"));
     shot("edit-3-bearbeiten-text");
+    // The font dialog over the text editor; cancelled, so nothing changes.
+    QTimer::singleShot(50, window.get(), [this] {
+        TForm_Font &dialog = TForm_Font::instance();
+        const QString folder = qEnvironmentVariable("TAMRIX_EDIT_SCREENSHOTS");
+        if (!folder.isEmpty())
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("edit-9-schrift.png")), "PNG");
+        dialog.BitBtn_CancelClick();
+    });
+    frame->textEditor()->fontButton()->click();
+    EXPECT_EQ(work().object(1)->font.size, 14);
     clickObject(2);
     EXPECT_TRUE(frame->dateEditor()->isVisible());
     EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_Exportieren"))->isEnabled());

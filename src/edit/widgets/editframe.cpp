@@ -71,6 +71,7 @@ TFrame_Bearbeiten::TFrame_Bearbeiten(QWidget *parent)
     setObjectName(QStringLiteral("Frame_Bearbeiten"));
     resize(685, 513);
     setFont(QFont(QStringLiteral("Verdana"), 8));
+    fillBackground(this, AppServices::darkerFaceColour()); // covers the group view
 
     TextRegistry &reg = TextRegistry::instance();
     reg.define(QString::fromLatin1(kTitleKey), QStringLiteral("Bearbeiten"));
@@ -414,6 +415,7 @@ void TFrame_Bearbeiten::BeginEdit(TPrintFrame *groupFrame)
     setInsertChoice(0);
     setPage(edit::kNoPage);
 
+    fillBackground(this, AppServices::darkerFaceColour());
     fillBackground(m_bottom, AppServices::panelColour());
     show();
     raise();

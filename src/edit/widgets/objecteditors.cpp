@@ -66,7 +66,7 @@ FontEditorFrame::FontEditorFrame(const QString &objectName, const QString &keyPr
     setObjectName(objectName);
     m_fontGroup = new QGroupBox(this);
     m_fontGroup->setObjectName(QStringLiteral("GroupBox_Schriftart"));
-    m_fontGroup->setGeometry(8, 92, 664, 96);
+    m_fontGroup->setGeometry(8, 92, 650, 96);
 
     m_fontButton = new QPushButton(m_fontGroup);
     m_fontButton->setObjectName(QStringLiteral("SpeedButton_Schriftart"));
@@ -202,7 +202,7 @@ TFrame_BearbeitenText::TFrame_BearbeitenText(WorkingSelection *selection, QWidge
 {
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox_Text"));
-    group->setGeometry(8, 4, 664, 80);
+    group->setGeometry(8, 4, 650, 80);
     bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Text->Caption"), QStringLiteral("Text Objekt"));
     bindText(label(group, QStringLiteral("Label_Eingabe"), {12, 34, 70, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_Eingabe->Caption"), QStringLiteral("Eingabe:"));
@@ -258,7 +258,7 @@ TFrame_BearbeitenDatum::TFrame_BearbeitenDatum(WorkingSelection *selection, QWid
 {
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox_Datum"));
-    group->setGeometry(8, 4, 664, 80);
+    group->setGeometry(8, 4, 650, 80);
     bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Datum->Caption"), QStringLiteral("Datum Objekt"));
 
     bindText(label(group, QStringLiteral("Label_Format"), {12, 34, 56, 21}), "text",
