@@ -205,6 +205,45 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     EXPECT_TRUE(w.isGroupView());
 }
 
+TEST_F(PrinterUiTest, DateValuesThePrinterCannotDateAreRefusedAndTheFrameCloses)
+{
+    // A printer that dates only -28..+28 days and knows no change modes from 4 on.
+    SimProcess &sim = addPrinter(3, {QStringLiteral("--profile"), QStringLiteral("KAL-old")});
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitFor([&] { return w.windowTitle().startsWith(caption("Drucker im Zustand '")); }));
+    // Older firmware reports every state but PC mode as printing.
+    const int stateBefore = w.printerState();
+    struct Case {
+        int offset;
+        int changeMode;
+        const char *message;
+    };
+    const Case cases[] = {
+        {30, 0, "Drucker unterstützt nur Datierung von -28..+28 Tagen."},
+        {0, 5, "Drucker unterstützt den Datumswechselmodus nicht."},
+    };
+    for (const Case &c : cases) {
+        TPrintFrame *f = w.printFrame(1);
+        f->Clear();
+        PrintObject *d = f->text().insertObject(kKindDate, 10, 5);
+        d->dateOffset = static_cast<std::int8_t>(c.offset);
+        d->changeMode = static_cast<std::uint8_t>(c.changeMode);
+        updateDateText(*d);
+        drawObject(*d);
+        f->text().setMode(0);
+        f->syncFromText();
+        messages.clear();
+        w.transferCommand(MainCommand::TextToPrinter);
+        const QString expected = QString::fromUtf8(c.message);
+        ASSERT_TRUE(waitForMessage(expected)) << c.message;
+        EXPECT_EQ(messages.back().icon, MsgIcon::Error);
+        EXPECT_TRUE(w.isGroupView());
+        // The state kept before the transfer was given back before the message.
+        EXPECT_EQ(sim.status().value(QStringLiteral("state")).toInt(), stateBefore);
+        EXPECT_TRUE(sim.status().value(QStringLiteral("slotEmpty")).toArray().at(0).toBool());
+    }
+}
+
 TEST_F(PrinterUiTest, DifferentDateIsRefusedBeforeAnythingIsWritten)
 {
     SimProcess &sim = addPrinter(3, {QStringLiteral("--clock-offset"), QStringLiteral("-2d")});
