@@ -76,6 +76,11 @@ PrinterLinkUi::~PrinterLinkUi()
     m_thread.reset();
 }
 
+PrinterLinkUi *PrinterLinkUi::of(const TForm_Main &main)
+{
+    return main.findChild<PrinterLinkUi *>(QStringLiteral("PrinterLinkUi"), Qt::FindDirectChildrenOnly);
+}
+
 bool PrinterLinkUi::linkIndicatorGreen() const
 {
     return m_main.linkIndicator()->palette().color(QPalette::Window) == colors::lime;
