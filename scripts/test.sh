@@ -20,11 +20,11 @@ build_target "$FUZZ_BUILD" fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 xvfb-run -a env QT_QPA_PLATFORM=xcb "$BUILD/tests/test_render" --gtest_brief=1  # same dots under X as offscreen
 
 # Each fuzz target runs for FUZZ_SECONDS on a seed corpus that its
-# make-corpus step (the target itself, given --make-corpus DIR) writes.
+# own start-up writes when TAMRIX_MAKE_CORPUS names a folder.
 export QT_QPA_PLATFORM=offscreen
 shopt -s nullglob
 for fuzzer in "$FUZZ_BUILD"/fuzz/fuzz_*; do
-  [ -x "$fuzzer" ] || continue
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
   corpus="$FUZZ_BUILD/corpus/$name"
   rm -rf "$corpus"; mkdir -p "$corpus"
