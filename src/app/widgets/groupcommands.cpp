@@ -1,6 +1,7 @@
 // The group commands of the main window: selection, new, open, save, save as,
 // cut, copy, paste, paste objects, paste parameters, parameters for all, the
 // transfer entries, the view buttons, and the last-state file.
+#include "app/topini.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
@@ -22,7 +23,6 @@ namespace tamrix {
 using mainkeys::k;
 
 namespace {
-const char *const kLastStateVersion = "V02.00";
 const char *const kClipboardName = "Kopie.tmx";
 const char *const kChecksumName = "CRC.tmx";
 } // namespace
@@ -386,43 +386,29 @@ void TForm_Main::transferCommand(MainCommand command)
 
 void TForm_Main::writeLastState()
 {
-    QStringList lines{QString::fromLatin1(kLastStateVersion), QStringLiteral("-"), currentPrintFrame()->numberCaption(),
-                      QStringLiteral("-"), groupPath(), QStringLiteral("-")};
+    TopIniState state;
+    state.current = currentPrintFrame()->numberCaption().toInt();
+    state.groupPath = groupPath();
     for (int n = 1; n <= Group::kSize; ++n) {
         setCurrentPrintFrame(n);
-        lines.append(printFrame(n)->FileName());
+        state.textPaths[static_cast<size_t>(n - 1)] = printFrame(n)->FileName();
         pause(40);
     }
-    lines.append(QStringLiteral("-"));
-    try {
-        writeTextLines(folder(Folder::Config) + QStringLiteral("Top.ini"), lines);
-    } catch (const LayFileError &) {
-        // A write error is ignored.
-    }
+    // A write error is ignored.
+    writeTopIni(folder(Folder::Config) + QLatin1String(kTopIniName), state);
 }
 
 void TForm_Main::restoreLastState()
 {
     markGroupChanged();
     int select = 1;
-    QStringList lines;
-    const QString path = folder(Folder::Config) + QStringLiteral("Top.ini");
-    if (QFileInfo::exists(path)) {
-        try {
-            lines = readTextLines(path);
-        } catch (const LayFileError &) {
-            lines.clear();
-        }
-    }
-    if (lines.size() > 14 && lines.at(0) == QLatin1String(kLastStateVersion)) {
-        bool ok = false;
-        const int n = lines.at(2).trimmed().toInt(&ok);
-        select = ok && n >= 1 && n <= Group::kSize ? n : 1;
-        if (!lines.at(4).isEmpty()) {
-            loadGroupWithPause(lines.at(4), 0);
+    if (const auto state = readTopIni(folder(Folder::Config) + QLatin1String(kTopIniName))) {
+        select = state->current;
+        if (!state->groupPath.isEmpty()) {
+            loadGroupWithPause(state->groupPath, 0);
         } else {
             for (int i = 1; i <= Group::kSize; ++i) {
-                const QString textPath = lines.at(5 + i);
+                const QString &textPath = state->textPaths[static_cast<size_t>(i - 1)];
                 if (textPath.isEmpty())
                     continue;
                 setCurrentPrintFrame(i);
