@@ -215,13 +215,13 @@ PortCatalogue PortCatalogue::scan()
 
     // Extra ports, in the order configured.
     int next = kFirstExtra;
-    for (const QString &spec : extraPorts()) {
+    for (const QString &entryText : extraPorts()) {
         if (next >= kFirstExtra + kExtraCount)
             break;
-        const int eq = spec.indexOf(QLatin1Char('='));
+        const int eq = entryText.indexOf(QLatin1Char('='));
         PortEntry e;
-        e.devicePath = (eq < 0 ? spec : spec.left(eq)).trimmed();
-        e.deviceName = eq < 0 ? QString() : spec.mid(eq + 1).trimmed();
+        e.devicePath = (eq < 0 ? entryText : entryText.left(eq)).trimmed();
+        e.deviceName = eq < 0 ? QString() : entryText.mid(eq + 1).trimmed();
         if (e.devicePath.isEmpty() || cat.findPath(e.devicePath))
             continue;
         if (e.deviceName.isEmpty())

@@ -78,11 +78,11 @@ Margins measureMargins(const QFont &font, const QString &sample)
     return m;
 }
 
-DrawnText drawText(const FontSpec &spec, const QString &text, const QString &marginSample)
+DrawnText drawText(const FontSpec &fontSpec, const QString &text, const QString &marginSample)
 {
     DrawnText d;
     d.text = text.isEmpty() ? QString::fromLatin1(kEmptyTextReplacement) : text;
-    const QFont font = printerFont(spec);
+    const QFont font = printerFont(fontSpec);
     d.margins = measureMargins(font, marginSample.isEmpty() ? d.text : marginSample);
 
     const TextExtent extent = textExtent(font, d.text);
@@ -92,7 +92,7 @@ DrawnText drawText(const FontSpec &spec, const QString &text, const QString &mar
     d.width = extent.width + 1;
 
     d.picture = QImage(d.width, d.height, QImage::Format_RGB32);
-    d.picture.fill(isInstalledFace(spec.face) ? QColor(Qt::white) : QColor::fromRgb(kMissingFaceBackground));
+    d.picture.fill(isInstalledFace(fontSpec.face) ? QColor(Qt::white) : QColor::fromRgb(kMissingFaceBackground));
     QPainter painter(&d.picture);
     drawPrinterText(painter, font, QPoint(0, -d.margins.top), d.text);
     return d;

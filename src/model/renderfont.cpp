@@ -63,13 +63,13 @@ int fontPixelSize(int points)
     return n >= 0 ? (n + 36) / 72 : -((-n + 36) / 72);
 }
 
-QFont printerFont(const FontSpec &spec)
+QFont printerFont(const FontSpec &fontSpec)
 {
-    QFont font(spec.face);
+    QFont font(fontSpec.face);
     // A pixel size keeps the dots independent of the screen's DPI.
-    font.setPixelSize(qMax(1, fontPixelSize(spec.size)));
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setPixelSize(qMax(1, fontPixelSize(fontSpec.size)));
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
     font.setStyleStrategy(QFont::NoAntialias);
     // The default hinting depends on the screen (scale factor, DPI) and on
     // the platform; no hinting gives the same pixels everywhere.

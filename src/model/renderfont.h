@@ -15,10 +15,10 @@ namespace tamrix {
 // the 96-DPI screen the dots are designed on. Independent of the real screen.
 int fontPixelSize(int points);
 
-// The QFont for a font spec: pixel size as above, no antialiasing, no
+// The QFont for a font record: pixel size as above, no antialiasing, no
 // hinting (the default hinting follows the screen's scale and DPI, which
 // would change the dots), no kerning.
-QFont printerFont(const FontSpec &spec);
+QFont printerFont(const FontSpec &fontSpec);
 
 // Whether a face name counts as an installed screen font (objects in a face
 // that is not installed are drawn on yellow). See renderfont.cpp for the

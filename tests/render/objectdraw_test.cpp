@@ -34,12 +34,12 @@ int inkRows(const QImage &image)
 }
 
 // The sample drawn with its cell's top-left at (0, 0) on a 500 x 50 image.
-QImage rawSample(const FontSpec &spec, const QString &sample)
+QImage rawSample(const FontSpec &fontSpec, const QString &sample)
 {
     QImage image(500, 50, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
-    drawPrinterText(p, printerFont(spec), QPoint(0, 0), sample);
+    drawPrinterText(p, printerFont(fontSpec), QPoint(0, 0), sample);
     return image;
 }
 
