@@ -15,8 +15,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -137,6 +139,10 @@ TEST(PtyServer, PacedServerStillAnswersWholeFrames)
     const auto r = decodeReply(port.transact(request(CmdReadMemory, req)));
     ASSERT_TRUE(r.valid);
     EXPECT_EQ(r.data, QByteArray(23, char(0xFF)));
+    // The host may read the last byte before the server's thread has counted
+    // it: give the counter a moment to catch up.
+    for (int i = 0; i < 100 && server.bytesSent() < 30u; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(server.bytesSent(), 30u);
 }
 
