@@ -1,5 +1,6 @@
 #include "link/printtransferdata.h"
 
+#include "link/printercommands.h"
 #include "model/crc16.h"
 
 namespace tamrix {
@@ -33,9 +34,7 @@ std::uint16_t u16(int v)
 
 std::uint16_t slotAddress(int n)
 {
-    if (n < 0 || n >= link::kSlotCount)
-        n = 0;
-    return static_cast<std::uint16_t>(link::kSlotBase + n * link::kSlotSize);
+    return link::slotAddress(n);
 }
 
 SlotParameters slotParametersFromMm(int copies, int trailMm, int leadMm, int orientation, int lengthMm, int gapMm)
@@ -126,31 +125,25 @@ DateSettings headerDateSettings(const ParameterHeader &h)
 
 SlotParameterBytes slotParameterBytes(const SlotParameters &p)
 {
-    const int n = p.copies;
-    const std::uint16_t total =
-        u16(n * p.length + p.lead + (n - 1) * p.gap + p.trail);
-    SlotParameterBytes b{};
-    putBe(&b[0], total);
-    putBe(&b[2], u16(p.length + kLengthFieldExtra));
-    putBe(&b[4], p.lead);
-    b[6] = p.orientation;
-    b[7] = 0;
-    putBe(&b[8], p.gap);
-    b[10] = p.copies;
-    return b;
+    return link::encodeSlotParameters({.copies = p.copies,
+                                       .length = p.length,
+                                       .lead = p.lead,
+                                       .trail = p.trail,
+                                       .gap = p.gap,
+                                       .orientation = p.orientation});
 }
 
 SlotParameters parseSlotParameters(std::span<const std::uint8_t, link::kSlotParametersSize> b)
 {
+    // Out-of-range fields of a damaged slot wrap like the 16-bit words they are.
+    const link::SlotParameters d = link::decodeSlotParameters(b);
     SlotParameters p;
-    const std::uint16_t total = getBe(&b[0]);
-    p.length = u16(getBe(&b[2]) - kLengthFieldExtra);
-    p.lead = getBe(&b[4]);
-    p.orientation = b[6];
-    p.gap = getBe(&b[8]);
-    p.copies = b[10];
-    const int n = p.copies;
-    p.trail = u16(total - p.lead - n * p.length - (n - 1) * p.gap);
+    p.trail = u16(d.trail);
+    p.length = u16(d.length);
+    p.lead = u16(d.lead);
+    p.orientation = static_cast<std::uint8_t>(d.orientation);
+    p.gap = u16(d.gap);
+    p.copies = static_cast<std::uint8_t>(d.copies);
     return p;
 }
 
