@@ -34,7 +34,7 @@ bool run(int baud, int count)
     }
     link::SerialLink serial([] { return link::PortCatalogue{}; });
     link::PrinterCommands commands(serial);
-    if (!serial.OpenDevice(server.devicePath()) || serial.ConfigurePort(link::kBaudRate) != 0) {
+    if (!serial.openDevice(server.devicePath()) || serial.configurePort(link::kBaudRate) != 0) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(server.devicePath()));
         return false;
     }

@@ -41,7 +41,7 @@ PrintText fullText(int n)
     d->font.size = 12;
     d->dateOffset = static_cast<std::int8_t>(n);
     PrintParameters p;
-    p.Anzahl = static_cast<std::uint8_t>(n);
+    p.copies = static_cast<std::uint8_t>(n);
     t.setParameters(p);
     return t;
 }
@@ -110,7 +110,7 @@ int main(int argc, char **argv)
     }
     link::SerialLink serial([] { return link::PortCatalogue{}; });
     link::PrinterCommands commands(serial);
-    if (!serial.OpenDevice(server.devicePath()) || serial.ConfigurePort(link::kBaudRate) != 0
+    if (!serial.openDevice(server.devicePath()) || serial.configurePort(link::kBaudRate) != 0
         || commands.readState() != 0) {
         std::fprintf(stderr, "cannot reach the simulator on %s\n", qPrintable(server.devicePath()));
         return 1;

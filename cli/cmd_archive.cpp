@@ -3,7 +3,7 @@
 
 #include "model/archive.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include <QDir>
 #include <QFile>

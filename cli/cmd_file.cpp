@@ -4,7 +4,7 @@
 #include "model/ansicodec.h"
 #include "model/datetext.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -127,12 +127,12 @@ QJsonObject printTextJson(const QString &path, const LayFile &file)
         {QStringLiteral("reserved"), h.reservedWord},
         {QStringLiteral("parameters"),
          QJsonObject{
-             {QStringLiteral("Anzahl"), p.Anzahl},
-             {QStringLiteral("Nachlauf"), p.Nachlauf},
-             {QStringLiteral("Vorlauf"), p.Vorlauf},
-             {QStringLiteral("Lage"), p.Lage},
-             {QStringLiteral("DrucktextLaenge"), p.DrucktextLaenge},
-             {QStringLiteral("Abstand"), p.Abstand},
+             {QStringLiteral("copies"), p.copies},
+             {QStringLiteral("trail"), p.trail},
+             {QStringLiteral("lead"), p.lead},
+             {QStringLiteral("orientation"), p.orientation},
+             {QStringLiteral("printLength"), p.printLength},
+             {QStringLiteral("gap"), p.gap},
              {QStringLiteral("total"), h.total},
          }},
         {QStringLiteral("objects"), objects},
@@ -263,7 +263,7 @@ const CommandRegistration infoReg{Command{
     QStringLiteral("info FILE [--date YYYY-MM-DD]"),
     QStringLiteral("Shows a print-text file (.tmx, .tmo) or a group file (.tmg) as JSON, with the\n"
                    "values as stored in the file. A print text gives version, checksum, reserved,\n"
-                   "parameters (with the total length and Nachlauf worked out from it) and the\n"
+                   "parameters (with the total length and trail worked out from it) and the\n"
                    "objects; a group gives its path and, for each of its eight print texts, the\n"
                    "path and whether it exists and loads. A file that does not load prints its\n"
                    "reason on stderr. Date objects also show \"dateText\", the date text worked\n"

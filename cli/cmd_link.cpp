@@ -102,17 +102,17 @@ bool runSearch(PrinterCommands &commands, const SearchOptions &o)
         if (search.attempt())
             return true;
     } while (timer.elapsed() < o.timeoutMs);
-    commands.link().ClosePort();
+    commands.link().closePort();
     return false;
 }
 
 QString portLine(const SerialLink &link)
 {
-    const int number = link.OpenPortNumber();
-    const QString path = link.OpenDevicePath();
+    const int number = link.openPortNumber();
+    const QString path = link.openDevicePath();
     if (number <= 0)
         return path;
-    return portHint(number) + QLatin1Char(' ') + path + QStringLiteral(" (") + link.PortDeviceName(number) + QLatin1Char(')');
+    return portHint(number) + QLatin1Char(' ') + path + QStringLiteral(" (") + link.portDeviceName(number) + QLatin1Char(')');
 }
 
 int runPorts(Context &ctx)
@@ -148,12 +148,12 @@ bool openGivenPort(SerialLink &link, const QString &port)
 {
     bool isNumber = false;
     const int number = port.toInt(&isNumber);
-    const bool opened = isNumber ? link.OpenPort(number) : link.OpenDevice(port);
+    const bool opened = isNumber ? link.openPort(number) : link.openDevice(port);
     if (!opened) {
         err(QStringLiteral("tamrixctl status: cannot open %1\n").arg(port));
         return false;
     }
-    const int rc = link.ConfigurePort(kBaudRate);
+    const int rc = link.configurePort(kBaudRate);
     if (rc != 0) {
         err(QStringLiteral("tamrixctl status: cannot configure %1 (%2)\n").arg(port).arg(rc));
         return false;
@@ -219,7 +219,7 @@ int runStatus(Context &ctx)
             .arg(device.deviceType)
             .arg(device.generation)
             .arg(device.maxDayOffset));
-    out(QStringLiteral("link quality: %1\n").arg(SerialLink::LinkQualityText(link.LinkQuality())));
+    out(QStringLiteral("link quality: %1\n").arg(SerialLink::linkQualityText(link.linkQuality())));
     return kExitOk;
 }
 

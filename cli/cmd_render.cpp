@@ -3,7 +3,7 @@
 #include "command.h"
 
 #include "model/datetext.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/objectdraw.h"
 #include "model/render.h"
 
@@ -140,17 +140,17 @@ PrintParameters parametersFrom(const QJsonObject &json)
     const QJsonObject p = json.value(QStringLiteral("parameters")).toObject();
     const QString w = QStringLiteral("parameters");
     PrintParameters r;
-    r.Anzahl = static_cast<std::uint8_t>(intMember(p, QStringLiteral("Anzahl"), 0, 255, r.Anzahl, w));
-    r.Vorlauf = static_cast<std::int16_t>(intMember(p, QStringLiteral("Vorlauf"), -32768, 32767, r.Vorlauf, w));
-    r.Lage = static_cast<std::uint8_t>(intMember(p, QStringLiteral("Lage"), 0, 255, r.Lage, w));
-    r.DrucktextLaenge = static_cast<std::uint16_t>(
-        intMember(p, QStringLiteral("DrucktextLaenge"), 0, 65535, r.DrucktextLaenge, w));
-    r.Abstand = static_cast<std::int16_t>(intMember(p, QStringLiteral("Abstand"), -32768, 32767, r.Abstand, w));
-    // The file keeps the total length; Nachlauf, when given, wins over it.
-    if (p.contains(QStringLiteral("Nachlauf")))
-        r.Nachlauf = static_cast<std::int16_t>(intMember(p, QStringLiteral("Nachlauf"), -32768, 32767, 0, w));
+    r.copies = static_cast<std::uint8_t>(intMember(p, QStringLiteral("copies"), 0, 255, r.copies, w));
+    r.lead = static_cast<std::int16_t>(intMember(p, QStringLiteral("lead"), -32768, 32767, r.lead, w));
+    r.orientation = static_cast<std::uint8_t>(intMember(p, QStringLiteral("orientation"), 0, 255, r.orientation, w));
+    r.printLength = static_cast<std::uint16_t>(
+        intMember(p, QStringLiteral("printLength"), 0, 65535, r.printLength, w));
+    r.gap = static_cast<std::int16_t>(intMember(p, QStringLiteral("gap"), -32768, 32767, r.gap, w));
+    // The file keeps the total length; trail, when given, wins over it.
+    if (p.contains(QStringLiteral("trail")))
+        r.trail = static_cast<std::int16_t>(intMember(p, QStringLiteral("trail"), -32768, 32767, 0, w));
     else if (p.contains(QStringLiteral("total")))
-        r.Nachlauf = r.nachlaufForTotal(static_cast<std::uint16_t>(intMember(p, QStringLiteral("total"), 0, 65535, 0, w)));
+        r.trail = r.trailForTotal(static_cast<std::uint16_t>(intMember(p, QStringLiteral("total"), 0, 65535, 0, w)));
     return r;
 }
 
@@ -293,7 +293,7 @@ int runRender(Context &ctx)
         err(QStringLiteral("rendering the raster failed\n"));
         return kExitFailure;
     }
-    const int length = qBound(1, int(text.parameters().DrucktextLaenge) * kDotsPerMm, raster::kWidth);
+    const int length = qBound(1, int(text.parameters().printLength) * kDotsPerMm, raster::kWidth);
     QByteArray pngBytes;
     {
         QBuffer buffer(&pngBytes);
@@ -339,8 +339,8 @@ const CommandRegistration composeReg{Command{
     QStringLiteral("compose DESC.json -o OUT.tmx [--date YYYY-MM-DD]"),
     QStringLiteral(
         "Writes a print-text file from a JSON description in the form that 'info'\n"
-        "prints: \"reserved\", \"parameters\" (Anzahl, Vorlauf, Lage, DrucktextLaenge,\n"
-        "Abstand and Nachlauf, or the total length \"total\" instead of Nachlauf) and\n"
+        "prints: \"reserved\", \"parameters\" (copies, lead, orientation, printLength,\n"
+        "gap and trail, or the total length \"total\" instead of trail) and\n"
         "\"objects\", each with kind (1000 text, 2000 graphic, 3000 date), left, top,\n"
         "and by kind: text and font; format, changeMode, offset and font; picture.\n"
         "A font has face, size, charset, style (0 regular, 1 italic, 2 bold, 3 both)\n"

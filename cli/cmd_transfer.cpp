@@ -9,7 +9,7 @@
 #include "link/printtransferrender.h"
 #include "link/seriallink.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include <QFileInfo>
 #include <QThread>
@@ -117,8 +117,8 @@ int connectPrinter(const QString &port, link::PrinterCommands &commands)
     if (!port.isEmpty()) {
         bool isNumber = false;
         const int number = port.toInt(&isNumber);
-        const bool opened = isNumber ? serial.OpenPort(number) : serial.OpenDevice(port);
-        if (!opened || serial.ConfigurePort(link::kBaudRate) != 0) {
+        const bool opened = isNumber ? serial.openPort(number) : serial.openDevice(port);
+        if (!opened || serial.configurePort(link::kBaudRate) != 0) {
             err(QStringLiteral("tamrixctl: cannot open the port %1\n").arg(port));
             return kExitNoPrinter;
         }
@@ -130,7 +130,7 @@ int connectPrinter(const QString &port, link::PrinterCommands &commands)
     }
     link::PrinterSearch search(commands);
     search.setActive(true);
-    const int ports = static_cast<int>(serial.Catalogue().entries().size());
+    const int ports = static_cast<int>(serial.catalogue().entries().size());
     for (int i = 0; i < ports; ++i) {
         if (search.attempt())
             return 0;

@@ -1,7 +1,7 @@
 // Fuzz target for the print-text file reader: any bytes either decode or are
 // refused with a LayFileError, and what decodes can be written and read again.
 #include "model/crc16.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -53,8 +53,8 @@ void writeCorpus(const QString &folder)
     all.appendObject(std::make_unique<PrintObject>(*date.object(0)));
     all.insertObject(0, -4, 60, QStringLiteral("Größe €"));
     PrintParameters p;
-    p.Anzahl = 3;
-    p.Nachlauf = 7;
+    p.copies = 3;
+    p.trail = 7;
     all.setParameters(p);
     all.setReservedWord(0x1234);
     const QByteArray allBytes = printTextFileBytes(all);

@@ -8,11 +8,11 @@ namespace tamrix::edit {
 int frameModeForPage(int page, MoveMode moveMode)
 {
     switch (page) {
-    case kPageEinfuegen: return 3;
-    case kPageVerschieben: return moveMode == MoveMode::Ausrichten ? 4 : 5;
-    case kPageBearbeiten: return 6;
-    case kPageEntfernen: return 7;
-    case kPageParameter: return 8;
+    case kPageInsert: return 3;
+    case kPageMove: return moveMode == MoveMode::Align ? 4 : 5;
+    case kPageEdit: return 6;
+    case kPageDelete: return 7;
+    case kPageParameters: return 8;
     default: return 2; // no page, "Druckkopf"
     }
 }
@@ -31,7 +31,7 @@ QColor printAreaColour(int frameMode)
 
 MoveControls moveControlsForPage(int page, MoveMode moveMode)
 {
-    if (page == kPageVerschieben && moveMode == MoveMode::Ausrichten)
+    if (page == kPageMove && moveMode == MoveMode::Align)
         return MoveControls::ShownIdle;
     return MoveControls::Hidden;
 }
@@ -80,12 +80,12 @@ QPoint alignCodes(AlignButton button)
 {
     constexpr int keep = PrintText::kAlignKeep;
     switch (button) {
-    case AlignButton::Links: return {PrintText::kAlignStart, keep};
-    case AlignButton::MitteH: return {PrintText::kAlignCentre, keep};
-    case AlignButton::Rechts: return {PrintText::kAlignEnd, keep};
-    case AlignButton::Oben: return {keep, PrintText::kAlignStart};
-    case AlignButton::MitteV: return {keep, PrintText::kAlignCentre};
-    case AlignButton::Unten: return {keep, PrintText::kAlignEnd};
+    case AlignButton::Left: return {PrintText::kAlignStart, keep};
+    case AlignButton::CentreH: return {PrintText::kAlignCentre, keep};
+    case AlignButton::Right: return {PrintText::kAlignEnd, keep};
+    case AlignButton::Top: return {keep, PrintText::kAlignStart};
+    case AlignButton::CentreV: return {keep, PrintText::kAlignCentre};
+    case AlignButton::Bottom: return {keep, PrintText::kAlignEnd};
     }
     return {keep, keep};
 }

@@ -17,17 +17,17 @@ namespace tamrix::edit {
 // Pages of the edit frame, in index order; -1 is "no page open".
 enum Page : int {
     kNoPage = -1,
-    kPageEinfuegen = 0,
-    kPageVerschieben = 1,
-    kPageBearbeiten = 2,
-    kPageEntfernen = 3,
-    kPageParameter = 4,
-    kPageDruckkopf = 5,
+    kPageInsert = 0,
+    kPageMove = 1,
+    kPageEdit = 2,
+    kPageDelete = 3,
+    kPageParameters = 4,
+    kPagePrintHead = 5,
 };
 inline constexpr int kPageCount = 6;
 
 // The two modes of the page "Verschieben".
-enum class MoveMode { Maus, Ausrichten };
+enum class MoveMode { Mouse, Align };
 
 // Frame mode of the working print frame for the open page.
 int frameModeForPage(int page, MoveMode moveMode);
@@ -69,7 +69,7 @@ std::optional<QPoint> keyMoveDelta(int key, Qt::KeyboardModifiers modifiers, int
 
 // The six align buttons: horizontal and vertical code for
 // PrintText::alignSelected.
-enum class AlignButton { Links, MitteH, Rechts, Oben, MitteV, Unten };
+enum class AlignButton { Left, CentreH, Right, Top, CentreV, Bottom };
 QPoint alignCodes(AlignButton button); // x = horizontal code, y = vertical
 
 // The entries of the insert radio group, in order.

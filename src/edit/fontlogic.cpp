@@ -12,10 +12,10 @@ QString fontCaption(const FontSpec &font, const FontCaptionWords &words)
     if (!font.bold && !font.italic)
         style += QLatin1Char(' ') + words.standard;
     if (font.bold)
-        style += QLatin1Char(' ') + words.fett;
+        style += QLatin1Char(' ') + words.bold;
     if (font.italic)
-        style += QLatin1Char(' ') + words.kursiv;
-    return words.schrift + QStringLiteral(" (") + font.face + QLatin1Char(',') + style + QLatin1Char(')');
+        style += QLatin1Char(' ') + words.italic;
+    return words.font + QStringLiteral(" (") + font.face + QLatin1Char(',') + style + QLatin1Char(')');
 }
 
 void SampleCycle::reset(const QString &callerSample)

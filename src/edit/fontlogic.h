@@ -11,10 +11,10 @@ namespace tamrix::edit {
 
 // Words of the font caption (a language file may replace them).
 struct FontCaptionWords {
-    QString schrift = QStringLiteral("Schrift");
+    QString font = QStringLiteral("Schrift");
     QString standard = QStringLiteral("Standard");
-    QString fett = QStringLiteral("Fett");
-    QString kursiv = QStringLiteral("Kursiv");
+    QString bold = QStringLiteral("Fett");
+    QString italic = QStringLiteral("Kursiv");
 };
 
 // "Schrift (Arial, Standard)", "Schrift (Verdana, Fett Kursiv)".

@@ -15,11 +15,11 @@ const ParamFieldInfo &paramFieldInfo(ParamField field)
 int paramValue(const PrintParameters &p, ParamField field)
 {
     switch (field) {
-    case ParamField::Vorlauf: return p.Vorlauf;
-    case ParamField::DrucktextLaenge: return p.DrucktextLaenge;
-    case ParamField::Abstand: return p.Abstand;
-    case ParamField::Anzahl: return p.Anzahl;
-    case ParamField::Nachlauf: return p.Nachlauf;
+    case ParamField::Lead: return p.lead;
+    case ParamField::PrintLength: return p.printLength;
+    case ParamField::Gap: return p.gap;
+    case ParamField::Copies: return p.copies;
+    case ParamField::Trail: return p.trail;
     }
     return 0;
 }
@@ -29,11 +29,11 @@ void setParamValue(PrintParameters &p, ParamField field, int value)
     const ParamFieldInfo &info = paramFieldInfo(field);
     const int v = std::clamp(value, info.minimum, info.maximum);
     switch (field) {
-    case ParamField::Vorlauf: p.Vorlauf = static_cast<std::int16_t>(v); break;
-    case ParamField::DrucktextLaenge: p.DrucktextLaenge = static_cast<std::uint16_t>(v); break;
-    case ParamField::Abstand: p.Abstand = static_cast<std::int16_t>(v); break;
-    case ParamField::Anzahl: p.Anzahl = static_cast<std::uint8_t>(v); break;
-    case ParamField::Nachlauf: p.Nachlauf = static_cast<std::int16_t>(v); break;
+    case ParamField::Lead: p.lead = static_cast<std::int16_t>(v); break;
+    case ParamField::PrintLength: p.printLength = static_cast<std::uint16_t>(v); break;
+    case ParamField::Gap: p.gap = static_cast<std::int16_t>(v); break;
+    case ParamField::Copies: p.copies = static_cast<std::uint8_t>(v); break;
+    case ParamField::Trail: p.trail = static_cast<std::int16_t>(v); break;
     }
 }
 

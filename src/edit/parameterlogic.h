@@ -10,7 +10,7 @@
 namespace tamrix::edit {
 
 // The numeric fields in the order the editor loads them.
-enum class ParamField { Vorlauf, DrucktextLaenge, Abstand, Anzahl, Nachlauf };
+enum class ParamField { Lead, PrintLength, Gap, Copies, Trail };
 
 struct ParamFieldInfo {
     ParamField field;
@@ -22,11 +22,11 @@ struct ParamFieldInfo {
 };
 
 inline constexpr std::array<ParamFieldInfo, 5> kParamFields = {{
-    {ParamField::Vorlauf, "Vorlauf", 0, 500, "Vorlauf:", "mm"},
-    {ParamField::DrucktextLaenge, "DrucktextLaenge", 1, 42, "Drucklänge:", "mm"},
-    {ParamField::Abstand, "Abstand", 0, 500, "Abstand:", "mm"},
-    {ParamField::Anzahl, "Anzahl", 1, 50, "Anzahl:", "Stk."},
-    {ParamField::Nachlauf, "Nachlauf", 0, 500, "Nachlauf:", "mm"},
+    {ParamField::Lead, "Vorlauf", 0, 500, "Vorlauf:", "mm"},
+    {ParamField::PrintLength, "DrucktextLaenge", 1, 42, "Drucklänge:", "mm"},
+    {ParamField::Gap, "Abstand", 0, 500, "Abstand:", "mm"},
+    {ParamField::Copies, "Anzahl", 1, 50, "Anzahl:", "Stk."},
+    {ParamField::Trail, "Nachlauf", 0, 500, "Nachlauf:", "mm"},
 }};
 
 const ParamFieldInfo &paramFieldInfo(ParamField field);

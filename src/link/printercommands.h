@@ -165,7 +165,7 @@ public:
     int writeDigitStripChecksum(int slot, std::uint16_t checksum);
 
 private:
-    int transact(Frame &request, Frame &reply) { return m_link.Transact(request, reply); }
+    int transact(Frame &request, Frame &reply) { return m_link.transact(request, reply); }
     int readWord(std::uint16_t address, std::uint16_t *value);
     int writeWord(std::uint16_t address, std::uint16_t value);
     int readInto(std::uint16_t address, int count, std::uint8_t *out, bool exchanged);

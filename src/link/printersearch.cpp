@@ -28,19 +28,19 @@ void PrinterSearch::setActive(bool active)
 bool PrinterSearch::attempt()
 {
     SerialLink &link = m_commands.link();
-    link.ClosePort();
+    link.closePort();
     m_clock->sleepMs(kStepPauseMs);
 
-    const int port = link.NextPort(m_lastTried.load(), m_cable.load(), m_bluetooth.load());
+    const int port = link.nextPort(m_lastTried.load(), m_cable.load(), m_bluetooth.load());
     m_lastTried = port;
     if (port > 0) {
         emit tryingPort(port);
-        if (!link.OpenPort(port)) {
+        if (!link.openPort(port)) {
             m_clock->sleepMs(kStepPauseMs);
             return false;
         }
         m_clock->sleepMs(kStepPauseMs);
-        if (link.ConfigurePort(kBaudRate) != 0) {
+        if (link.configurePort(kBaudRate) != 0) {
             m_clock->sleepMs(kStepPauseMs);
             return false;
         }
@@ -63,7 +63,7 @@ bool PrinterSearch::attempt()
     // Stop searching before anybody shows the printer as found, so that no
     // later search step can take the link away again.
     m_active = false;
-    emit found(link.OpenPortNumber());
+    emit found(link.openPortNumber());
     return true;
 }
 
@@ -76,28 +76,28 @@ void PrinterSearch::run()
         }
         attempt();
     }
-    m_commands.link().ClosePort();
+    m_commands.link().closePort();
 }
 
-ThreadDruckerSuche::ThreadDruckerSuche(PrinterSearch &search, QObject *parent)
+PrinterSearchThread::PrinterSearchThread(PrinterSearch &search, QObject *parent)
     : QThread(parent)
     , m_search(search)
 {
     setObjectName(QStringLiteral("ThreadDruckerSuche"));
 }
 
-ThreadDruckerSuche::~ThreadDruckerSuche()
+PrinterSearchThread::~PrinterSearchThread()
 {
     stop();
 }
 
-void ThreadDruckerSuche::stop()
+void PrinterSearchThread::stop()
 {
     m_search.requestStop();
     wait();
 }
 
-void ThreadDruckerSuche::run()
+void PrinterSearchThread::run()
 {
     m_search.run();
 }

@@ -69,11 +69,11 @@ private:
 
 // The search thread: runs PrinterSearch::run() from start until it is
 // destroyed (or stop() is called), which also closes the port.
-class ThreadDruckerSuche : public QThread {
+class PrinterSearchThread : public QThread {
     Q_OBJECT
 public:
-    explicit ThreadDruckerSuche(PrinterSearch &search, QObject *parent = nullptr);
-    ~ThreadDruckerSuche() override;
+    explicit PrinterSearchThread(PrinterSearch &search, QObject *parent = nullptr);
+    ~PrinterSearchThread() override;
     // Asks the loop to end and waits for it.
     void stop();
 

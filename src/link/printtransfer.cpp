@@ -187,7 +187,7 @@ DownloadMachine::Outcome DownloadMachine::readChecksum(int offset, std::uint16_t
 
 DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
 {
-    const bool rotated = m_text->parameters().Lage == 1;
+    const bool rotated = m_text->parameters().orientation == 1;
     switch (m_step) {
     case 0:
         if (!m_printer.linkReady())

@@ -64,19 +64,19 @@ MmParameters mmParametersFromSlot(const SlotParameters &p)
 
 SlotParameters slotParameters(const PrintParameters &p)
 {
-    return slotParametersFromMm(p.Anzahl, p.Nachlauf, p.Vorlauf, p.Lage, p.DrucktextLaenge, p.Abstand);
+    return slotParametersFromMm(p.copies, p.trail, p.lead, p.orientation, p.printLength, p.gap);
 }
 
 PrintParameters printParametersFromSlot(const SlotParameters &s)
 {
     const MmParameters m = mmParametersFromSlot(s);
     PrintParameters p;
-    p.Anzahl = static_cast<std::uint8_t>(m.copies);
-    p.Nachlauf = static_cast<std::int16_t>(m.trail);
-    p.Vorlauf = static_cast<std::int16_t>(m.lead);
-    p.Lage = static_cast<std::uint8_t>(m.orientation);
-    p.DrucktextLaenge = static_cast<std::uint16_t>(m.length);
-    p.Abstand = static_cast<std::int16_t>(m.gap);
+    p.copies = static_cast<std::uint8_t>(m.copies);
+    p.trail = static_cast<std::int16_t>(m.trail);
+    p.lead = static_cast<std::int16_t>(m.lead);
+    p.orientation = static_cast<std::uint8_t>(m.orientation);
+    p.printLength = static_cast<std::uint16_t>(m.length);
+    p.gap = static_cast<std::int16_t>(m.gap);
     return p;
 }
 

@@ -14,7 +14,7 @@ bool CommandTransferPrinter::linkReady()
     if (m_ready)
         return m_ready();
     const link::SerialLink &l = m_commands.link();
-    return l.IsOpen() && l.LinkQuality() > 0;
+    return l.isOpen() && l.linkQuality() > 0;
 }
 
 int CommandTransferPrinter::readState(int &state)

@@ -47,7 +47,7 @@ void SerialLink::closeLocked()
     m_openNumber = -1;
 }
 
-bool SerialLink::OpenPort(int number)
+bool SerialLink::openPort(int number)
 {
     if (number < 1 || number > kMaxPortNumber)
         return false;
@@ -59,7 +59,7 @@ bool SerialLink::OpenPort(int number)
     return openLocked(entry->devicePath, number);
 }
 
-bool SerialLink::OpenDevice(const QString &devicePath)
+bool SerialLink::openDevice(const QString &devicePath)
 {
     const PortCatalogue cat = m_catalogue();
     const PortEntry *entry = cat.findPath(devicePath);
@@ -67,7 +67,7 @@ bool SerialLink::OpenDevice(const QString &devicePath)
     return openLocked(devicePath, entry ? entry->number : 0);
 }
 
-int SerialLink::ConfigurePort(int baudRate)
+int SerialLink::configurePort(int baudRate)
 {
     std::lock_guard lock(m_mutex);
     if (!m_port)
@@ -75,7 +75,7 @@ int SerialLink::ConfigurePort(int baudRate)
     return m_port->configure(baudRate);
 }
 
-int SerialLink::ClosePort()
+int SerialLink::closePort()
 {
     std::lock_guard lock(m_mutex);
     int rc = 0;
@@ -87,24 +87,24 @@ int SerialLink::ClosePort()
     return rc;
 }
 
-bool SerialLink::IsOpen() const
+bool SerialLink::isOpen() const
 {
     std::lock_guard lock(m_mutex);
     return m_port != nullptr;
 }
 
-QString SerialLink::OpenDevicePath() const
+QString SerialLink::openDevicePath() const
 {
     std::lock_guard lock(m_mutex);
     return m_openPath;
 }
 
-PortCatalogue SerialLink::Catalogue() const
+PortCatalogue SerialLink::catalogue() const
 {
     return m_catalogue();
 }
 
-int SerialLink::ClassifyPort(int number) const
+int SerialLink::classifyPort(int number) const
 {
     if (number < 1 || number > kMaxPortNumber)
         return kPortAbsent;
@@ -113,7 +113,7 @@ int SerialLink::ClassifyPort(int number) const
     return e ? classifyDeviceName(e->deviceName) : kPortAbsent;
 }
 
-QString SerialLink::PortDeviceName(int number) const
+QString SerialLink::portDeviceName(int number) const
 {
     if (number < 1 || number > kMaxPortNumber)
         return {};
@@ -122,7 +122,7 @@ QString SerialLink::PortDeviceName(int number) const
     return e ? e->deviceName : QString();
 }
 
-int SerialLink::NextPort(int previous, bool cablePorts, bool bluetoothPorts) const
+int SerialLink::nextPort(int previous, bool cablePorts, bool bluetoothPorts) const
 {
     if (!cablePorts && !bluetoothPorts)
         return 0;
@@ -141,12 +141,12 @@ int SerialLink::NextPort(int previous, bool cablePorts, bool bluetoothPorts) con
     return 0;
 }
 
-QString SerialLink::LinkQualityText(int quality)
+QString SerialLink::linkQualityText(int quality)
 {
     return QString::number(quality * 100 / kLinkQualityMax) + QLatin1Char('%');
 }
 
-int SerialLink::Transact(Frame &request, Frame &reply)
+int SerialLink::transact(Frame &request, Frame &reply)
 {
     int internal = kInternalOk;
     {
@@ -194,7 +194,7 @@ int SerialLink::send(Frame &request)
     WireBuffer wire;
     int n = buildWire(request, wire);
     if (n > 0) {
-        emit linkQualityTextChanged(LinkQualityText(m_quality.load()));
+        emit linkQualityTextChanged(linkQualityText(m_quality.load()));
         if (writeAll(wire.data(), n) != n)
             n = kSendShortWrite;
     }

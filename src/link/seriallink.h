@@ -4,7 +4,7 @@
 //
 // The link opens ports by their number in the port catalogue
 // (portcatalogue.h). Only the printer search opens and configures the port;
-// everybody else talks to the printer through Transact. A mutex keeps
+// everybody else talks to the printer through transact. A mutex keeps
 // transactions, opening and closing apart.
 #include "link/frame.h"
 #include "link/linkclock.h"
@@ -38,43 +38,43 @@ public:
     // Opens port `number` (1..256) of the catalogue; closes the current one
     // first. False without trying (and without touching the current port)
     // for a number outside 1..256 or one the catalogue does not hold.
-    bool OpenPort(int number);
+    bool openPort(int number);
     // Opens a device by its path (a port given by the user). The open port
     // number is its catalogue number, or 0 for a device outside the catalogue.
-    bool OpenDevice(const QString &devicePath);
+    bool openDevice(const QString &devicePath);
     // Configures the current port; 0 or a configuration error code (-1..-5).
-    int ConfigurePort(int baudRate);
+    int configurePort(int baudRate);
     // Purges and closes the current port; 0, or -1 if closing failed.
-    int ClosePort();
-    bool IsOpen() const;
+    int closePort();
+    bool isOpen() const;
     // 1..256 (0 for a device outside the catalogue), -1 while closed.
-    int OpenPortNumber() const { return m_openNumber.load(); }
-    QString OpenDevicePath() const;
+    int openPortNumber() const { return m_openNumber.load(); }
+    QString openDevicePath() const;
 
-    // Catalogue lookups. ClassifyPort gives 0 for an absent port or a number
+    // catalogue lookups. classifyPort gives 0 for an absent port or a number
     // outside 1..256, else the class of its device name.
-    int ClassifyPort(int number) const;
-    QString PortDeviceName(int number) const;
+    int classifyPort(int number) const;
+    QString portDeviceName(int number) const;
     // The next port after `previous` (wrapping from 256 to 1) whose class is
     // wanted: 1 and 2 for cable ports, 3 for Bluetooth ports. 0 if none, or
     // at once when neither kind is wanted.
-    int NextPort(int previous, bool cablePorts, bool bluetoothPorts) const;
-    PortCatalogue Catalogue() const;
+    int nextPort(int previous, bool cablePorts, bool bluetoothPorts) const;
+    PortCatalogue catalogue() const;
 
     // One request and its reply: 0 success, 1 failed, 2 no port open.
-    int Transact(Frame &request, Frame &reply);
+    int transact(Frame &request, Frame &reply);
 
     // 0..30: 30 after every success, one less after every failure, 0 when
     // no port is open.
-    int LinkQuality() const { return m_quality.load(); }
+    int linkQuality() const { return m_quality.load(); }
     // The label text of a link quality: quality × 100 / 30 followed by "%".
-    static QString LinkQualityText(int quality);
+    static QString linkQualityText(int quality);
 
     // Details of the last transaction, for diagnosis: its internal code
     // (0, 200, 55, 66, 100) and the send or receive error code.
-    int LastInternalCode() const { return m_lastInternal.load(); }
-    int LastSendCode() const { return m_lastSend.load(); }
-    int LastReceiveCode() const { return m_lastReceive.load(); }
+    int lastInternalCode() const { return m_lastInternal.load(); }
+    int lastSendCode() const { return m_lastSend.load(); }
+    int lastReceiveCode() const { return m_lastReceive.load(); }
 
     LinkClock &clock() const { return *m_clock; }
 

@@ -24,7 +24,7 @@ bool StatusPoll::tick()
 
     int state = 0;
     const int rc = m_commands.readState(&state);
-    const int quality = m_commands.link().LinkQuality();
+    const int quality = m_commands.link().linkQuality();
     if (rc != kResultOk) {
         // A lost reply changes nothing visible until the quality has run
         // down; then the search takes over.

@@ -40,7 +40,7 @@ public:
 signals:
     void captionChanged(const QString &caption);
     void attentionChanged(bool attention);
-    // The link quality after each poll, 0..30 (SerialLink::LinkQualityText
+    // The link quality after each poll, 0..30 (SerialLink::linkQualityText
     // gives the label text).
     void linkQualityChanged(int quality);
     // The poll lost the printer and made the search active.

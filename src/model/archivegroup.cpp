@@ -1,6 +1,6 @@
 #include "model/archivegroup.h"
 
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include <QImageWriter>
 #include <QSaveFile>

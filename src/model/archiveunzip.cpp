@@ -12,9 +12,9 @@
 
 namespace tamrix {
 
-ZipUnzip::ZipUnzip() : m_workingFolder(defaultWorkingFolder()) {}
+ArchiveUnzip::ArchiveUnzip() : m_workingFolder(defaultWorkingFolder()) {}
 
-QString ZipUnzip::defaultWorkingFolder()
+QString ArchiveUnzip::defaultWorkingFolder()
 {
 #ifdef Q_OS_WIN
     return QStringLiteral("C:\\TMP\\");
@@ -23,7 +23,7 @@ QString ZipUnzip::defaultWorkingFolder()
 #endif
 }
 
-int ZipUnzip::setWorkingFolder(const QString &folder)
+int ArchiveUnzip::setWorkingFolder(const QString &folder)
 {
     if (folder.isEmpty())
         return kEmptyPath;
@@ -43,7 +43,7 @@ int ZipUnzip::setWorkingFolder(const QString &folder)
     return kOk;
 }
 
-int ZipUnzip::unpackToBuffer(const QString &archivePath, char *buffer, const QByteArray &password,
+int ArchiveUnzip::unpackToBuffer(const QString &archivePath, char *buffer, const QByteArray &password,
                              qint64 byteCount, qint64 *unpacked)
 {
     if (unpacked)

@@ -7,7 +7,7 @@
 
 namespace tamrix {
 
-class ZipUnzip {
+class ArchiveUnzip {
 public:
     // Answers of setWorkingFolder.
     static constexpr int kOk = 0;
@@ -22,7 +22,7 @@ public:
     static constexpr int kOpenFailed = -20;
     static constexpr int kUnpackFailed = -21;
 
-    ZipUnzip();
+    ArchiveUnzip();
 
     // Makes the folder (with its parents), hides it where the file system
     // has a hidden attribute, and uses it as the working folder. Answers kOk,
@@ -49,6 +49,5 @@ private:
 
 // The name the firmware installer knows the unpacker by (a window that is
 // never shown needs no widget here).
-using TForm_ZipUnzip = ZipUnzip;
 
 } // namespace tamrix

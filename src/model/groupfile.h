@@ -3,7 +3,7 @@
 // files of a group. Whatever its lines say, the print texts of a group G.tmg
 // in a folder F are always F/G_01.tmx ... F/G_08.tmx.
 #include "model/group.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include <QString>
 #include <QStringList>

@@ -14,27 +14,27 @@ namespace tamrix {
 
 std::uint16_t PrintParameters::total() const
 {
-    const std::uint16_t n = Anzahl;
-    return static_cast<std::uint16_t>(n * DrucktextLaenge + Vorlauf + (n - 1) * Abstand + Nachlauf);
+    const std::uint16_t n = copies;
+    return static_cast<std::uint16_t>(n * printLength + lead + (n - 1) * gap + trail);
 }
 
-std::int16_t PrintParameters::nachlaufForTotal(std::uint16_t totalLength) const
+std::int16_t PrintParameters::trailForTotal(std::uint16_t totalLength) const
 {
-    const int n = Anzahl;
+    const int n = copies;
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(
-        totalLength - Vorlauf - n * DrucktextLaenge - (n - 1) * Abstand));
+        totalLength - lead - n * printLength - (n - 1) * gap));
 }
 
 QByteArray PrintParameters::toRecord() const
 {
     QByteArray r(kRecordSize, '\0');
     auto *d = reinterpret_cast<uchar *>(r.data());
-    d[0] = Anzahl;
-    qToLittleEndian<std::int16_t>(Nachlauf, d + 1);
-    qToLittleEndian<std::int16_t>(Vorlauf, d + 3);
-    d[5] = Lage;
-    qToLittleEndian<std::uint16_t>(DrucktextLaenge, d + 6);
-    qToLittleEndian<std::int16_t>(Abstand, d + 8);
+    d[0] = copies;
+    qToLittleEndian<std::int16_t>(trail, d + 1);
+    qToLittleEndian<std::int16_t>(lead, d + 3);
+    d[5] = orientation;
+    qToLittleEndian<std::uint16_t>(printLength, d + 6);
+    qToLittleEndian<std::int16_t>(gap, d + 8);
     return r;
 }
 
@@ -44,12 +44,12 @@ PrintParameters PrintParameters::fromRecord(const QByteArray &record)
     if (record.size() < kRecordSize)
         return p;
     const auto *d = reinterpret_cast<const uchar *>(record.constData());
-    p.Anzahl = d[0];
-    p.Nachlauf = qFromLittleEndian<std::int16_t>(d + 1);
-    p.Vorlauf = qFromLittleEndian<std::int16_t>(d + 3);
-    p.Lage = d[5];
-    p.DrucktextLaenge = qFromLittleEndian<std::uint16_t>(d + 6);
-    p.Abstand = qFromLittleEndian<std::int16_t>(d + 8);
+    p.copies = d[0];
+    p.trail = qFromLittleEndian<std::int16_t>(d + 1);
+    p.lead = qFromLittleEndian<std::int16_t>(d + 3);
+    p.orientation = d[5];
+    p.printLength = qFromLittleEndian<std::uint16_t>(d + 6);
+    p.gap = qFromLittleEndian<std::int16_t>(d + 8);
     return p;
 }
 
@@ -253,7 +253,7 @@ int PrintText::alignSelected(int horizontal, int vertical)
     PrintObject *o = m_selected;
     if (!o)
         return -1;
-    const int length = m_parameters.DrucktextLaenge;
+    const int length = m_parameters.printLength;
     switch (horizontal) {
     case kAlignStart: o->left = 0; break;
     case kAlignCentre: o->left = length * 6 - floorDiv(o->width, 2); break;

@@ -29,21 +29,21 @@ inline constexpr std::uint16_t kKindDate = 3000;
 // The print parameters: a fixed ten-byte record (in field order, packed,
 // little-endian), copied as a whole between print texts.
 struct PrintParameters {
-    std::uint8_t Anzahl = 1;            // copies of the print length, 1 ... 50
-    std::int16_t Nachlauf = 0;          // trail after the last copy, mm
-    std::int16_t Vorlauf = 0;           // lead before the first copy, mm
-    std::uint8_t Lage = 0;              // 0 = 0 degrees, 1 = 180 degrees
-    std::uint16_t DrucktextLaenge = 42; // print length of one copy, mm, 1 ... 42
-    std::int16_t Abstand = 10;          // gap between two copies, mm
+    std::uint8_t copies = 1;            // copies of the print length, 1 ... 50
+    std::int16_t trail = 0;          // trail after the last copy, mm
+    std::int16_t lead = 0;           // lead before the first copy, mm
+    std::uint8_t orientation = 0;              // 0 = 0 degrees, 1 = 180 degrees
+    std::uint16_t printLength = 42; // print length of one copy, mm, 1 ... 42
+    std::int16_t gap = 10;          // gap between two copies, mm
 
     static constexpr int kRecordSize = 10;
 
-    // Total length in mm: Anzahl * DrucktextLaenge + Vorlauf
-    // + (Anzahl - 1) * Abstand + Nachlauf, in 16-bit arithmetic.
+    // Total length in mm: copies * printLength + lead
+    // + (copies - 1) * gap + trail, in 16-bit arithmetic.
     std::uint16_t total() const;
-    // Nachlauf worked out back from a total length (16-bit arithmetic), as
-    // the print-text file stores the total instead of Nachlauf.
-    std::int16_t nachlaufForTotal(std::uint16_t total) const;
+    // trail worked out back from a total length (16-bit arithmetic), as
+    // the print-text file stores the total instead of trail.
+    std::int16_t trailForTotal(std::uint16_t total) const;
 
     QByteArray toRecord() const;                          // 10 bytes
     static PrintParameters fromRecord(const QByteArray &record); // needs 10 bytes
@@ -217,7 +217,7 @@ public:
     const PrintParameters &parameters() const { return m_parameters; }
     void setParameters(const PrintParameters &p) { m_parameters = p; }
 
-    // Checksum of the print text's file at its last load or save; 0 after clear.
+    // checksum of the print text's file at its last load or save; 0 after clear.
     std::uint16_t checksum() const { return m_checksum; }
     void setChecksum(std::uint16_t checksum) { m_checksum = checksum; }
     // Carried unchanged from the file it was loaded from into every save.

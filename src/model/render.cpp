@@ -241,7 +241,7 @@ QImage printAreaImage(const PrintText &text)
     QByteArray bytes;
     QImage image;
     renderRaster(text, bytes, &image);
-    const int length = qBound(1, int(text.parameters().DrucktextLaenge) * kDotsPerMm, raster::kWidth);
+    const int length = qBound(1, int(text.parameters().printLength) * kDotsPerMm, raster::kWidth);
     return image.copy(0, 0, length, raster::kHeight);
 }
 

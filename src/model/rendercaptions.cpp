@@ -16,27 +16,27 @@ QString defaultTotalLengthWord()
     return QStringLiteral("Gesamtlänge");
 }
 
-QString parameterTitle(const QString &previousVorlaufValue, const PrintParameters &p,
+QString parameterTitle(const QString &previousLeadValue, const PrintParameters &p,
                        const QString &pageCaption, const QString &totalWord)
 {
-    if (previousVorlaufValue.isEmpty())
+    if (previousLeadValue.isEmpty())
         return QStringLiteral("%1 X").arg(pageCaption);
-    if (previousVorlaufValue == QLatin1String(kQuestionMark))
+    if (previousLeadValue == QLatin1String(kQuestionMark))
         return QStringLiteral("%1 X  (%2 ? mm)").arg(pageCaption, totalWord);
     return pageCaption + QStringLiteral(" X  (%1 %2 mm)").arg(totalWord).arg(p.total());
 }
 
-ParameterCaptions parameterCaptions(const PrintParameters &p, const QString &previousVorlaufValue,
+ParameterCaptions parameterCaptions(const PrintParameters &p, const QString &previousLeadValue,
                                     const QString &pageCaption, const QString &totalWord)
 {
     ParameterCaptions c;
-    c.title = parameterTitle(previousVorlaufValue, p, pageCaption, totalWord);
-    c.vorlauf = millimetres(p.Vorlauf);
-    c.drucktextLaenge = millimetres(p.DrucktextLaenge);
-    c.abstand = millimetres(p.Abstand);
-    c.anzahl = QString::number(p.Anzahl);
-    c.nachlauf = millimetres(p.Nachlauf);
-    c.lage = p.Lage == 1 ? QStringLiteral("180°") : QStringLiteral("0°");
+    c.title = parameterTitle(previousLeadValue, p, pageCaption, totalWord);
+    c.lead = millimetres(p.lead);
+    c.printLength = millimetres(p.printLength);
+    c.gap = millimetres(p.gap);
+    c.copies = QString::number(p.copies);
+    c.trail = millimetres(p.trail);
+    c.orientation = p.orientation == 1 ? QStringLiteral("180°") : QStringLiteral("0°");
     return c;
 }
 

@@ -17,24 +17,24 @@ inline constexpr const char *kNoDateValue = "-";
 
 struct ParameterCaptions {
     QString title;
-    QString vorlauf;          // "10 mm"
-    QString drucktextLaenge;  // "42 mm"
-    QString abstand;          // "10 mm"
-    QString anzahl;           // "1"
-    QString nachlauf;         // "0 mm"
-    QString lage;             // "0°" or "180°"
+    QString lead;          // "10 mm"
+    QString printLength;  // "42 mm"
+    QString gap;          // "10 mm"
+    QString copies;           // "1"
+    QString trail;         // "0 mm"
+    QString orientation;             // "0°" or "180°"
 };
 
 // The overlay title. Its form follows what the lead value label showed
 // before this refresh: nothing gives "<page> X", "?" gives
 // "<page> X  (<total word> ? mm)", anything else
 // "<page> X  (<total word> <total> mm)".
-QString parameterTitle(const QString &previousVorlaufValue, const PrintParameters &p,
+QString parameterTitle(const QString &previousLeadValue, const PrintParameters &p,
                        const QString &pageCaption = QString::fromLatin1(kParameterPageCaption),
                        const QString &totalWord = defaultTotalLengthWord());
 
 // Title and values of the parameter overlay after a refresh.
-ParameterCaptions parameterCaptions(const PrintParameters &p, const QString &previousVorlaufValue,
+ParameterCaptions parameterCaptions(const PrintParameters &p, const QString &previousLeadValue,
                                     const QString &pageCaption = QString::fromLatin1(kParameterPageCaption),
                                     const QString &totalWord = defaultTotalLengthWord());
 
@@ -44,8 +44,8 @@ ParameterCaptions questionMarkParameterCaptions(const QString &title = {});
 
 struct DateCaptions {
     QString format;     // entry of the format list, e.g. "dd.mm.yy"
-    QString wechsel;    // entry of the change-mode list
-    QString datierung;  // "-3 Tage"
+    QString changeMode;    // entry of the change-mode list
+    QString datingOffset;  // "-3 Tage"
 };
 
 // Values of the print text's (first) date object; "-" for all three without

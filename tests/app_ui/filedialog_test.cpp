@@ -14,13 +14,13 @@ using tamrix::testing_ui::MainWindowTest;
 
 TEST_F(MainWindowTest, OpenDialogShowsGroupsAndOtherFilesButNoPrintTexts)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     const QString data = base + QStringLiteral("/DATA/");
     for (const char *name : {"Eier.tmg", "Eier_01.tmx", "bild.png"})
         testutil::writeFile(data + QLatin1String(name), "x");
     const FileDialogRequest open = w.openGroupRequest();
-    EXPECT_EQ(TForm_FileDialog::nameFilters(open), (QStringList{QStringLiteral("*.tmg (*.tmg)"), QStringLiteral("* (*)")}));
-    EXPECT_EQ(TForm_FileDialog::nameFilters(w.saveGroupRequest()), QStringList{QStringLiteral("*.tmg (*.tmg)")});
+    EXPECT_EQ(FileDialog::nameFilters(open), (QStringList{QStringLiteral("*.tmg (*.tmg)"), QStringLiteral("* (*)")}));
+    EXPECT_EQ(FileDialog::nameFilters(w.saveGroupRequest()), QStringList{QStringLiteral("*.tmg (*.tmg)")});
     EXPECT_EQ(open.workFolder, base + QStringLiteral("/TMP/TMG"));
 
     QStringList shown;
@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, OpenDialogShowsGroupsAndOtherFilesButNoPrintTexts)
             dialog->grab().save(dir + QStringLiteral("/filedialog.png"));
         dialog->reject();
     });
-    const FileDialogAnswer answer = TForm_FileDialog::execute(open, &w);
+    const FileDialogAnswer answer = FileDialog::execute(open, &w);
     EXPECT_FALSE(answer.ok);
     EXPECT_EQ(title, QStringLiteral("Öffnen Gruppe"));
     shown.sort();

@@ -39,13 +39,13 @@ protected:
 
     // Creates the window and runs its start-up (at once, or through the
     // start-up timer when `timers`).
-    TForm_Main &start(bool timers = false)
+    MainWindow &start(bool timers = false)
     {
         MainWindowOptions o;
         o.startFolder = base + QStringLiteral("/BIN");
         o.baseFolder = base;
         o.startTimers = timers;
-        window = std::make_unique<TForm_Main>(o);
+        window = std::make_unique<MainWindow>(o);
         window->setFileDialog([this](const FileDialogRequest &r) {
             requests.push_back(r);
             return dialogAnswer;
@@ -59,7 +59,7 @@ protected:
 
     // Gives print frame n a text object (and a parameter change) so that it
     // differs from an empty print text.
-    static void fillText(TPrintFrame *f, const QString &text, int x = 10, int y = 5)
+    static void fillText(PrintFrame *f, const QString &text, int x = 10, int y = 5)
     {
         PrintObject *o = f->text().insertObject(kKindText, x, y);
         setObjectText(*o, text);
@@ -69,7 +69,7 @@ protected:
 
     QTemporaryDir tmp;
     QString base;
-    std::unique_ptr<TForm_Main> window;
+    std::unique_ptr<MainWindow> window;
     std::vector<MessageRecord> messages;
     std::deque<MsgAnswer> answers;
     std::vector<FileDialogRequest> requests;

@@ -2,7 +2,7 @@
 
 #include "app/widgets/sound.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/topframe.h"
 #include "testutil.h"
 
@@ -33,7 +33,7 @@ QStringList topIni(const QString &number, const QString &group, const QStringLis
 TEST_F(MainWindowTest, StartWithoutLastStateGivesAChangedNewGroupAndCtrlNAsks)
 {
     Sound::clearRequests();
-    TForm_Main &w = start();
+    MainWindow &w = start();
     EXPECT_EQ(w.currentNumber(), 1);
     EXPECT_TRUE(w.isGroupChanged());
     EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
@@ -69,7 +69,7 @@ TEST_F(MainWindowTest, ShortOrForeignLastStateIsIgnored)
     for (const Case &c : cases) {
         QDir().mkpath(base + QStringLiteral("/CONFIG"));
         writeTextLines(configFile("Top.ini"), c.lines);
-        TForm_Main &w = start();
+        MainWindow &w = start();
         EXPECT_EQ(w.currentNumber(), 1) << c.name;
         EXPECT_TRUE(w.isGroupChanged()) << c.name;
         window.reset();
@@ -83,23 +83,23 @@ TEST_F(MainWindowTest, LastStateRestoresPrintTextsOrLeavesANewGroupForAMissingGr
     // Print texts named one by one.
     const QString file3 = base + QStringLiteral("/DATA/drei.tmx");
     {
-        TForm_Main &w = start();
+        MainWindow &w = start();
         fillText(w.printFrame(1), QStringLiteral("Drei"));
         QDir().mkpath(base + QStringLiteral("/DATA"));
-        w.printFrame(1)->SaveToFile(file3);
+        w.printFrame(1)->saveToFile(file3);
         window.reset();
     }
     writeTextLines(configFile("Top.ini"), topIni(QStringLiteral("3"), {}, {{}, {}, file3}));
-    TForm_Main &w = start();
+    MainWindow &w = start();
     EXPECT_EQ(w.currentNumber(), 3);
     EXPECT_EQ(w.printFrame(3)->text().objectCount(), 1);
-    EXPECT_EQ(w.printFrame(3)->FileName(), file3);
+    EXPECT_EQ(w.printFrame(3)->filePath(), file3);
     EXPECT_EQ(w.printFrame(3)->elements().size(), 1u);
     window.reset();
 
     // A group file that no longer exists.
     writeTextLines(configFile("Top.ini"), topIni(QStringLiteral("6"), base + QStringLiteral("/DATA/weg.tmg"), {}));
-    TForm_Main &w2 = start();
+    MainWindow &w2 = start();
     EXPECT_EQ(w2.currentNumber(), 6);
     EXPECT_TRUE(w2.isGroupChanged());
     EXPECT_EQ(w2.groupName(), QStringLiteral("Tamrix"));
@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, LastStateRestoresPrintTextsOrLeavesANewGroupForAMissingGr
 
 TEST_F(MainWindowTest, KeysAndWheelSelectWithinOneToEight)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     QTest::keyClick(&w, Qt::Key_Up);
     EXPECT_EQ(w.currentNumber(), 1);
     QTest::keyClick(&w, Qt::Key_Down, Qt::ShiftModifier); // any modifiers
@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, KeysAndWheelSelectWithinOneToEight)
 
 TEST_F(MainWindowTest, ClosingRules)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     // A work frame open: only a flash.
     auto *frame = new QWidget;
     w.installWorkFrame(WorkFrameKind::Edit, frame, {});
@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, ClosingRules)
 
 TEST_F(MainWindowTest, WorkFrameProtocolLocksTheLeftBarAndRestoresTheHeader)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     auto *frame = new QWidget;
     w.installWorkFrame(WorkFrameKind::Service, frame, QStringLiteral("Form_Main->Frame_Service->AnsiString_ObenElse"));
     w.openWorkFrame(WorkFrameKind::Service);
@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, WorkFrameProtocolLocksTheLeftBarAndRestoresTheHeader)
 
 TEST_F(MainWindowTest, CopyPasteKeepsTheTargetPathAndTakesContentAndChecksum)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     // Ctrl+V before any copy does nothing.
     EXPECT_FALSE(w.action(QStringLiteral("DrucktextEinfuegen"))->isEnabled());
     w.setCurrentPrintFrame(2);
@@ -191,11 +191,11 @@ TEST_F(MainWindowTest, CopyPasteKeepsTheTargetPathAndTakesContentAndChecksum)
     EXPECT_EQ(w.printFrame(2)->text().objectCount(), 0);
 
     fillText(w.printFrame(1), QStringLiteral("Ei"));
-    PrintParameters p = w.printFrame(1)->GetParameters();
-    p.DrucktextLaenge = 30;
-    p.Anzahl = 2;
-    w.printFrame(1)->SetParameters(p);
-    w.printFrame(2)->SetFileName(QStringLiteral("/somewhere/target.tmx"));
+    PrintParameters p = w.printFrame(1)->parameters();
+    p.printLength = 30;
+    p.copies = 2;
+    w.printFrame(1)->setParameters(p);
+    w.printFrame(2)->setFilePath(QStringLiteral("/somewhere/target.tmx"));
     w.setGroupChanged(false);
 
     w.setCurrentPrintFrame(1);
@@ -207,94 +207,94 @@ TEST_F(MainWindowTest, CopyPasteKeepsTheTargetPathAndTakesContentAndChecksum)
 
     w.setCurrentPrintFrame(2);
     QTest::keyClick(&w, Qt::Key_V, Qt::ControlModifier);
-    TPrintFrame *target = w.printFrame(2);
-    EXPECT_EQ(target->FileName(), QStringLiteral("/somewhere/target.tmx"));
+    PrintFrame *target = w.printFrame(2);
+    EXPECT_EQ(target->filePath(), QStringLiteral("/somewhere/target.tmx"));
     EXPECT_EQ(target->text().objectCount(), 1);
     EXPECT_EQ(target->text().object(0)->text, QStringLiteral("Ei"));
-    EXPECT_EQ(target->GetParameters(), p);
-    EXPECT_EQ(target->Checksum(), crc16(testutil::readFile(w.clipboardFile()).mid(2)));
-    EXPECT_EQ(target->Checksum(), w.printFrame(1)->Checksum());
+    EXPECT_EQ(target->parameters(), p);
+    EXPECT_EQ(target->checksum(), crc16(testutil::readFile(w.clipboardFile()).mid(2)));
+    EXPECT_EQ(target->checksum(), w.printFrame(1)->checksum());
     EXPECT_TRUE(w.isGroupChanged());
 }
 
 TEST_F(MainWindowTest, PasteObjectsOrParametersOnlyTakeTheirPart)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     fillText(w.printFrame(1), QStringLiteral("Quelle"));
     PrintParameters source;
-    source.Anzahl = 3;
-    source.Nachlauf = 7;
-    source.Vorlauf = 10;
-    source.Lage = 1;
-    source.DrucktextLaenge = 20;
-    source.Abstand = 5;
-    w.printFrame(1)->SetParameters(source);
+    source.copies = 3;
+    source.trail = 7;
+    source.lead = 10;
+    source.orientation = 1;
+    source.printLength = 20;
+    source.gap = 5;
+    w.printFrame(1)->setParameters(source);
     w.setCurrentPrintFrame(1);
-    w.DrucktextKopierenClick();
+    w.copyPrintText();
 
     // Parameters only: the target keeps its objects.
     fillText(w.printFrame(2), QStringLiteral("Ziel"));
     fillText(w.printFrame(2), QStringLiteral("Zwei"), 100);
     w.setCurrentPrintFrame(2);
     w.setGroupChanged(false);
-    w.DrucktextEinfuegenParameterClick();
-    EXPECT_EQ(w.printFrame(2)->GetParameters(), source);
+    w.pastePrintTextParameters();
+    EXPECT_EQ(w.printFrame(2)->parameters(), source);
     ASSERT_EQ(w.printFrame(2)->text().objectCount(), 2);
     EXPECT_EQ(w.printFrame(2)->text().object(0)->text, QStringLiteral("Ziel"));
     EXPECT_EQ(w.printFrame(2)->shape()->x(), 240);
     EXPECT_TRUE(w.isGroupChanged());
-    EXPECT_EQ(w.printFrame(2)->Checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
+    EXPECT_EQ(w.printFrame(2)->checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
 
     // Objects only: the target keeps its parameters.
     w.setCurrentPrintFrame(3);
-    const PrintParameters own = w.printFrame(3)->GetParameters();
-    w.DrucktextEinfuegenObjekteClick();
-    EXPECT_EQ(w.printFrame(3)->GetParameters(), own);
+    const PrintParameters own = w.printFrame(3)->parameters();
+    w.pastePrintTextObjects();
+    EXPECT_EQ(w.printFrame(3)->parameters(), own);
     ASSERT_EQ(w.printFrame(3)->text().objectCount(), 1);
     EXPECT_EQ(w.printFrame(3)->text().object(0)->text, QStringLiteral("Quelle"));
-    EXPECT_EQ(w.printFrame(3)->Checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
+    EXPECT_EQ(w.printFrame(3)->checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
 }
 
 TEST_F(MainWindowTest, CutClearsWithTheChecksumOfAnEmptyPrintText)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     fillText(w.printFrame(5), QStringLiteral("weg"));
     w.setCurrentPrintFrame(5);
     w.setGroupChanged(false);
     QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(w.printFrame(5)->text().objectCount(), 0);
-    EXPECT_EQ(w.printFrame(5)->Checksum(), 0x1667); // an empty print text's file
+    EXPECT_EQ(w.printFrame(5)->checksum(), 0x1667); // an empty print text's file
     EXPECT_TRUE(w.isGroupChanged());
     w.setCurrentPrintFrame(6);
-    w.DrucktextEinfuegenClick();
+    w.pastePrintText();
     EXPECT_EQ(w.printFrame(6)->text().objectCount(), 1);
 }
 
 TEST_F(MainWindowTest, ParametersForAllMoveEveryShape)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     PrintParameters p;
-    p.DrucktextLaenge = 20;
+    p.printLength = 20;
     w.setCurrentPrintFrame(4);
-    w.printFrame(4)->SetParameters(p);
+    w.printFrame(4)->setParameters(p);
     w.setGroupChanged(false);
-    w.DrucktextParameterUebernehmenClick();
+    w.applyParametersToAll();
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(w.printFrame(n)->shape()->x(), 240) << n;
-        EXPECT_EQ(w.printFrame(n)->GetParameters().DrucktextLaenge, 20) << n;
-        EXPECT_EQ(w.printFrame(n)->Checksum(), w.printFrame(4)->Checksum()) << n;
+        EXPECT_EQ(w.printFrame(n)->parameters().printLength, 20) << n;
+        EXPECT_EQ(w.printFrame(n)->checksum(), w.printFrame(4)->checksum()) << n;
     }
     EXPECT_TRUE(w.isGroupChanged());
 }
 
 TEST_F(MainWindowTest, SaveAsIntoAFolderThenOpenAgain)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     fillText(w.printFrame(2), QStringLiteral("Zwei"));
     QDir().mkpath(base + QStringLiteral("/DATA"));
     dialogAnswer = {true, base + QStringLiteral("/DATA/Eier.tmg")};
     answers.push_back(MsgAnswer::Yes);
-    w.DrucktextgruppeSpeichernSpeichernUnterClick();
+    w.saveGroupAs();
 
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, QStringLiteral("Speichern Gruppe"));
@@ -313,23 +313,23 @@ TEST_F(MainWindowTest, SaveAsIntoAFolderThenOpenAgain)
     EXPECT_EQ(w.groupName(), QStringLiteral("Eier.tmg"));
     EXPECT_EQ(w.groupPath(), folder + QStringLiteral("Eier.tmg"));
     EXPECT_FALSE(w.isGroupChanged());
-    EXPECT_EQ(w.printFrame(2)->FileName(), folder + QStringLiteral("Eier_02.tmx"));
+    EXPECT_EQ(w.printFrame(2)->filePath(), folder + QStringLiteral("Eier_02.tmx"));
 
     // Save as again offers the group's name; an existing file is overwritten without a question.
     dialogAnswer = {true, folder + QStringLiteral("Eier.tmg")};
     w.markGroupChanged();
-    w.DrucktextgruppeSpeichernSpeichernUnterClick();
+    w.saveGroupAs();
     EXPECT_EQ(requests[1].initialName, QStringLiteral("Eier.tmg"));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(w.isGroupChanged());
 
     // A new group, then open the saved one: nothing unsaved, so no question.
     answers.push_back(MsgAnswer::Yes);
-    w.DrucktextgruppeLadenNeuClick();
+    w.newGroup();
     EXPECT_EQ(w.printFrame(2)->text().objectCount(), 0);
     EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
     w.setGroupChanged(false);
-    w.DrucktextgruppeLadenLadenClick();
+    w.openGroup();
     EXPECT_EQ(requests.back().title, QStringLiteral("Öffnen Gruppe"));
     EXPECT_TRUE(requests.back().hiddenTypes.contains(QStringLiteral("tmx")));
     EXPECT_EQ(w.printFrame(2)->text().objectCount(), 1);
@@ -339,13 +339,13 @@ TEST_F(MainWindowTest, SaveAsIntoAFolderThenOpenAgain)
 
 TEST_F(MainWindowTest, OpeningAPictureHandsItToTheDesktopAndLeavesTheGroup)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     fillText(w.printFrame(1), QStringLiteral("bleibt"));
     w.setGroupChanged(false);
     QStringList opened;
     setDesktopOpener([&](const QString &p) { opened.append(p); });
     dialogAnswer = {true, base + QStringLiteral("/BMP/bild.PNG")};
-    w.DrucktextgruppeLadenLadenClick();
+    w.openGroup();
     setDesktopOpener({});
     EXPECT_EQ(opened, QStringList{base + QStringLiteral("/BMP/bild.PNG")});
     EXPECT_EQ(w.printFrame(1)->text().objectCount(), 1);
@@ -353,7 +353,7 @@ TEST_F(MainWindowTest, OpeningAPictureHandsItToTheDesktopAndLeavesTheGroup)
     // A group file of eight lines changes nothing and says nothing.
     testutil::writeFile(base + QStringLiteral("/DATA/kurz.tmg"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
     dialogAnswer = {true, base + QStringLiteral("/DATA/kurz.tmg")};
-    w.DrucktextgruppeLadenLadenClick();
+    w.openGroup();
     EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
     EXPECT_EQ(w.printFrame(1)->text().objectCount(), 1);
     EXPECT_TRUE(messages.empty());
@@ -361,14 +361,14 @@ TEST_F(MainWindowTest, OpeningAPictureHandsItToTheDesktopAndLeavesTheGroup)
 
 TEST_F(MainWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsReportedSaved)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     const QString locked = base + QStringLiteral("/DATA/gesperrt");
     QDir().mkpath(locked);
     // A folder in place of the second print-text file cannot be replaced by a file.
     QDir().mkpath(locked + QStringLiteral("/G_02.tmx"));
     dialogAnswer = {true, locked + QStringLiteral("/G.tmg")};
     answers.push_back(MsgAnswer::No); // not into a sub-folder
-    w.DrucktextgruppeSpeichernSpeichernUnterClick();
+    w.saveGroupAs();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].icon, MsgIcon::Error);
     EXPECT_TRUE(messages[1].text.contains(QStringLiteral("G_02.tmx"))) << messages[1].text.toStdString();
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsReportedSaved)
 
 TEST_F(MainWindowTest, TransfersAreRefusedDuringTheDateUpdate)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     int runs = 0;
     w.setCommandHandler(MainCommand::GroupToPrinter, [&] { ++runs; });
     EXPECT_TRUE(w.action(QStringLiteral("DrucktextgruppeDownload"))->isEnabled());
@@ -397,7 +397,7 @@ TEST_F(MainWindowTest, TransfersAreRefusedDuringTheDateUpdate)
 
 TEST_F(MainWindowTest, DatePanelAndLinkLabelToggleOnClick)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     auto *panel = w.findChild<QLabel *>(QStringLiteral("Panel_RechtsUnten"));
     const QString date = panel->text();
     EXPECT_TRUE(QDate::fromString(date, QStringLiteral("dd.MM.yyyy")).isValid()) << date.toStdString();
@@ -410,7 +410,7 @@ TEST_F(MainWindowTest, DatePanelAndLinkLabelToggleOnClick)
 
 TEST_F(MainWindowTest, StartupTimerRunsItsStepsAndKeepsTheWindowInvisibleUntilStepOne)
 {
-    TForm_Main &w = start(true);
+    MainWindow &w = start(true);
     EXPECT_EQ(w.windowOpacity(), 0.0);
     EXPECT_TRUE(w.startupTimer()->isActive());
     EXPECT_EQ(w.startupTimer()->interval(), 10);

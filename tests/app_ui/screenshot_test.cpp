@@ -32,7 +32,7 @@ QString resolved(const QString &face)
 }
 
 // Fills the group shown in the picture.
-void buildGroup(TForm_Main &w)
+void buildGroup(MainWindow &w)
 {
     // 1: a text and a date.
     PrintText &t1 = w.printFrame(1)->text();
@@ -62,7 +62,7 @@ void buildGroup(TForm_Main &w)
     // 3: a shorter print length (25 mm) with a text reaching beyond it.
     PrintText &t3 = w.printFrame(3)->text();
     PrintParameters p3;
-    p3.DrucktextLaenge = 25;
+    p3.printLength = 25;
     t3.setParameters(p3);
     setObjectText(*t3.insertObject(kKindText, 150, 8), QStringLiteral("Länge 25 mm"));
     // 5: a face that is not installed (drawn on yellow).
@@ -87,7 +87,7 @@ QList<QRect> widgetsInFont(QWidget *window, const QString &requested)
             continue;
         bool hasText = qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child) ||
                        qobject_cast<QTabBar *>(child);
-        if (auto *e = qobject_cast<TPrintElement *>(child))
+        if (auto *e = qobject_cast<PrintElement *>(child))
             hasText = !e->object()->isGraphic() && e->object()->font.face == requested;
         else if (hasText)
             hasText = child->font().family() == requested;
@@ -102,7 +102,7 @@ QList<QRect> widgetsInFont(QWidget *window, const QString &requested)
 TEST_F(MainWindowTest, MainWindowMatchesItsPicture)
 {
     ScopedToday today(QDate(2026, 3, 14));
-    TForm_Main &w = start();
+    MainWindow &w = start();
     buildGroup(w);
     w.show();
     QImage shot = w.grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -23,15 +23,15 @@ void keep(QWidget *w, const char *name)
 
 TEST_F(MainWindowTest, ViewButtonsLayTheOverlaysOverEveryPrintText)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     fillText(w.printFrame(2), QStringLiteral("Text"));
     PrintParameters p;
-    p.Anzahl = 3;
-    p.DrucktextLaenge = 20;
-    p.Abstand = 5;
-    p.Vorlauf = 10;
-    p.Nachlauf = 7;
-    w.printFrame(2)->SetParameters(p);
+    p.copies = 3;
+    p.printLength = 20;
+    p.gap = 5;
+    p.lead = 10;
+    p.trail = 7;
+    w.printFrame(2)->setParameters(p);
     w.show();
 
     QToolButton *param = w.button(QStringLiteral("SpeedButton_ShowParameterX"));
@@ -41,7 +41,7 @@ TEST_F(MainWindowTest, ViewButtonsLayTheOverlaysOverEveryPrintText)
         EXPECT_TRUE(w.printFrame(n)->parameterOverlay()->isVisible()) << n;
         EXPECT_EQ(w.printFrame(n)->parameterOverlay()->geometry(), QRect(44, 4, 504, 50));
     }
-    TPrintFrame *f = w.printFrame(2);
+    PrintFrame *f = w.printFrame(2);
     EXPECT_EQ(f->overlayValue(QStringLiteral("Panel_ShowParameterTitel")), QStringLiteral("Parameter X  (Gesamtlänge 87 mm)"));
     EXPECT_EQ(f->overlayValue(QStringLiteral("Label_VorlaufWert")), QStringLiteral("10 mm"));
     EXPECT_EQ(f->overlayValue(QStringLiteral("Label_LageWert")), QStringLiteral("0°"));
@@ -60,14 +60,14 @@ TEST_F(MainWindowTest, ViewButtonsLayTheOverlaysOverEveryPrintText)
 
     // Loading or saving commands release the buttons first.
     QTest::mouseClick(param, Qt::LeftButton);
-    w.DrucktextgruppeLadenLadenClick(); // the question is answered No
+    w.openGroup(); // the question is answered No
     EXPECT_FALSE(param->isChecked());
     EXPECT_FALSE(f->parameterOverlay()->isVisible());
 }
 
 TEST_F(MainWindowTest, LeftBarMenusOpenBesideTheirButtonsWithTheirEntries)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     w.show();
     QToolButton *b = w.button(QStringLiteral("SpeedButton_Bearbeiten"));
     EXPECT_EQ(b->geometry(), QRect(10, 137, 82, 50));

@@ -314,12 +314,12 @@ TEST(ArchivePassword, EnvironmentReplacesTheDefault)
     qunsetenv(kArchivePasswordEnv);
 }
 
-TEST(ZipUnzip, WorkingFolderRules)
+TEST(ArchiveUnzip, WorkingFolderRules)
 {
     QTemporaryDir tmp;
     testutil::writeFile(tmp.filePath("file"), "x");
-    ZipUnzip z;
-    EXPECT_EQ(z.workingFolder(), ZipUnzip::defaultWorkingFolder());
+    ArchiveUnzip z;
+    EXPECT_EQ(z.workingFolder(), ArchiveUnzip::defaultWorkingFolder());
     struct Case {
         QString path;
         int answer;
@@ -333,7 +333,7 @@ TEST(ZipUnzip, WorkingFolderRules)
     EXPECT_EQ(z.workingFolder(), tmp.filePath("a/b/BPP"));
 }
 
-TEST(ZipUnzip, UnpacksTheBinMemberIntoABoundedBuffer)
+TEST(ArchiveUnzip, UnpacksTheBinMemberIntoABoundedBuffer)
 {
     QTemporaryDir tmp;
     const QString pkg = tmp.filePath("FW0203.BPP");
@@ -342,7 +342,7 @@ TEST(ZipUnzip, UnpacksTheBinMemberIntoABoundedBuffer)
         image[i] = char(i * 7);
     writeZip(pkg, {{"FW0203.BIN", image}, {"readme.txt", "r"}}, "pkgpw");
 
-    ZipUnzip z;
+    ArchiveUnzip z;
     QByteArray buffer(200, char(0xEE));
     qint64 got = -1;
     EXPECT_EQ(z.unpackToBuffer(pkg, buffer.data(), "pkgpw", 100, &got), 0);

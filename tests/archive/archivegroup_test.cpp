@@ -1,6 +1,6 @@
 #include "model/archivegroup.h"
 #include "model/crc16.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -26,13 +26,13 @@ QImage bars(int w, int h)
 }
 
 // A saved group Eier.tmg whose print text n holds n graphic objects and
-// Anzahl n.
+// copies n.
 void saveSampleGroup(const QString &path)
 {
     Group g;
     for (int n = 1; n <= Group::kSize; ++n) {
         PrintParameters p;
-        p.Anzahl = static_cast<std::uint8_t>(n);
+        p.copies = static_cast<std::uint8_t>(n);
         g.text(n).setParameters(p);
         for (int i = 0; i < n; ++i)
             g.text(n).insertObject(kKindGraphic, 10 * i, i)->setPicture(bars(5 + i, 4));
@@ -89,7 +89,7 @@ TEST_F(GroupArchiveTest, ImportLoadsTheGroupWithoutPathsAndMarksItChanged)
     for (int n = 1; n <= Group::kSize; ++n) {
         EXPECT_TRUE(g.text(n).filePath().isEmpty()) << n;
         EXPECT_EQ(g.text(n).objectCount(), n);
-        EXPECT_EQ(g.text(n).parameters().Anzahl, n);
+        EXPECT_EQ(g.text(n).parameters().copies, n);
     }
     EXPECT_FALSE(groupCanBeExported(g)); // must be saved first
 }

@@ -3,7 +3,7 @@
 #include "edit/widgets/editframe.h"
 #include "model/archive.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/archivecommands.h"
 #include "model/widgets/archivethreads.h"
 #include "model/widgets/printframe.h"
@@ -53,7 +53,7 @@ protected:
         });
         setArchiveThreadObserver([this](ArchiveThreadBase *t) {
             t->setStepPause(1);
-            if (auto *import = qobject_cast<Thread_ImportGruppe *>(t))
+            if (auto *import = qobject_cast<GroupImportThread *>(t))
                 import->setLoadPause(0);
             spy = std::make_unique<QSignalSpy>(t, &ArchiveThreadBase::done);
             ++threads;
@@ -63,7 +63,7 @@ protected:
         o.startFolder = base + "/BIN";
         o.baseFolder = base;
         o.startTimers = false;
-        window = std::make_unique<TForm_Main>(o);
+        window = std::make_unique<MainWindow>(o);
         window->runStartup();
         installArchiveCommands(*window);
         // While a thread runs: is the window locked and the panel shown?
@@ -109,7 +109,7 @@ protected:
 
     QTemporaryDir tmp;
     QString base;
-    std::unique_ptr<TForm_Main> window;
+    std::unique_ptr<MainWindow> window;
     std::vector<MessageRecord> messages;
     std::vector<FileDialogRequest> requests;
     FileDialogAnswer dialogAnswer;
@@ -133,9 +133,9 @@ TEST_F(ArchiveCommandsTest, MenuEntriesAreWired)
 
 TEST_F(ArchiveCommandsTest, ExportOfANewGroupIsRefused)
 {
-    window->DrucktextgruppeLadenNeuClick();
+    window->newGroup();
     messages.clear();
-    DrucktextgruppeExportierenNachClick(*window);
+    runGroupExport(*window);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe ist noch nicht gespeichert."));
     EXPECT_EQ(messages[0].icon, MsgIcon::Error);
@@ -150,7 +150,7 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
     const QString archive = tmp.filePath("Eier.ztmg");
     dialogAnswer = {true, archive};
     const int beeps = beepCount();
-    DrucktextgruppeExportierenNachClick(*window);
+    runGroupExport(*window);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, QStringLiteral("Exportieren Gruppe"));
     EXPECT_EQ(requests[0].defaultExtension, QStringLiteral("ztmg"));
@@ -174,12 +174,12 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
     EXPECT_EQ(names, groupMemberNames(groupPath));
 
     // Another group, unsaved: the import asks first.
-    window->DrucktextgruppeLadenNeuClick();
+    window->newGroup();
     testutil::writeFile(window->folder(Folder::Tmp) + "Kopie.tmx", "clipboard");
     messages.clear();
     requests.clear();
     spy.reset();
-    DrucktextgruppeImportierenClick(*window);
+    runGroupImport(*window);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe ist noch nicht gespeichert.\n\nSoll dennoch eine Gruppe importiert werden?"));
@@ -193,7 +193,7 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
     EXPECT_TRUE(window->isGroupChanged());
     for (int n = 1; n <= Group::kSize; ++n) {
         EXPECT_EQ(window->printFrame(n)->text().objectCount(), n);
-        EXPECT_TRUE(window->printFrame(n)->FileName().isEmpty());
+        EXPECT_TRUE(window->printFrame(n)->filePath().isEmpty());
     }
     EXPECT_TRUE(QDir(window->folder(Folder::Tmp)).isEmpty(QDir::Files)); // emptied after the import
     EXPECT_TRUE(window->isEnabled());
@@ -209,7 +209,7 @@ TEST_F(ArchiveCommandsTest, ImportIsAbandonedOrFailsWithoutTouchingTheGroup)
     window->markGroupChanged();
     answer = MsgAnswer::No;
     dialogAnswer = {true, archive};
-    DrucktextgruppeImportierenClick(*window);
+    runGroupImport(*window);
     EXPECT_TRUE(requests.empty());
     EXPECT_EQ(threads, 0);
 
@@ -218,7 +218,7 @@ TEST_F(ArchiveCommandsTest, ImportIsAbandonedOrFailsWithoutTouchingTheGroup)
     ASSERT_TRUE(window->saveGroupWithPause(groupPath, 0));
     messages.clear();
     const int beeps = beepCount();
-    DrucktextgruppeImportierenClick(*window);
+    runGroupImport(*window);
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(waitForThread());
     EXPECT_EQ(spy->first().at(1).toInt(), static_cast<int>(GroupImportEnd::ArchiveFailed));
@@ -241,15 +241,15 @@ TEST_F(ArchiveCommandsTest, OldPrintTextGoesIntoTheCurrentPrintFrame)
     saveSampleGroup("G.tmg");
     window->setCurrentPrintFrame(2);
     dialogAnswer = {true, file};
-    ImportOldDrucktextClick(*window);
+    runOldTextImport(*window);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, QStringLiteral("Importieren Drucktext von alten Tamrix-Versionen"));
     EXPECT_EQ(requests[0].defaultExtension, QStringLiteral("tmo"));
     EXPECT_EQ(requests[0].places.value(0).folder, QDir::rootPath()); // the computer folder at first
-    TPrintFrame *f = window->printFrame(2);
+    PrintFrame *f = window->printFrame(2);
     ASSERT_EQ(f->text().objectCount(), 1);
     EXPECT_EQ(f->text().object(0)->left, 7);
-    EXPECT_EQ(f->FileName(), file);
+    EXPECT_EQ(f->filePath(), file);
     EXPECT_TRUE(window->isGroupChanged());
     EXPECT_EQ(window->printFrame(1)->text().objectCount(), 1);
 
@@ -259,20 +259,20 @@ TEST_F(ArchiveCommandsTest, OldPrintTextGoesIntoTheCurrentPrintFrame)
     testutil::writeFile(oldFolder + "/bad.tmo", bad);
     dialogAnswer = {true, oldFolder + "/bad.tmo"};
     const int beeps = beepCount();
-    ImportOldDrucktextClick(*window);
+    runOldTextImport(*window);
     EXPECT_EQ(requests[1].places.value(0).folder, oldFolder);
     EXPECT_EQ(beepCount(), beeps + 1);
-    EXPECT_EQ(f->FileName(), file);
+    EXPECT_EQ(f->filePath(), file);
     EXPECT_EQ(f->text().objectCount(), 1);
 }
 
 TEST_F(ArchiveCommandsTest, ObjectPictureIsSavedWithoutTheFocusMark)
 {
     saveSampleGroup("G.tmg");
-    auto *edit = new TFrame_Bearbeiten(window.get());
+    auto *edit = new EditFrame(window.get());
     edit->setTempFolder(window->folder(Folder::Tmp));
-    window->installWorkFrame(WorkFrameKind::Edit, edit, QString::fromLatin1(TFrame_Bearbeiten::kTitleKey));
-    edit->BeginEdit(window->printFrame(1));
+    window->installWorkFrame(WorkFrameKind::Edit, edit, QString::fromLatin1(EditFrame::kTitleKey));
+    edit->beginEdit(window->printFrame(1));
     PrintText &work = edit->workingFrame()->text();
     ASSERT_EQ(work.objectCount(), 1);
     const QImage clean = work.object(0)->picture;
@@ -282,7 +282,7 @@ TEST_F(ArchiveCommandsTest, ObjectPictureIsSavedWithoutTheFocusMark)
 
     const QString bmp = tmp.filePath("object.bmp");
     dialogAnswer = {true, bmp};
-    SpeedButton_ExportierenClick(*window);
+    runPictureExport(*window);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, QStringLiteral("Exportieren Objekt als Grafik"));
     EXPECT_EQ(requests[0].places.value(0).folder, window->folder(Folder::Bmp));
@@ -297,7 +297,7 @@ TEST_F(ArchiveCommandsTest, ObjectPictureIsSavedWithoutTheFocusMark)
     edit->selection().clear();
     const int beeps = beepCount();
     dialogAnswer = {true, tmp.filePath("none.bmp")};
-    SpeedButton_ExportierenClick(*window);
+    runPictureExport(*window);
     EXPECT_EQ(beepCount(), beeps + 1);
     EXPECT_FALSE(QFileInfo::exists(tmp.filePath("none.bmp")));
 }

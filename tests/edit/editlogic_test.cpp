@@ -30,14 +30,14 @@ TEST(EditPages, FrameModeAndMoveControlsFollowThePage)
         int frameMode;
         MoveControls controls;
     } cases[] = {
-        {kNoPage, MoveMode::Maus, 2, MoveControls::Hidden},
-        {kPageEinfuegen, MoveMode::Maus, 3, MoveControls::Hidden},
-        {kPageVerschieben, MoveMode::Ausrichten, 4, MoveControls::ShownIdle},
-        {kPageVerschieben, MoveMode::Maus, 5, MoveControls::Hidden},
-        {kPageBearbeiten, MoveMode::Ausrichten, 6, MoveControls::Hidden},
-        {kPageEntfernen, MoveMode::Maus, 7, MoveControls::Hidden},
-        {kPageParameter, MoveMode::Maus, 8, MoveControls::Hidden},
-        {kPageDruckkopf, MoveMode::Maus, 2, MoveControls::Hidden},
+        {kNoPage, MoveMode::Mouse, 2, MoveControls::Hidden},
+        {kPageInsert, MoveMode::Mouse, 3, MoveControls::Hidden},
+        {kPageMove, MoveMode::Align, 4, MoveControls::ShownIdle},
+        {kPageMove, MoveMode::Mouse, 5, MoveControls::Hidden},
+        {kPageEdit, MoveMode::Align, 6, MoveControls::Hidden},
+        {kPageDelete, MoveMode::Mouse, 7, MoveControls::Hidden},
+        {kPageParameters, MoveMode::Mouse, 8, MoveControls::Hidden},
+        {kPagePrintHead, MoveMode::Mouse, 2, MoveControls::Hidden},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(frameModeForPage(c.page, c.move), c.frameMode) << c.page;
@@ -99,23 +99,23 @@ TEST(EditMoves, AlignmentUsesThePrintLengthAndDoesNotClamp)
         const QPoint codes = alignCodes(b);
         EXPECT_EQ(text.alignSelected(codes.x(), codes.y()), 0);
     };
-    align(AlignButton::MitteH);
+    align(AlignButton::CentreH);
     EXPECT_EQ(o->left, 202);
-    align(AlignButton::Rechts);
+    align(AlignButton::Right);
     EXPECT_EQ(o->left, 403);
-    align(AlignButton::Links);
+    align(AlignButton::Left);
     EXPECT_EQ(o->left, 0);
-    align(AlignButton::MitteV);
+    align(AlignButton::CentreV);
     EXPECT_EQ(o->top, 15); // 25 - 21 / 2
-    align(AlignButton::Unten);
+    align(AlignButton::Bottom);
     EXPECT_EQ(o->top, 29);
-    align(AlignButton::Oben);
+    align(AlignButton::Top);
     EXPECT_EQ(o->top, 0);
 
     PrintParameters p;
-    p.DrucktextLaenge = 5; // 60 dots, narrower than the object
+    p.printLength = 5; // 60 dots, narrower than the object
     text.setParameters(p);
-    align(AlignButton::Rechts);
+    align(AlignButton::Right);
     EXPECT_EQ(o->left, -41);
 }
 
@@ -187,14 +187,14 @@ TEST(EditParameters, RangesAndTotalLengthCaption)
     EXPECT_EQ(parameterGroupCaption(p, word), QStringLiteral("X (Gesamtlänge 42 mm)"));
     EXPECT_EQ(initialParameterGroupCaption(word), QStringLiteral("X (Gesamtlänge ? mm)"));
 
-    setParamValue(p, ParamField::Anzahl, 3);
-    setParamValue(p, ParamField::DrucktextLaenge, 20);
-    setParamValue(p, ParamField::Abstand, 5);
-    setParamValue(p, ParamField::Vorlauf, 10);
-    setParamValue(p, ParamField::Nachlauf, 15);
+    setParamValue(p, ParamField::Copies, 3);
+    setParamValue(p, ParamField::PrintLength, 20);
+    setParamValue(p, ParamField::Gap, 5);
+    setParamValue(p, ParamField::Lead, 10);
+    setParamValue(p, ParamField::Trail, 15);
     EXPECT_EQ(parameterGroupCaption(p, word), QStringLiteral("X (Gesamtlänge 95 mm)"));
 
-    setParamValue(p, ParamField::Anzahl, 1); // with one copy the spacing does not count
+    setParamValue(p, ParamField::Copies, 1); // with one copy the spacing does not count
     EXPECT_EQ(p.total(), 20 + 10 + 15);
 
     struct Case {
@@ -202,9 +202,9 @@ TEST(EditParameters, RangesAndTotalLengthCaption)
         int typed;
         int kept;
     } clamps[] = {
-        {ParamField::DrucktextLaenge, 43, 42}, {ParamField::DrucktextLaenge, 0, 1},
-        {ParamField::Anzahl, 0, 1},            {ParamField::Anzahl, 51, 50},
-        {ParamField::Vorlauf, 999, 500},       {ParamField::Nachlauf, -1, 0},
+        {ParamField::PrintLength, 43, 42}, {ParamField::PrintLength, 0, 1},
+        {ParamField::Copies, 0, 1},            {ParamField::Copies, 51, 50},
+        {ParamField::Lead, 999, 500},       {ParamField::Trail, -1, 0},
     };
     for (const Case &c : clamps) {
         setParamValue(p, c.field, c.typed);
@@ -212,8 +212,8 @@ TEST(EditParameters, RangesAndTotalLengthCaption)
     }
 
     PrintParameters largest;
-    for (ParamField f : {ParamField::Vorlauf, ParamField::DrucktextLaenge, ParamField::Abstand, ParamField::Anzahl,
-                         ParamField::Nachlauf})
+    for (ParamField f : {ParamField::Lead, ParamField::PrintLength, ParamField::Gap, ParamField::Copies,
+                         ParamField::Trail})
         setParamValue(largest, f, 100000);
     EXPECT_EQ(parameterGroupCaption(largest, word), QStringLiteral("X (Gesamtlänge 27600 mm)"));
 }

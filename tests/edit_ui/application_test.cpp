@@ -9,7 +9,7 @@
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/objecteditors.h"
-#include "edit/widgets/parameterframe.h"
+#include "edit/widgets/parametereditor.h"
 #include "model/datetext.h"
 #include "model/widgets/printelement.h"
 #include "model/widgets/printframe.h"
@@ -45,13 +45,13 @@ protected:
         window.reset();
         setMessageHandler({});
     }
-    TForm_Main &start()
+    MainWindow &start()
     {
         MainWindowOptions o;
         o.startFolder = base + QStringLiteral("/BIN");
         o.baseFolder = base;
         o.startTimers = false;
-        window = std::make_unique<TForm_Main>(o);
+        window = std::make_unique<MainWindow>(o);
         window->setFileDialog([this](const FileDialogRequest &) { return FileDialogAnswer{true, groupFile}; });
         frame = installEditFrame(*window);
         window->runStartup();
@@ -75,8 +75,8 @@ protected:
     QTemporaryDir tmp;
     QString base;
     QString groupFile;
-    std::unique_ptr<TForm_Main> window;
-    TFrame_Bearbeiten *frame = nullptr;
+    std::unique_ptr<MainWindow> window;
+    EditFrame *frame = nullptr;
     std::vector<MessageRecord> messages;
 };
 
@@ -84,16 +84,16 @@ protected:
 
 TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     groupFile = w.folder(Folder::Data) + QStringLiteral("Eier.tmg");
     w.setGroupChanged(false);
-    w.DrucktextBearbeitenClick();
+    w.editPrintText();
     ASSERT_TRUE(frame->isVisible());
     EXPECT_FALSE(w.isGroupView());
     EXPECT_FALSE(w.button(QStringLiteral("SpeedButton_Drucker"))->isEnabled());
     shot("edit-0-start");
 
-    frame->pageButton(edit::kPageEinfuegen)->click();
+    frame->pageButton(edit::kPageInsert)->click();
     clickArea(QPoint(6, 2));
     clickArea(QPoint(6, 27));
     frame->setInsertChoice(1);
@@ -101,7 +101,7 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     ASSERT_EQ(work().objectCount(), 3);
     shot("edit-1-einfuegen");
 
-    frame->pageButton(edit::kPageBearbeiten)->click();
+    frame->pageButton(edit::kPageEdit)->click();
     clickObject(0);
     frame->textEditor()->textEdit()->setText(QStringLiteral("Freiland"));
     clickObject(1);
@@ -110,11 +110,11 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     shot("edit-3-bearbeiten-text");
     // The font dialog over the text editor; cancelled, so nothing changes.
     QTimer::singleShot(50, window.get(), [this] {
-        TForm_Font &dialog = TForm_Font::instance();
+        FontDialog &dialog = FontDialog::instance();
         const QString folder = qEnvironmentVariable("TAMRIX_EDIT_SCREENSHOTS");
         if (!folder.isEmpty())
             dialog.grab().save(QDir(folder).filePath(QStringLiteral("edit-9-schrift.png")), "PNG");
-        dialog.BitBtn_CancelClick();
+        dialog.cancel();
     });
     frame->textEditor()->fontButton()->click();
     EXPECT_EQ(work().object(1)->font.size, 14);
@@ -123,20 +123,20 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_Exportieren"))->isEnabled());
     shot("edit-3-bearbeiten-datum");
 
-    frame->pageButton(edit::kPageVerschieben)->click();
+    frame->pageButton(edit::kPageMove)->click();
     shot("edit-2-verschieben-maus");
-    frame->setMoveMode(edit::MoveMode::Ausrichten);
+    frame->setMoveMode(edit::MoveMode::Align);
     clickObject(2);
-    frame->alignButton(edit::AlignButton::Rechts)->click();
+    frame->alignButton(edit::AlignButton::Right)->click();
     shot("edit-2-verschieben-ausrichten");
 
-    frame->pageButton(edit::kPageParameter)->click();
-    frame->parameterEditor()->editDrucktextLaenge()->lineEdit()->setText(QStringLiteral("36"));
-    frame->parameterEditor()->editAnzahl()->lineEdit()->setText(QStringLiteral("2"));
+    frame->pageButton(edit::kPageParameters)->click();
+    frame->parameterEditor()->printLengthEdit()->lineEdit()->setText(QStringLiteral("36"));
+    frame->parameterEditor()->copiesEdit()->lineEdit()->setText(QStringLiteral("2"));
     shot("edit-5-parameter");
-    frame->pageButton(edit::kPageEntfernen)->click();
+    frame->pageButton(edit::kPageDelete)->click();
     shot("edit-4-entfernen");
-    frame->pageButton(edit::kPageDruckkopf)->click();
+    frame->pageButton(edit::kPagePrintHead)->click();
     shot("edit-6-druckkopf");
 
     w.button(QStringLiteral("SpeedButton_ShowParameterX"))->click();
@@ -151,12 +151,12 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     shot("edit-8-gruppe");
     ASSERT_EQ(w.printFrame(1)->text().objectCount(), 3);
 
-    w.DrucktextgruppeSpeichernSpeichernClick();
+    w.saveGroupCommand();
     EXPECT_FALSE(w.isGroupChanged());
     w.writeLastState();
     window.reset();
 
-    TForm_Main &again = start();
+    MainWindow &again = start();
     const PrintText &t = again.printFrame(1)->text();
     ASSERT_EQ(t.objectCount(), 3);
     EXPECT_EQ(t.object(0)->text, QStringLiteral("Freiland"));
@@ -164,16 +164,16 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     EXPECT_EQ(t.object(1)->font.size, 14);
     EXPECT_EQ(t.object(2)->kind, kKindDate);
     EXPECT_EQ(t.object(2)->left, 42 * 12 - t.object(2)->width); // aligned before the length changed
-    EXPECT_EQ(t.parameters().DrucktextLaenge, 36);
-    EXPECT_EQ(t.parameters().Anzahl, 2);
+    EXPECT_EQ(t.parameters().printLength, 36);
+    EXPECT_EQ(t.parameters().copies, 2);
 }
 
 TEST_F(EditInMainWindowTest, CancelKeepsTheGroupAndItsSavedState)
 {
-    TForm_Main &w = start();
+    MainWindow &w = start();
     w.setGroupChanged(false);
-    w.DrucktextBearbeitenClick();
-    frame->pageButton(edit::kPageEinfuegen)->click();
+    w.editPrintText();
+    frame->pageButton(edit::kPageInsert)->click();
     clickArea(QPoint(20, 10));
     frame->cancelButton()->click();
     EXPECT_TRUE(w.isGroupView());
@@ -181,7 +181,7 @@ TEST_F(EditInMainWindowTest, CancelKeepsTheGroupAndItsSavedState)
     EXPECT_EQ(w.printFrame(1)->text().objectCount(), 0);
     EXPECT_TRUE(w.button(QStringLiteral("SpeedButton_Drucker"))->isEnabled());
 
-    w.DrucktextBearbeitenClick(); // OK without changes
+    w.editPrintText(); // OK without changes
     frame->okButton()->click();
     EXPECT_FALSE(w.isGroupChanged());
 }

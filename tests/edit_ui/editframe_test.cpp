@@ -2,7 +2,7 @@
 #include "edit/editlogic.h"
 #include "edit/widgets/editframe.h"
 #include "model/datetext.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/printelement.h"
 #include "model/widgets/printframe.h"
 
@@ -38,9 +38,9 @@ protected:
         picture.fill(Qt::black);
         group.text().insertObject(kKindGraphic, 200, 10)->setPicture(picture);
         group.syncFromText();
-        group.SetMode(1);
+        group.setMode(1);
         frame.setTempFolder(dir.path());
-        frame.BeginEdit(&group);
+        frame.beginEdit(&group);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
@@ -48,21 +48,21 @@ protected:
 
     PrintText &work() { return frame.workingFrame()->text(); }
     PrintObject *workObject(int i) { return work().object(i); }
-    TPrintElement *element(int i) { return frame.elementOf(workObject(i)); }
-    void click(TPrintElement *e) { QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(2, 2)); }
+    PrintElement *element(int i) { return frame.elementOf(workObject(i)); }
+    void click(PrintElement *e) { QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(2, 2)); }
     void clickArea(QPoint pos) { QTest::mouseClick(frame.workingFrame()->printArea(), Qt::LeftButton, {}, pos); }
     // Page "Verschieben" in mode "Ausrichten" with object i selected.
     PrintObject *selectForMoving(int i)
     {
-        frame.setPage(edit::kPageVerschieben);
-        frame.setMoveMode(edit::MoveMode::Ausrichten);
+        frame.setPage(edit::kPageMove);
+        frame.setMoveMode(edit::MoveMode::Align);
         click(element(i));
         return workObject(i);
     }
 
     QTemporaryDir dir;
-    TPrintFrame group{3, nullptr};
-    TFrame_Bearbeiten frame;
+    PrintFrame group{3, nullptr};
+    EditFrame frame;
     std::vector<MessageRecord> messages;
 };
 
@@ -100,7 +100,7 @@ TEST_F(EditFrameTest, PagesSetFrameModesAndClickModes)
 
 TEST_F(EditFrameTest, ClickInInsertPageInsertsEvenOnTopOfAnObject)
 {
-    frame.setPage(edit::kPageEinfuegen);
+    frame.setPage(edit::kPageInsert);
     const QPoint onText(workObject(0)->left + 2, workObject(0)->top + 2);
     clickArea(onText);
     ASSERT_EQ(work().objectCount(), 3);
@@ -116,7 +116,7 @@ TEST_F(EditFrameTest, ClickInInsertPageInsertsEvenOnTopOfAnObject)
 
 TEST_F(EditFrameTest, SecondDateObjectIsRefusedWithTheMessage)
 {
-    frame.setPage(edit::kPageEinfuegen);
+    frame.setPage(edit::kPageInsert);
     frame.setInsertChoice(1);
     clickArea(QPoint(400, 10));
     ASSERT_EQ(work().dateObjectCount(), 1);
@@ -168,11 +168,11 @@ TEST_F(EditFrameTest, StepMovesClampAndKeysFollowTheModifiers)
 TEST_F(EditFrameTest, AlignmentCentresAndRightAlignsWithoutClamping)
 {
     PrintObject *g = selectForMoving(1);
-    frame.alignButton(AlignButton::MitteH)->click();
+    frame.alignButton(AlignButton::CentreH)->click();
     EXPECT_EQ(g->left, 202);
-    frame.alignButton(AlignButton::Rechts)->click();
+    frame.alignButton(AlignButton::Right)->click();
     EXPECT_EQ(g->left, 403);
-    frame.alignButton(AlignButton::Unten)->click();
+    frame.alignButton(AlignButton::Bottom)->click();
     EXPECT_EQ(g->top, 30);
 }
 
@@ -181,7 +181,7 @@ TEST_F(EditFrameTest, FocusMarkIsDrawnOnSelectionAndRemovedByAPageChange)
     selectForMoving(1);
     EXPECT_EQ(workObject(1)->picture.pixel(0, 0), qRgb(255, 255, 255)); // black edge inverted
     EXPECT_EQ(workObject(1)->picture.pixel(5, 5), qRgb(0, 0, 0));
-    frame.setPage(edit::kPageEinfuegen);
+    frame.setPage(edit::kPageInsert);
     EXPECT_EQ(work().selected(), nullptr);
     EXPECT_EQ(workObject(1)->picture.pixel(0, 0), qRgb(0, 0, 0));
     EXPECT_EQ(frame.moveControls(), edit::MoveControls::Hidden);
@@ -190,8 +190,8 @@ TEST_F(EditFrameTest, FocusMarkIsDrawnOnSelectionAndRemovedByAPageChange)
 
 TEST_F(EditFrameTest, DeletionTakesTheObjectOutAtOnceAndFreesItLater)
 {
-    frame.setPage(edit::kPageEntfernen);
-    TPrintElement *e = element(0);
+    frame.setPage(edit::kPageDelete);
+    PrintElement *e = element(0);
     click(e);
     EXPECT_EQ(work().objectCount(), 1);
     EXPECT_EQ(workObject(0)->kind, kKindGraphic);
@@ -201,9 +201,9 @@ TEST_F(EditFrameTest, DeletionTakesTheObjectOutAtOnceAndFreesItLater)
 
 TEST_F(EditFrameTest, DraggingInMouseModeFollowsTheGrabPointAndHasNoLimits)
 {
-    frame.setPage(edit::kPageVerschieben); // mode "Maus"
+    frame.setPage(edit::kPageMove); // mode "Maus"
     PrintObject *g = workObject(1);
-    TPrintElement *e = element(1);
+    PrintElement *e = element(1);
     QTest::mousePress(e, Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_EQ(work().selected(), g);
     QTest::mouseMove(e, QPoint(11, 11)); // starts the drag; the first drag-over takes the grab point
@@ -223,26 +223,26 @@ TEST_F(EditFrameTest, DraggingInMouseModeFollowsTheGrabPointAndHasNoLimits)
 
 TEST_F(EditFrameTest, CancelLeavesTheGroupUntouched)
 {
-    QSignalSpy changed(&frame, &TFrame_Bearbeiten::groupChanged);
-    QSignalSpy finished(&frame, &TFrame_Bearbeiten::editingFinished);
-    const std::uint16_t checksum = group.Checksum();
-    frame.setPage(edit::kPageEinfuegen);
+    QSignalSpy changed(&frame, &EditFrame::groupChanged);
+    QSignalSpy finished(&frame, &EditFrame::editingFinished);
+    const std::uint16_t checksum = group.checksum();
+    frame.setPage(edit::kPageInsert);
     clickArea(QPoint(300, 20));
-    frame.setPage(edit::kPageEntfernen);
+    frame.setPage(edit::kPageDelete);
     click(element(0));
     frame.cancelButton()->click();
     EXPECT_EQ(changed.count(), 0);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(group.text().objectCount(), 2);
     EXPECT_EQ(group.text().object(0)->text, QStringLiteral("ABC"));
-    EXPECT_EQ(group.Checksum(), checksum);
+    EXPECT_EQ(group.checksum(), checksum);
     EXPECT_EQ(work().objectCount(), 0);
     EXPECT_FALSE(frame.isVisible());
 }
 
 TEST_F(EditFrameTest, OkWithoutChangesKeepsTheGroupUnchanged)
 {
-    QSignalSpy changed(&frame, &TFrame_Bearbeiten::groupChanged);
+    QSignalSpy changed(&frame, &EditFrame::groupChanged);
     selectForMoving(0); // a selection (with its mark) is no change
     frame.okButton()->click();
     EXPECT_EQ(changed.count(), 0);
@@ -252,9 +252,9 @@ TEST_F(EditFrameTest, OkWithoutChangesKeepsTheGroupUnchanged)
 
 TEST_F(EditFrameTest, OkBringsTheChangesIntoTheGroup)
 {
-    QSignalSpy changed(&frame, &TFrame_Bearbeiten::groupChanged);
+    QSignalSpy changed(&frame, &EditFrame::groupChanged);
     PrintObject *g = selectForMoving(1);
-    frame.alignButton(AlignButton::Links)->click();
+    frame.alignButton(AlignButton::Left)->click();
     EXPECT_EQ(g->left, 0);
     frame.okButton()->click();
     EXPECT_EQ(changed.count(), 1);
@@ -267,13 +267,13 @@ TEST_F(EditFrameTest, OkBringsTheChangesIntoTheGroup)
 
 TEST_F(EditFrameTest, ViewButtonsDisableTheWorkingFrameAndClosePages)
 {
-    frame.setPage(edit::kPageEinfuegen);
+    frame.setPage(edit::kPageInsert);
     frame.showView(1);
     EXPECT_FALSE(frame.workingFrame()->isEnabled());
     EXPECT_TRUE(frame.workingFrame()->parameterOverlay()->isVisible());
     EXPECT_EQ(frame.page(), edit::kNoPage);
-    QSignalSpy released(&frame, &TFrame_Bearbeiten::viewButtonsReleased);
-    frame.setPage(edit::kPageParameter);
+    QSignalSpy released(&frame, &EditFrame::viewButtonsReleased);
+    frame.setPage(edit::kPageParameters);
     EXPECT_EQ(released.count(), 1);
     EXPECT_TRUE(frame.workingFrame()->isEnabled());
     EXPECT_FALSE(frame.workingFrame()->parameterOverlay()->isVisible());

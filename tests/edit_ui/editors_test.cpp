@@ -4,7 +4,7 @@
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/objecteditors.h"
-#include "edit/widgets/parameterframe.h"
+#include "edit/widgets/parametereditor.h"
 #include "model/datetext.h"
 #include "model/objectdraw.h"
 #include "model/renderfont.h"
@@ -39,10 +39,10 @@ protected:
         group.syncFromText();
         frame.setTempFolder(dir.path());
         frame.setFontDialog(&dialog);
-        frame.BeginEdit(&group);
+        frame.beginEdit(&group);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
-        frame.setPage(edit::kPageBearbeiten);
+        frame.setPage(edit::kPageEdit);
     }
 
     PrintText &work() { return frame.workingFrame()->text(); }
@@ -52,9 +52,9 @@ protected:
 
     ScopedToday today{QDate(2024, 3, 5)};
     QTemporaryDir dir;
-    TForm_Font dialog;
-    TPrintFrame group{1, nullptr};
-    TFrame_Bearbeiten frame;
+    FontDialog dialog;
+    PrintFrame group{1, nullptr};
+    EditFrame frame;
 };
 
 } // namespace
@@ -62,7 +62,7 @@ protected:
 TEST_F(EditorsTest, TextEditIsAppliedOnEveryChange)
 {
     open(textObject());
-    TFrame_BearbeitenText *ed = frame.textEditor();
+    TextObjectEditor *ed = frame.textEditor();
     ASSERT_TRUE(ed->isVisible());
     EXPECT_FALSE(frame.dateEditor()->isVisible());
     EXPECT_EQ(ed->textEdit()->text(), QStringLiteral("ABC"));
@@ -111,7 +111,7 @@ TEST_F(EditorsTest, DateEditorLoadsAndChangesTheDateValues)
 {
     dateObject()->dateFormat = 21;
     open(dateObject());
-    TFrame_BearbeitenDatum *ed = frame.dateEditor();
+    DateObjectEditor *ed = frame.dateEditor();
     ASSERT_TRUE(ed->isVisible());
     EXPECT_EQ(ed->formatList()->currentText(), QStringLiteral("yyyy.mm.dd"));
 
@@ -151,7 +151,7 @@ TEST_F(EditorsTest, FontButtonAppliesTheDialogsChoiceOnlyWithOk)
     auto answer = [this](bool ok) {
         QTimer::singleShot(0, &dialog, [this, ok] {
             dialog.boldBox()->click();
-            ok ? dialog.BitBtn_OKClick() : dialog.BitBtn_CancelClick();
+            ok ? dialog.confirm() : dialog.cancel();
         });
         frame.textEditor()->fontButton()->click();
     };
@@ -168,59 +168,59 @@ TEST_F(EditorsTest, FontButtonAppliesTheDialogsChoiceOnlyWithOk)
 
 TEST(ParameterEditor, EditsClampAndGoIntoThePrintFrameAtOnce)
 {
-    TPrintFrame printFrame(1, nullptr);
-    TFrame_BearbeitenParameter ed;
+    PrintFrame printFrame(1, nullptr);
+    ParameterEditor ed;
     ed.load(&printFrame);
     EXPECT_EQ(ed.groupBox()->title(), QStringLiteral("X (Gesamtlänge 42 mm)"));
-    EXPECT_EQ(ed.editDrucktextLaenge()->text(), QStringLiteral("42"));
-    EXPECT_EQ(ed.editAbstand()->text(), QStringLiteral("10"));
+    EXPECT_EQ(ed.printLengthEdit()->text(), QStringLiteral("42"));
+    EXPECT_EQ(ed.gapEdit()->text(), QStringLiteral("10"));
 
     struct Case {
         LiveNumberEdit *edit;
         const char *typed;
         const char *shown;
     } cases[] = {
-        {ed.editDrucktextLaenge(), "43", "42"},
-        {ed.editDrucktextLaenge(), "0", "1"},
-        {ed.editAnzahl(), "0", "1"},
-        {ed.editVorlauf(), "999", "500"},
+        {ed.printLengthEdit(), "43", "42"},
+        {ed.printLengthEdit(), "0", "1"},
+        {ed.copiesEdit(), "0", "1"},
+        {ed.leadEdit(), "999", "500"},
     };
     for (const Case &c : cases) {
         c.edit->lineEdit()->setText(QString::fromLatin1(c.typed));
         EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
-    EXPECT_EQ(printFrame.GetParameters().DrucktextLaenge, 1);
-    EXPECT_EQ(printFrame.GetParameters().Vorlauf, 500);
+    EXPECT_EQ(printFrame.parameters().printLength, 1);
+    EXPECT_EQ(printFrame.parameters().lead, 500);
 
-    ed.editDrucktextLaenge()->lineEdit()->setText(QStringLiteral("20"));
+    ed.printLengthEdit()->lineEdit()->setText(QStringLiteral("20"));
     EXPECT_EQ(printFrame.shape()->x(), 240);
-    ed.editAnzahl()->lineEdit()->setText(QStringLiteral("3"));
-    ed.editAbstand()->lineEdit()->setText(QStringLiteral("5"));
-    ed.editVorlauf()->lineEdit()->setText(QStringLiteral("10"));
-    ed.editNachlauf()->lineEdit()->setText(QStringLiteral("15"));
+    ed.copiesEdit()->lineEdit()->setText(QStringLiteral("3"));
+    ed.gapEdit()->lineEdit()->setText(QStringLiteral("5"));
+    ed.leadEdit()->lineEdit()->setText(QStringLiteral("10"));
+    ed.trailEdit()->lineEdit()->setText(QStringLiteral("15"));
     EXPECT_EQ(ed.groupBox()->title(), QStringLiteral("X (Gesamtlänge 95 mm)"));
 
-    ed.editAnzahl()->lineEdit()->setText(QString());
-    EXPECT_TRUE(ed.editAnzahl()->isRed());
-    EXPECT_EQ(printFrame.GetParameters().Anzahl, 3);
+    ed.copiesEdit()->lineEdit()->setText(QString());
+    EXPECT_TRUE(ed.copiesEdit()->isRed());
+    EXPECT_EQ(printFrame.parameters().copies, 3);
 
-    ed.lage180()->click();
-    EXPECT_EQ(printFrame.GetParameters().Lage, 1);
-    EXPECT_EQ(printFrame.GetParameters().Anzahl, 3);
+    ed.orientation180()->click();
+    EXPECT_EQ(printFrame.parameters().orientation, 1);
+    EXPECT_EQ(printFrame.parameters().copies, 3);
 }
 
 TEST(ParameterEditor, LoadingShowsTheFramesValuesWithoutChangingThem)
 {
-    TPrintFrame printFrame(1, nullptr);
+    PrintFrame printFrame(1, nullptr);
     PrintParameters p;
-    p.Anzahl = 2;
-    p.Lage = 1;
-    p.DrucktextLaenge = 1;
-    printFrame.SetParameters(p);
-    TFrame_BearbeitenParameter ed;
+    p.copies = 2;
+    p.orientation = 1;
+    p.printLength = 1;
+    printFrame.setParameters(p);
+    ParameterEditor ed;
     ed.load(&printFrame);
-    EXPECT_EQ(ed.editAnzahl()->text(), QStringLiteral("2"));
-    EXPECT_EQ(ed.editDrucktextLaenge()->text(), QStringLiteral("1"));
-    EXPECT_TRUE(ed.lage180()->isChecked());
-    EXPECT_EQ(printFrame.GetParameters(), p);
+    EXPECT_EQ(ed.copiesEdit()->text(), QStringLiteral("2"));
+    EXPECT_EQ(ed.printLengthEdit()->text(), QStringLiteral("1"));
+    EXPECT_TRUE(ed.orientation180()->isChecked());
+    EXPECT_EQ(printFrame.parameters(), p);
 }

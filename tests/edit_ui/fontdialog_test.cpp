@@ -47,7 +47,7 @@ protected:
         QApplication::sendEvent(dialog.nameList()->viewport(), &e);
     }
 
-    TForm_Font dialog;
+    FontDialog dialog;
     std::vector<MessageRecord> messages;
 };
 

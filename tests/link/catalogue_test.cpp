@@ -86,17 +86,17 @@ TEST(PortCatalogue, NextPortAndClassifyPort)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.previous << " " << c.cable << c.bluetooth);
-        EXPECT_EQ(link.NextPort(c.previous, c.cable, c.bluetooth), c.next);
+        EXPECT_EQ(link.nextPort(c.previous, c.cable, c.bluetooth), c.next);
     }
-    EXPECT_EQ(link.ClassifyPort(1), kPortSerial);
-    EXPECT_EQ(link.ClassifyPort(40), kPortOther);
-    EXPECT_EQ(link.ClassifyPort(2), kPortAbsent);
-    EXPECT_EQ(link.ClassifyPort(0), kPortAbsent);
-    EXPECT_EQ(link.ClassifyPort(257), kPortAbsent);
-    EXPECT_EQ(link.PortDeviceName(10), "Bluetooth BthModem rfcomm0");
-    EXPECT_EQ(link.PortDeviceName(257), "");
+    EXPECT_EQ(link.classifyPort(1), kPortSerial);
+    EXPECT_EQ(link.classifyPort(40), kPortOther);
+    EXPECT_EQ(link.classifyPort(2), kPortAbsent);
+    EXPECT_EQ(link.classifyPort(0), kPortAbsent);
+    EXPECT_EQ(link.classifyPort(257), kPortAbsent);
+    EXPECT_EQ(link.portDeviceName(10), "Bluetooth BthModem rfcomm0");
+    EXPECT_EQ(link.portDeviceName(257), "");
     EXPECT_EQ(catalogue.entries().size(), 4);
-    EXPECT_FALSE(link.OpenPort(2)); // absent
+    EXPECT_FALSE(link.openPort(2)); // absent
 }
 
 TEST(PortCatalogue, ScanTakesExtraPortsAndLiveRegistrations)

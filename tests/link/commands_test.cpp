@@ -81,8 +81,8 @@ struct CommandsOnPeer {
         , link([this] { return linktest::singlePort(peer.devicePath()); }, {}, &clock)
         , commands(link)
     {
-        EXPECT_TRUE(link.OpenPort(1));
-        EXPECT_EQ(link.ConfigurePort(kBaudRate), 0);
+        EXPECT_TRUE(link.openPort(1));
+        EXPECT_EQ(link.configurePort(kBaudRate), 0);
     }
     // The requests with the given command code, as hex.
     QStringList requests(std::uint8_t cmd) const

@@ -63,9 +63,9 @@ TEST(PrinterSearch, VisitsWantedPortsInTurnAndContinuesAfterTheLastOne)
     ASSERT_EQ(found.count(), 1);
     EXPECT_EQ(found.at(0).at(0).toInt(), 12);
     EXPECT_FALSE(search.isActive());
-    EXPECT_EQ(link.OpenPortNumber(), 12);
-    EXPECT_EQ(link.LinkQuality(), 30);
-    EXPECT_EQ(portHint(link.OpenPortNumber()), "COM12");
+    EXPECT_EQ(link.openPortNumber(), 12);
+    EXPECT_EQ(link.linkQuality(), 30);
+    EXPECT_EQ(portHint(link.openPortNumber()), "COM12");
     // At least the 40 ms of pauses of a successful attempt.
     EXPECT_GE(clock.elapsedMs(), 3 * 10 + 40);
 
@@ -73,19 +73,19 @@ TEST(PrinterSearch, VisitsWantedPortsInTurnAndContinuesAfterTheLastOne)
     search.setActive(true);
     EXPECT_FALSE(search.attempt());
     EXPECT_EQ(tried.last().at(0).toInt(), 3);
-    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(link.isOpen());
 
     // Bluetooth only: port 7, whose version begins with "Drava++".
     search.setWantedKinds(false, true);
     EXPECT_TRUE(search.attempt());
-    EXPECT_EQ(link.OpenPortNumber(), 7);
+    EXPECT_EQ(link.openPortNumber(), 7);
 
     // Neither kind: no port is tried and the request runs without one.
     search.setWantedKinds(false, false);
     search.setActive(true);
     EXPECT_FALSE(search.attempt());
     EXPECT_EQ(search.lastTriedPort(), 0);
-    EXPECT_EQ(link.LinkQuality(), 0);
+    EXPECT_EQ(link.linkQuality(), 0);
 }
 
 TEST(PrinterSearch, ThreadFindsThePrinterAndClosesThePortWhenStopped)
@@ -98,15 +98,15 @@ TEST(PrinterSearch, ThreadFindsThePrinterAndClosesThePortWhenStopped)
     std::atomic<int> foundPort{0};
     QObject::connect(&search, &PrinterSearch::found, [&](int port) { foundPort = port; });
     {
-        ThreadDruckerSuche thread(search);
+        PrinterSearchThread thread(search);
         thread.start();
         search.setActive(true);
         for (int i = 0; i < 500 && foundPort == 0; ++i)
             QThread::msleep(10);
         EXPECT_EQ(foundPort.load(), 33);
-        EXPECT_TRUE(link.IsOpen());
+        EXPECT_TRUE(link.isOpen());
     }
-    EXPECT_FALSE(link.IsOpen());
+    EXPECT_FALSE(link.isOpen());
 }
 
 TEST(StateTexts, CaptionsAndAttention)
@@ -165,8 +165,8 @@ TEST(StatusPoll, CaptionAttentionAndHandOverToTheSearch)
     StatusPoll poll(commands, &search);
     QSignalSpy captions(&poll, &StatusPoll::captionChanged);
     QSignalSpy started(&poll, &StatusPoll::searchStarted);
-    ASSERT_TRUE(link.OpenPort(1));
-    ASSERT_EQ(link.ConfigurePort(kBaudRate), 0);
+    ASSERT_TRUE(link.openPort(1));
+    ASSERT_EQ(link.configurePort(kBaudRate), 0);
 
     ASSERT_TRUE(poll.tick());
     EXPECT_EQ(poll.caption(), "Tamrix - Verlano AG    [Drucker im Zustand 'Fehler' - E21]");
@@ -203,7 +203,7 @@ TEST(StatusPoll, CaptionAttentionAndHandOverToTheSearch)
         ASSERT_FALSE(search.isActive()) << i;
     }
     EXPECT_FALSE(poll.attention());
-    EXPECT_EQ(link.LinkQuality(), 1);
+    EXPECT_EQ(link.linkQuality(), 1);
     ASSERT_TRUE(poll.tick());
     EXPECT_TRUE(search.isActive());
     EXPECT_EQ(started.count(), 1);
@@ -215,8 +215,8 @@ TEST(StatusPoll, CaptionAttentionAndHandOverToTheSearch)
     search.setActive(false);
     answerRight = true;
     ASSERT_TRUE(poll.tick());
-    EXPECT_EQ(link.LinkQuality(), 30);
-    link.ClosePort();
+    EXPECT_EQ(link.linkQuality(), 30);
+    link.closePort();
     ASSERT_TRUE(poll.tick());
     EXPECT_TRUE(search.isActive());
     EXPECT_EQ(started.count(), 2);

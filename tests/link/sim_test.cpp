@@ -160,11 +160,11 @@ TEST_F(SimulatorTest, PollFallsBackToTheSearchWhenThePrinterFallsSilent)
     for (int i = 0; i < 50 && search.isActive(); ++i)
         search.attempt();
     ASSERT_FALSE(search.isActive());
-    ASSERT_EQ(link.OpenDevicePath(), m_sim->device());
+    ASSERT_EQ(link.openDevicePath(), m_sim->device());
 
     ASSERT_TRUE(poll.tick());
     EXPECT_EQ(poll.caption(), "Tamrix - Verlano AG    [Drucker im Zustand 'Stop']");
-    EXPECT_EQ(link.LinkQuality(), 30);
+    EXPECT_EQ(link.linkQuality(), 30);
 
     m_sim->control(QStringLiteral("silent 60"));
     int failures = 0;
@@ -173,7 +173,7 @@ TEST_F(SimulatorTest, PollFallsBackToTheSearchWhenThePrinterFallsSilent)
         ++failures;
     }
     EXPECT_EQ(failures, 30);
-    EXPECT_EQ(link.LinkQuality(), 0);
+    EXPECT_EQ(link.linkQuality(), 0);
     EXPECT_EQ(poll.caption(), "Tamrix - Verlano AG    [Drucker im Zustand 'Stop']");
     EXPECT_FALSE(poll.tick()); // the search owns the link now
 
@@ -183,15 +183,15 @@ TEST_F(SimulatorTest, PollFallsBackToTheSearchWhenThePrinterFallsSilent)
         search.attempt();
     ASSERT_FALSE(search.isActive());
     ASSERT_TRUE(poll.tick());
-    EXPECT_EQ(link.LinkQuality(), 30);
+    EXPECT_EQ(link.linkQuality(), 30);
 }
 
 TEST_F(SimulatorTest, CommandsRoundTripThroughTheSimulatorMemory)
 {
     SerialLink link;
     PrinterCommands commands(link);
-    ASSERT_TRUE(link.OpenDevice(m_sim->device()));
-    ASSERT_EQ(link.ConfigurePort(kBaudRate), 0);
+    ASSERT_TRUE(link.openDevice(m_sim->device()));
+    ASSERT_EQ(link.configurePort(kBaudRate), 0);
 
     ASSERT_EQ(commands.setClockSourceAndSpeed(0, 100), kResultOk);
     int source = -1, speed = -1;

@@ -31,8 +31,8 @@ struct LinkOnPeer {
         : peer(std::move(handler))
         , link([this] { return linktest::singlePort(peer.devicePath()); }, {}, &clock)
     {
-        EXPECT_TRUE(link.OpenPort(1));
-        EXPECT_EQ(link.ConfigurePort(kBaudRate), 0);
+        EXPECT_TRUE(link.openPort(1));
+        EXPECT_EQ(link.configurePort(kBaudRate), 0);
     }
 };
 
@@ -63,40 +63,40 @@ TEST(Frame, LengthAndControlChecks)
     EXPECT_EQ(buildWire(noPcBit, out), kSendBadControl);
 }
 
-TEST(Transact, SuccessDecodesReplyAndSetsQuality)
+TEST(transact, SuccessDecodesReplyAndSetsQuality)
 {
     LinkOnPeer t([](const QByteArray &) { return replyFrame(kCmdVersion, QByteArray("Drava 24-2.0\0", 13)); });
     Frame req = Frame::request(kCmdVersion);
     Frame rep;
-    EXPECT_EQ(t.link.Transact(req, rep), kResultOk) << t.link.LastSendCode() << " " << t.link.LastReceiveCode();
-    EXPECT_EQ(t.link.LinkQuality(), 30);
+    EXPECT_EQ(t.link.transact(req, rep), kResultOk) << t.link.lastSendCode() << " " << t.link.lastReceiveCode();
+    EXPECT_EQ(t.link.linkQuality(), 30);
     EXPECT_EQ(rep.length, 13);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(rep.data.data())), "Drava 24-2.0");
     ASSERT_EQ(t.peer.requests().size(), 1);
     EXPECT_EQ(t.peer.requests().first().toHex(' '), "02 d1 02 00 5a f8 03");
 }
 
-TEST(Transact, FixedLengthModeReplyCarriesFourBytes)
+TEST(transact, FixedLengthModeReplyCarriesFourBytes)
 {
     // Length mode 10: four data bytes and no length byte.
     LinkOnPeer t([](const QByteArray &) { return replyFrame(kCmdState, QByteArray("\x04\x11\x22\x33", 4), 0xA1); });
     Frame req = Frame::request(kCmdState, {0, 0});
     Frame rep;
-    ASSERT_EQ(t.link.Transact(req, rep), kResultOk);
+    ASSERT_EQ(t.link.transact(req, rep), kResultOk);
     EXPECT_EQ(rep.length, 4);
     EXPECT_EQ(rep.data[3], 0x33);
 }
 
-TEST(Transact, RefusedRequestWritesNothingAndWaits)
+TEST(transact, RefusedRequestWritesNothingAndWaits)
 {
     LinkOnPeer t;
     Frame req = Frame::request(kCmdWriteMemory);
     req.length = 24;
     Frame rep;
     const int sleepsBefore = t.clock.m_sleeps.load();
-    EXPECT_EQ(t.link.Transact(req, rep), kResultFailed);
-    EXPECT_EQ(t.link.LastInternalCode(), kInternalSendFailed);
-    EXPECT_EQ(t.link.LastSendCode(), kSendBadLength);
+    EXPECT_EQ(t.link.transact(req, rep), kResultFailed);
+    EXPECT_EQ(t.link.lastInternalCode(), kInternalSendFailed);
+    EXPECT_EQ(t.link.lastSendCode(), kSendBadLength);
     EXPECT_EQ(t.clock.m_sleeps.load(), sleepsBefore + 1); // the pause after a failed send
     QThread::msleep(50);
     EXPECT_EQ(t.peer.bytesReceived(), 0);
@@ -104,7 +104,7 @@ TEST(Transact, RefusedRequestWritesNothingAndWaits)
 
 // Each failed check of the reception, provoked by a peer that answers with
 // broken bytes. The start byte is tested last, after the CRC was read.
-TEST(Transact, ReceiveErrorCodes)
+TEST(transact, ReceiveErrorCodes)
 {
     const QByteArray good = replyFrame(kCmdVersion, QByteArray("AB", 2));
     auto with = [&](int index, char value) {
@@ -145,13 +145,13 @@ TEST(Transact, ReceiveErrorCodes)
         t.peer.setHandler([reply](const QByteArray &) { return reply; });
         Frame req = Frame::request(kCmdVersion);
         Frame rep;
-        EXPECT_EQ(t.link.Transact(req, rep), kResultFailed);
-        EXPECT_EQ(t.link.LastInternalCode(), kInternalReceiveFailed);
-        EXPECT_EQ(t.link.LastReceiveCode(), c.code);
+        EXPECT_EQ(t.link.transact(req, rep), kResultFailed);
+        EXPECT_EQ(t.link.lastInternalCode(), kInternalReceiveFailed);
+        EXPECT_EQ(t.link.lastReceiveCode(), c.code);
     }
 }
 
-TEST(Transact, LengthByte24FailsBeforeAnyDataIsRead)
+TEST(transact, LengthByte24FailsBeforeAnyDataIsRead)
 {
     // Only the frame head arrives: the refusal must not wait for data bytes.
     LinkOnPeer t([](const QByteArray &) { return QByteArray("\x02\xE1\x02\x18", 4); });
@@ -159,68 +159,68 @@ TEST(Transact, LengthByte24FailsBeforeAnyDataIsRead)
     Frame rep;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_EQ(t.link.Transact(req, rep), kResultFailed);
-    EXPECT_EQ(t.link.LastReceiveCode(), kRecvBadLength);
+    EXPECT_EQ(t.link.transact(req, rep), kResultFailed);
+    EXPECT_EQ(t.link.lastReceiveCode(), kRecvBadLength);
     EXPECT_LT(timer.elapsed(), 90);
 }
 
-TEST(Transact, WrongEchoLowersQualityAndNextSuccessRestoresIt)
+TEST(transact, WrongEchoLowersQualityAndNextSuccessRestoresIt)
 {
     LinkOnPeer t([](const QByteArray &) { return replyFrame(kCmdState, QByteArray(5, '\0')); });
     Frame req = Frame::request(kCmdState, {0, 0});
     Frame rep;
-    ASSERT_EQ(t.link.Transact(req, rep), kResultOk);
-    ASSERT_EQ(t.link.LinkQuality(), 30);
+    ASSERT_EQ(t.link.transact(req, rep), kResultOk);
+    ASSERT_EQ(t.link.linkQuality(), 30);
 
     QSignalSpy label(&t.link, &SerialLink::linkQualityTextChanged);
     Frame version = Frame::request(kCmdVersion); // answered with command 01
-    EXPECT_EQ(t.link.Transact(version, rep), kResultFailed);
-    EXPECT_EQ(t.link.LastInternalCode(), kInternalWrongEcho);
-    EXPECT_EQ(t.link.LinkQuality(), 29);
-    EXPECT_EQ(t.link.Transact(version, rep), kResultFailed);
-    EXPECT_EQ(t.link.LinkQuality(), 28);
+    EXPECT_EQ(t.link.transact(version, rep), kResultFailed);
+    EXPECT_EQ(t.link.lastInternalCode(), kInternalWrongEcho);
+    EXPECT_EQ(t.link.linkQuality(), 29);
+    EXPECT_EQ(t.link.transact(version, rep), kResultFailed);
+    EXPECT_EQ(t.link.linkQuality(), 28);
     // The label is written before the outcome: the first success after the
     // failures still shows the old value.
-    EXPECT_EQ(t.link.Transact(req, rep), kResultOk);
-    EXPECT_EQ(t.link.LinkQuality(), 30);
+    EXPECT_EQ(t.link.transact(req, rep), kResultOk);
+    EXPECT_EQ(t.link.linkQuality(), 30);
     ASSERT_EQ(label.count(), 3);
     EXPECT_EQ(label.at(0).at(0).toString(), "100%");
     EXPECT_EQ(label.at(1).at(0).toString(), "96%");
     EXPECT_EQ(label.at(2).at(0).toString(), "93%");
 }
 
-TEST(Transact, NoPortGivesTwoAndQualityZero)
+TEST(transact, NoPortGivesTwoAndQualityZero)
 {
     LinkOnPeer t([](const QByteArray &) { return replyFrame(kCmdState, QByteArray(5, '\0')); });
     Frame req = Frame::request(kCmdState, {0, 0});
     Frame rep;
-    ASSERT_EQ(t.link.Transact(req, rep), kResultOk);
-    EXPECT_EQ(t.link.OpenPortNumber(), 1);
-    EXPECT_EQ(t.link.ClosePort(), 0);
-    EXPECT_EQ(t.link.OpenPortNumber(), -1);
+    ASSERT_EQ(t.link.transact(req, rep), kResultOk);
+    EXPECT_EQ(t.link.openPortNumber(), 1);
+    EXPECT_EQ(t.link.closePort(), 0);
+    EXPECT_EQ(t.link.openPortNumber(), -1);
     t.peer.clear();
-    EXPECT_EQ(t.link.Transact(req, rep), kResultNoPort);
-    EXPECT_EQ(t.link.LastInternalCode(), kInternalNoPort);
-    EXPECT_EQ(t.link.LinkQuality(), 0);
+    EXPECT_EQ(t.link.transact(req, rep), kResultNoPort);
+    EXPECT_EQ(t.link.lastInternalCode(), kInternalNoPort);
+    EXPECT_EQ(t.link.linkQuality(), 0);
     EXPECT_EQ(t.peer.bytesReceived(), 0);
 }
 
-TEST(Transact, QualityNeverBelowZero)
+TEST(transact, QualityNeverBelowZero)
 {
     LinkOnPeer t([](const QByteArray &) { return replyFrame(kCmdVersion, {}); });
     Frame req = Frame::request(kCmdState, {0, 0});
     Frame rep;
-    EXPECT_EQ(t.link.LinkQuality(), 0);
-    EXPECT_EQ(t.link.Transact(req, rep), kResultFailed);
-    EXPECT_EQ(t.link.LinkQuality(), 0);
+    EXPECT_EQ(t.link.linkQuality(), 0);
+    EXPECT_EQ(t.link.transact(req, rep), kResultFailed);
+    EXPECT_EQ(t.link.linkQuality(), 0);
 }
 
-TEST(Transact, LinkQualityText)
+TEST(transact, linkQualityText)
 {
-    EXPECT_EQ(SerialLink::LinkQualityText(30), "100%");
-    EXPECT_EQ(SerialLink::LinkQualityText(29), "96%");
-    EXPECT_EQ(SerialLink::LinkQualityText(1), "3%");
-    EXPECT_EQ(SerialLink::LinkQualityText(0), "0%");
+    EXPECT_EQ(SerialLink::linkQualityText(30), "100%");
+    EXPECT_EQ(SerialLink::linkQualityText(29), "96%");
+    EXPECT_EQ(SerialLink::linkQualityText(1), "3%");
+    EXPECT_EQ(SerialLink::linkQualityText(0), "0%");
 }
 
 TEST(SerialPortPosix, SecondOpenOfTheSameDeviceIsRefused)
@@ -228,12 +228,12 @@ TEST(SerialPortPosix, SecondOpenOfTheSameDeviceIsRefused)
     FakePeer peer;
     SerialLink a([&] { return linktest::singlePort(peer.devicePath()); });
     SerialLink b([&] { return linktest::singlePort(peer.devicePath()); });
-    ASSERT_TRUE(a.OpenPort(1));
-    EXPECT_FALSE(b.OpenPort(1));
-    a.ClosePort();
-    EXPECT_TRUE(b.OpenPort(1));
+    ASSERT_TRUE(a.openPort(1));
+    EXPECT_FALSE(b.openPort(1));
+    a.closePort();
+    EXPECT_TRUE(b.openPort(1));
     // Numbers outside 1..256 are refused without touching the open port.
-    EXPECT_FALSE(b.OpenPort(0));
-    EXPECT_FALSE(b.OpenPort(257));
-    EXPECT_TRUE(b.IsOpen());
+    EXPECT_FALSE(b.openPort(0));
+    EXPECT_FALSE(b.openPort(257));
+    EXPECT_TRUE(b.isOpen());
 }

@@ -1,6 +1,6 @@
 #include "model/crc16.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include "testutil.h"
 
@@ -47,12 +47,12 @@ TEST(CtlFile, NewThenInfoShowsTheDefaults)
     EXPECT_EQ(j[QStringLiteral("reserved")].toInt(), 0);
     EXPECT_TRUE(j[QStringLiteral("objects")].toArray().isEmpty());
     const QJsonObject p = j[QStringLiteral("parameters")].toObject();
-    EXPECT_EQ(p[QStringLiteral("DrucktextLaenge")].toInt(), 42);
-    EXPECT_EQ(p[QStringLiteral("Anzahl")].toInt(), 1);
-    EXPECT_EQ(p[QStringLiteral("Abstand")].toInt(), 10);
-    EXPECT_EQ(p[QStringLiteral("Vorlauf")].toInt(), 0);
-    EXPECT_EQ(p[QStringLiteral("Nachlauf")].toInt(), 0);
-    EXPECT_EQ(p[QStringLiteral("Lage")].toInt(), 0);
+    EXPECT_EQ(p[QStringLiteral("printLength")].toInt(), 42);
+    EXPECT_EQ(p[QStringLiteral("copies")].toInt(), 1);
+    EXPECT_EQ(p[QStringLiteral("gap")].toInt(), 10);
+    EXPECT_EQ(p[QStringLiteral("lead")].toInt(), 0);
+    EXPECT_EQ(p[QStringLiteral("trail")].toInt(), 0);
+    EXPECT_EQ(p[QStringLiteral("orientation")].toInt(), 0);
     EXPECT_EQ(p[QStringLiteral("total")].toInt(), 42);
 }
 

@@ -1,6 +1,6 @@
 #include "model/ansicodec.h"
 #include "model/crc16.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include "testutil.h"
 
@@ -38,12 +38,12 @@ PrintText sample()
 {
     PrintText t;
     PrintParameters p;
-    p.Anzahl = 3;
-    p.DrucktextLaenge = 20;
-    p.Abstand = 5;
-    p.Vorlauf = 10;
-    p.Nachlauf = 7;
-    p.Lage = 1;
+    p.copies = 3;
+    p.printLength = 20;
+    p.gap = 5;
+    p.lead = 10;
+    p.trail = 7;
+    p.orientation = 1;
     t.setParameters(p);
     t.setReservedWord(0xBEEF);
     PrintObject *text = t.insertObject(kKindText, -4, 7, QStringLiteral("Größe 5 € ÄÖÜ"));
@@ -178,7 +178,7 @@ TEST(LayFile, RoundTripKeepsEveryStoredValue)
     const QByteArray bytes = printTextFileBytes(t);
     const PrintText back = toPrintText(parseLayFile(bytes));
 
-    EXPECT_EQ(back.parameters(), t.parameters()); // Nachlauf 7 from the total 87
+    EXPECT_EQ(back.parameters(), t.parameters()); // trail 7 from the total 87
     EXPECT_EQ(qFromLittleEndian<std::uint16_t>(bytes.constData() + 14), 87);
     EXPECT_EQ(back.reservedWord(), 0xBEEF);
     EXPECT_EQ(back.checksum(), qFromLittleEndian<std::uint16_t>(bytes.constData()));
@@ -357,14 +357,14 @@ TEST(LayFile, SaveReplacesTheFileAndLoadKeepsThePath)
 
 TEST(LayFileAccess, BufferOperationsAnswerMinusOneInTheWrongMode)
 {
-    TLayFileAccess writer(QString(), TLayFileAccess::Write);
+    PrintTextFile writer(QString(), PrintTextFile::Write);
     LayHeader h;
     EXPECT_EQ(writer.readHeader(h), -1);
     EXPECT_EQ(writer.writeHeader(h), 32);
     EXPECT_EQ(writer.writeObjectRecord(LayObjectRecord()), 24);
     EXPECT_EQ(writer.writeFontRecord(LayFontRecord()), 8);
 
-    TLayFileAccess reader = TLayFileAccess::fromBytes(printTextFileBytes(PrintText()));
+    PrintTextFile reader = PrintTextFile::fromBytes(printTextFileBytes(PrintText()));
     EXPECT_EQ(reader.writeHeader(h), -1);
     EXPECT_EQ(reader.commit(), 0);
     LayObjectRecord r;

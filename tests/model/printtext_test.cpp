@@ -10,40 +10,40 @@ using namespace tamrix;
 TEST(PrintParameters, DefaultsAndTotalLength)
 {
     const PrintParameters d;
-    EXPECT_EQ(d.DrucktextLaenge, 42);
-    EXPECT_EQ(d.Anzahl, 1);
-    EXPECT_EQ(d.Abstand, 10);
-    EXPECT_EQ(d.Vorlauf, 0);
-    EXPECT_EQ(d.Nachlauf, 0);
-    EXPECT_EQ(d.Lage, 0);
+    EXPECT_EQ(d.printLength, 42);
+    EXPECT_EQ(d.copies, 1);
+    EXPECT_EQ(d.gap, 10);
+    EXPECT_EQ(d.lead, 0);
+    EXPECT_EQ(d.trail, 0);
+    EXPECT_EQ(d.orientation, 0);
     EXPECT_EQ(d.total(), 42);
 
     PrintParameters p;
-    p.Anzahl = 3;
-    p.DrucktextLaenge = 20;
-    p.Abstand = 5;
-    p.Vorlauf = 10;
-    p.Nachlauf = 7;
+    p.copies = 3;
+    p.printLength = 20;
+    p.gap = 5;
+    p.lead = 10;
+    p.trail = 7;
     EXPECT_EQ(p.total(), 87);
-    EXPECT_EQ(p.nachlaufForTotal(87), 7);
+    EXPECT_EQ(p.trailForTotal(87), 7);
 
-    // 16-bit arithmetic both ways: a total that wraps still gives Nachlauf back.
-    p.Nachlauf = 500;
-    p.Anzahl = 255;
-    p.DrucktextLaenge = 42;
-    p.Abstand = 500;
-    EXPECT_EQ(p.nachlaufForTotal(p.total()), 500);
+    // 16-bit arithmetic both ways: a total that wraps still gives trail back.
+    p.trail = 500;
+    p.copies = 255;
+    p.printLength = 42;
+    p.gap = 500;
+    EXPECT_EQ(p.trailForTotal(p.total()), 500);
 }
 
 TEST(PrintParameters, TenByteRecordRoundTrip)
 {
     PrintParameters p;
-    p.Anzahl = 2;
-    p.Nachlauf = -3;
-    p.Vorlauf = 300;
-    p.Lage = 1;
-    p.DrucktextLaenge = 17;
-    p.Abstand = 12;
+    p.copies = 2;
+    p.trail = -3;
+    p.lead = 300;
+    p.orientation = 1;
+    p.printLength = 17;
+    p.gap = 12;
     const QByteArray r = p.toRecord();
     ASSERT_EQ(r.size(), 10);
     EXPECT_EQ(r, QByteArray::fromHex("02fdff2c010111000c00"));
@@ -59,7 +59,7 @@ TEST(PrintText, ClearedState)
     t.setReservedWord(7);
     t.setFilePath(QStringLiteral("a.tmx"));
     PrintParameters p;
-    p.Anzahl = 4;
+    p.copies = 4;
     t.setParameters(p);
     t.clear();
     EXPECT_EQ(t.objectCount(), 0);
@@ -193,7 +193,7 @@ TEST(PrintText, AlignInThePrintLength)
 
     // No clamping: wider than a 10 mm print length gives a negative Left.
     PrintParameters p;
-    p.DrucktextLaenge = 10;
+    p.printLength = 10;
     t.setParameters(p);
     t.alignSelected(PrintText::kAlignEnd, PrintText::kAlignStart);
     EXPECT_EQ(o->left, 120 - 101);

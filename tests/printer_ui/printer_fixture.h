@@ -7,8 +7,8 @@
 #include "app/widgets/messages.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
-#include "link/widgets/druckerframe.h"
-#include "link/widgets/druckeruploadgruppe.h"
+#include "link/widgets/printerframe.h"
+#include "link/widgets/readgroupwindow.h"
 #include "link/widgets/printerlinkui.h"
 
 #include <QDir>
@@ -112,7 +112,7 @@ protected:
     }
 
     // The main window with its printer link, through its start-up.
-    TForm_Main &start()
+    MainWindow &start()
     {
         const QList<link::PortEntry> entries = ports;
         link = std::make_unique<link::SerialLink>([entries] { return link::PortCatalogue(entries); });
@@ -121,7 +121,7 @@ protected:
         o.startFolder = base + QStringLiteral("/BIN");
         o.baseFolder = base;
         o.startTimers = false;
-        window = std::make_unique<TForm_Main>(o);
+        window = std::make_unique<MainWindow>(o);
         ui = installPrinterLink(*window, commands.get());
         ui->frame()->setTickInterval(1);
         window->show();
@@ -162,7 +162,7 @@ protected:
     std::vector<std::unique_ptr<SimProcess>> sims;
     std::unique_ptr<link::SerialLink> link;
     std::unique_ptr<link::PrinterCommands> commands;
-    std::unique_ptr<TForm_Main> window;
+    std::unique_ptr<MainWindow> window;
     PrinterLinkUi *ui = nullptr;
     std::vector<MessageRecord> messages;
     std::function<MsgAnswer(const MessageRecord &)> onMessage;

@@ -27,14 +27,14 @@ const QString kUploadDone = QStringLiteral("Upload erfolgreich beendet.");
 const QString kDateDiffers = QStringLiteral("Datum und Zeit von Computer und Drucker stimmen nicht überein.");
 
 // Gives print text `number` a small picture so that its slot differs.
-void fillPicture(TForm_Main &w, int number, int bars)
+void fillPicture(MainWindow &w, int number, int bars)
 {
     QImage img(80, 30, QImage::Format_RGB32);
     img.fill(Qt::white);
     for (int b = 0; b < bars; ++b)
         for (int y = 0; y < 30; ++y)
             img.setPixelColor(4 + b * 8, y, Qt::black);
-    TPrintFrame *f = w.printFrame(number);
+    PrintFrame *f = w.printFrame(number);
     PrintObject *o = f->text().insertObject(kKindGraphic, 20, 10);
     o->setPicture(img);
     f->text().setMode(0);
@@ -56,7 +56,7 @@ bool allSlotsFilled(SimProcess &sim)
 TEST_F(PrinterUiTest, StartupFindsPrinterAndPollsItsState)
 {
     SimProcess &sim = addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     EXPECT_TRUE(indicatorGreen());
     EXPECT_FALSE(w.searchTimer()->isActive());
@@ -82,7 +82,7 @@ TEST_F(PrinterUiTest, StartupFindsPrinterAndPollsItsState)
 TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
 {
     SimProcess &sim = addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     for (int n = 1; n <= 8; ++n)
         fillPicture(w, n, n);
@@ -121,15 +121,15 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
 
     // F6 reads all eight slots back into the group window, shown modally.
     for (int n = 1; n <= 8; ++n)
-        ui->groupWindow()->printFrame(n)->Clear();
+        ui->groupWindow()->printFrame(n)->clear();
     bool shown = false;
     std::array<int, 8> objects{};
     std::array<int, 8> lengths{};
-    ui->frame()->beforeGroupWindow = [&](TForm_DruckerUploadGruppe *g) {
+    ui->frame()->beforeGroupWindow = [&](ReadGroupWindow *g) {
         shown = true;
         for (int n = 1; n <= 8; ++n) {
             objects[size_t(n - 1)] = g->printFrame(n)->text().objectCount();
-            lengths[size_t(n - 1)] = g->printFrame(n)->GetParameters().DrucktextLaenge;
+            lengths[size_t(n - 1)] = g->printFrame(n)->parameters().printLength;
         }
         QTimer::singleShot(shots.isEmpty() ? 50 : 500, g, [g, shots] {
             if (!shots.isEmpty())
@@ -157,14 +157,14 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
 TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
 {
     SimProcess &sim = addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     fillPicture(w, 1, 4);
     w.printFrame(1)->text().setParameters([] {
         PrintParameters p;
-        p.Anzahl = 2;
-        p.DrucktextLaenge = 30;
-        p.Lage = 1;
+        p.copies = 2;
+        p.printLength = 30;
+        p.orientation = 1;
         return p;
     }());
     w.transferCommand(MainCommand::TextToPrinter);
@@ -172,7 +172,7 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     ASSERT_TRUE(w.isGroupView());
 
     // An empty slot: success, the frame stays open and empty, parameters unknown.
-    TFrame_Drucker *frame = ui->frame();
+    PrinterFrame *frame = ui->frame();
     w.setCurrentPrintFrame(2);
     messages.clear();
     w.transferCommand(MainCommand::TextFromPrinter);
@@ -181,8 +181,8 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     EXPECT_EQ(frame->printFrame()->text().objectCount(), 0);
     EXPECT_EQ(frame->parameterEdit(QStringLiteral("Anzahl"))->text(), QStringLiteral("?"));
     EXPECT_TRUE(frame->okButton()->isEnabled());
-    EXPECT_TRUE(frame->actionButton(TFrame_Drucker::Transfer::Upload)->isEnabled());
-    EXPECT_FALSE(frame->actionButton(TFrame_Drucker::Transfer::Download)->isEnabled());
+    EXPECT_TRUE(frame->actionButton(PrinterFrame::Transfer::Upload)->isEnabled());
+    EXPECT_FALSE(frame->actionButton(PrinterFrame::Transfer::Download)->isEnabled());
     QTest::mouseClick(frame->okButton(), Qt::LeftButton);
     EXPECT_TRUE(w.isGroupView());
 
@@ -201,7 +201,7 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     EXPECT_EQ(frame->parameterEdit(QStringLiteral("Anzahl"))->text(), QStringLiteral("2"));
     EXPECT_EQ(frame->parameterEdit(QStringLiteral("DrucktextLaenge"))->text(), QStringLiteral("30"));
     EXPECT_EQ(frame->parameterGroup()->title(), QStringLiteral("X (Gesamtlänge 70 mm)"));
-    EXPECT_EQ(frame->printFrame()->GetParameters().Lage, 1);
+    EXPECT_EQ(frame->printFrame()->parameters().orientation, 1);
     QTest::mouseClick(frame->okButton(), Qt::LeftButton);
     EXPECT_TRUE(w.isGroupView());
 }
@@ -210,7 +210,7 @@ TEST_F(PrinterUiTest, DateValuesThePrinterCannotDateAreRefusedAndTheFrameCloses)
 {
     // A printer that dates only -28..+28 days and knows no change modes from 4 on.
     SimProcess &sim = addPrinter(3, {QStringLiteral("--profile"), QStringLiteral("KAL-old")});
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitFor([&] { return w.windowTitle().startsWith(caption("Drucker im Zustand '")); }));
     // Older firmware reports every state but PC mode as printing.
     const int stateBefore = w.printerState();
@@ -224,8 +224,8 @@ TEST_F(PrinterUiTest, DateValuesThePrinterCannotDateAreRefusedAndTheFrameCloses)
         {0, 5, "Drucker unterstützt den Datumswechselmodus nicht."},
     };
     for (const Case &c : cases) {
-        TPrintFrame *f = w.printFrame(1);
-        f->Clear();
+        PrintFrame *f = w.printFrame(1);
+        f->clear();
         PrintObject *d = f->text().insertObject(kKindDate, 10, 5);
         d->dateOffset = static_cast<std::int8_t>(c.offset);
         d->changeMode = static_cast<std::uint8_t>(c.changeMode);
@@ -248,7 +248,7 @@ TEST_F(PrinterUiTest, DateValuesThePrinterCannotDateAreRefusedAndTheFrameCloses)
 TEST_F(PrinterUiTest, DifferentDateIsRefusedBeforeAnythingIsWritten)
 {
     SimProcess &sim = addPrinter(3, {QStringLiteral("--clock-offset"), QStringLiteral("-2d")});
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     sim.command(QStringLiteral("reset-stats"));
     w.transferCommand(MainCommand::GroupToPrinter);
@@ -263,7 +263,7 @@ TEST_F(PrinterUiTest, DifferentDateIsRefusedBeforeAnythingIsWritten)
 TEST_F(PrinterUiTest, PulledCableEndsDownloadAndRetryWaitsForThePrinter)
 {
     SimProcess &sim = addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     fillPicture(w, 1, 5);
 
@@ -280,7 +280,7 @@ TEST_F(PrinterUiTest, PulledCableEndsDownloadAndRetryWaitsForThePrinter)
         return MsgAnswer::Retry;
     };
     // At the frame's own pace, so that the cable is pulled while the raster is written.
-    ui->frame()->setTickInterval(TFrame_Drucker::kTickMs);
+    ui->frame()->setTickInterval(PrinterFrame::kTickMs);
     w.transferCommand(MainCommand::TextToPrinter);
     ASSERT_TRUE(ui->frame()->isTransferRunning());
     ASSERT_TRUE(waitFor([&] { return ui->frame()->progressBar()->value() >= 250; }, 30000));
@@ -296,7 +296,7 @@ TEST_F(PrinterUiTest, PulledCableEndsDownloadAndRetryWaitsForThePrinter)
 TEST_F(PrinterUiTest, CancelAfterFailureClosesTheFrame)
 {
     SimProcess &sim = addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     sim.command(QStringLiteral("silent 3"));
     w.transferCommand(MainCommand::TextToPrinter);
@@ -309,7 +309,7 @@ TEST_F(PrinterUiTest, CancelAfterFailureClosesTheFrame)
 TEST_F(PrinterUiTest, DateUpdateRefusesAllFourTransfers)
 {
     SimProcess &sim = addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     sim.command(QStringLiteral("date-update 30"));
     ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'Update Datum']")));
@@ -332,7 +332,7 @@ TEST_F(PrinterUiTest, LostPrinterHandsBackToSearchWhichGoesOnAfterTheLostPort)
 {
     SimProcess &first = addPrinter(3);
     addPrinter(5);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     ASSERT_EQ(portHint(), QStringLiteral("COM3"));
 
@@ -356,7 +356,7 @@ TEST_F(PrinterUiTest, LostPrinterHandsBackToSearchWhichGoesOnAfterTheLostPort)
 TEST_F(PrinterUiTest, SearchCaptionAnimatesWhileNoPrinterAnswers)
 {
     addPrinter(3, {QStringLiteral("--silent"), QStringLiteral("60")});
-    TForm_Main &w = start();
+    MainWindow &w = start();
     QSet<QString> seen;
     waitFor(
         [&] {

@@ -1,6 +1,6 @@
 // tamrixctl compose and render.
 #include "model/datetext.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/render.h"
 
 #include "renderhelpers.h"
@@ -23,7 +23,7 @@ namespace {
 
 const QByteArray kDescription = R"({
   "reserved": 7,
-  "parameters": {"Anzahl": 2, "Vorlauf": 5, "DrucktextLaenge": 30, "Abstand": 10, "Nachlauf": 3, "Lage": 1},
+  "parameters": {"copies": 2, "lead": 5, "printLength": 30, "gap": 10, "trail": 3, "orientation": 1},
   "objects": [
     {"kind": 1000, "left": 3, "top": 2, "text": "Tamrix \u00e4\u00f6", "font": {"face": "Arial", "size": 20, "style": 2}},
     {"kind": 3000, "left": 200, "top": 10, "format": 1, "changeMode": 1, "offset": -5,
@@ -60,7 +60,7 @@ TEST_F(Cli, ComposeOfInfoGivesTheSameFile)
         EXPECT_EQ(stored.object(i)->topMargin, loaded.object(i)->topMargin) << i;
     }
     EXPECT_EQ(stored.object(3)->text, QStringLiteral("[]"));
-    EXPECT_EQ(stored.parameters().Nachlauf, 3);
+    EXPECT_EQ(stored.parameters().trail, 3);
     EXPECT_EQ(stored.reservedWord(), 7);
 
     r = runCtl({QStringLiteral("info"), path("a.tmx")});
@@ -110,7 +110,7 @@ TEST_F(Cli, ComposeRefusesBadDescriptions)
         {R"({"objects": [{"kind": 2000, "picture": "missing.png"}]})", 3},
         {R"({"objects": [{"kind": 1000, "left": 40000}]})", 5},
         {R"({"objects": [{"kind": 1000, "font": {"size": "big"}}]})", 5},
-        {R"({"parameters": {"Anzahl": 300}})", 5},
+        {R"({"parameters": {"copies": 300}})", 5},
     };
     for (const Case &c : cases) {
         writeFile(path("bad.json"), c.json);

@@ -144,7 +144,7 @@ TEST(Golden, OrientationIsNotPartOfTheRaster)
     PrintText upright = graphicGolden();
     PrintText turned = graphicGolden();
     PrintParameters p = turned.parameters();
-    p.Lage = 1;
+    p.orientation = 1;
     turned.setParameters(p);
     QByteArray a;
     QByteArray b;

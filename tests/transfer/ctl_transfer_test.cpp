@@ -3,7 +3,7 @@
 #include "testutil.h"
 
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/render.h"
 
 #include <QProcess>
@@ -157,7 +157,7 @@ TEST(CtlTransfer, RetryStartsAFailedTransferAgain)
 
     // The slot holds the print text completely.
     UploadMachine up(p.printer);
-    EXPECT_TRUE(p.link.OpenDevice(p.server.devicePath()));
+    EXPECT_TRUE(p.link.openDevice(p.server.devicePath()));
     ASSERT_EQ(p.commands.readState(), 0);
     up.start(1);
     ASSERT_EQ(p.run(up), kUploadDone);

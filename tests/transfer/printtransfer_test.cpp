@@ -88,12 +88,12 @@ PrintText makeText(int seed, bool withDate)
     PrintText t;
     t.insertRaster(pattern(seed));
     PrintParameters p;
-    p.Anzahl = 2;
-    p.DrucktextLaenge = 30;
-    p.Vorlauf = 5;
-    p.Nachlauf = 3;
-    p.Abstand = 10;
-    p.Lage = seed % 2;
+    p.copies = 2;
+    p.printLength = 30;
+    p.lead = 5;
+    p.trail = 3;
+    p.gap = 10;
+    p.orientation = seed % 2;
     t.setParameters(p);
     if (withDate) {
         PrintObject *d = t.insertObject(kKindDate, 40, 8);
@@ -174,7 +174,7 @@ TEST(DownloadMachine, ChangingCopiesRewritesParametersOnly)
     PrintText text = makeText(3, true);
     ASSERT_EQ(d.send(text), kDownloadDone);
     PrintParameters p = text.parameters();
-    p.Anzahl = 5;
+    p.copies = 5;
     text.setParameters(p);
     d.printer.clearCounters();
     ASSERT_EQ(d.send(text), kDownloadDone);

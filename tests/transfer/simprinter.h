@@ -28,8 +28,8 @@ struct SimPrinter {
             ADD_FAILURE() << error.toStdString();
         if (!openLink)
             return;
-        EXPECT_TRUE(link.OpenDevice(server.devicePath()));
-        EXPECT_EQ(link.ConfigurePort(link::kBaudRate), 0);
+        EXPECT_TRUE(link.openDevice(server.devicePath()));
+        EXPECT_EQ(link.configurePort(link::kBaudRate), 0);
         int state = 0;
         EXPECT_EQ(commands.readState(&state), 0); // the indicator turns green
     }
@@ -81,12 +81,12 @@ inline PrintText makeText(int n)
     PrintObject *g = t.insertObject(kKindGraphic, 10 * n, n % 20);
     g->setPicture(pattern(n, 100 + 40 * n));
     PrintParameters p;
-    p.Anzahl = static_cast<std::uint8_t>(n);
-    p.DrucktextLaenge = static_cast<std::uint16_t>(n == 1 ? 42 : 20 + n);
-    p.Vorlauf = static_cast<std::int16_t>(n);
-    p.Nachlauf = static_cast<std::int16_t>(2 * n);
-    p.Abstand = 5;
-    p.Lage = n % 3 == 0 ? 1 : 0;
+    p.copies = static_cast<std::uint8_t>(n);
+    p.printLength = static_cast<std::uint16_t>(n == 1 ? 42 : 20 + n);
+    p.lead = static_cast<std::int16_t>(n);
+    p.trail = static_cast<std::int16_t>(2 * n);
+    p.gap = 5;
+    p.orientation = n % 3 == 0 ? 1 : 0;
     t.setParameters(p);
     if (n % 2 == 0) {
         PrintObject *d = t.insertObject(kKindDate, 300, 12);

@@ -50,7 +50,7 @@ TEST(SimTransfer, ChangingOnlyCopiesRewritesParametersDateAndItsChecksum)
     const QByteArray before = p.slot(3);
 
     PrintParameters params = group.text(4).parameters();
-    params.Anzahl = 9;
+    params.copies = 9;
     group.text(4).setParameters(params);
     p.simulator.resetStatistics();
     ASSERT_EQ(p.sendGroup(group), kDownloadDone);

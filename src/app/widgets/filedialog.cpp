@@ -38,7 +38,7 @@ private:
 };
 } // namespace
 
-QStringList TForm_FileDialog::nameFilters(const FileDialogRequest &request)
+QStringList FileDialog::nameFilters(const FileDialogRequest &request)
 {
     QStringList filters;
     for (const QString &ext : request.shownTypes)
@@ -48,7 +48,7 @@ QStringList TForm_FileDialog::nameFilters(const FileDialogRequest &request)
     return filters;
 }
 
-FileDialogAnswer TForm_FileDialog::execute(const FileDialogRequest &request, QWidget *parent)
+FileDialogAnswer FileDialog::execute(const FileDialogRequest &request, QWidget *parent)
 {
     if (!request.workFolder.isEmpty())
         QDir().mkpath(request.workFolder);

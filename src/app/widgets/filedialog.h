@@ -34,7 +34,7 @@ struct FileDialogAnswer {
     QString path;
 };
 
-class TForm_FileDialog {
+class FileDialog {
 public:
     // Shows the dialog modally over `parent`.
     static FileDialogAnswer execute(const FileDialogRequest &request, QWidget *parent = nullptr);

@@ -7,7 +7,7 @@
 #include "app/widgets/messages.h"
 #include "lang/textregistry.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/printframe.h"
 #include "model/widgets/topframe.h"
 
@@ -27,55 +27,55 @@ const char *const kClipboardName = "Kopie.tmx";
 const char *const kChecksumName = "CRC.tmx";
 } // namespace
 
-QString TForm_Main::clipboardFile() const
+QString MainWindow::clipboardFile() const
 {
     return folder(Folder::Tmp) + QLatin1String(kClipboardName);
 }
 
-QString TForm_Main::checksumFile() const
+QString MainWindow::checksumFile() const
 {
     return folder(Folder::Tmp) + QLatin1String(kChecksumName);
 }
 
-void TForm_Main::pause(int ms)
+void MainWindow::pause(int ms)
 {
     repaint();
     if (ms > 0)
         QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-void TForm_Main::showSaveError(const QString &file)
+void MainWindow::showSaveError(const QString &file)
 {
     showMessage(this, MsgIcon::Error, tx(mainkeys::msg("SpeichernFehler", false)).arg(QDir::toNativeSeparators(file)));
 }
 
 // --- view buttons -------------------------------------------------------------------
 
-void TForm_Main::setViewForAll(int mode)
+void MainWindow::setViewForAll(int mode)
 {
     for (int n = 1; n <= Group::kSize; ++n)
-        printFrame(n)->SetViewMode(mode);
+        printFrame(n)->setViewMode(mode);
 }
 
-void TForm_Main::SpeedButton_ShowParameterXClick()
+void MainWindow::toggleParameterView()
 {
     QToolButton *b = button(QStringLiteral("SpeedButton_ShowParameterX"));
     if (b->isChecked())
         button(QStringLiteral("SpeedButton_ShowDatum"))->setChecked(false);
     setViewForAll(b->isChecked() ? 1 : 0);
-    m_labelGruppenname->setProperty("tag", b->isChecked() ? 1 : 0);
+    m_groupNameLabel->setProperty("tag", b->isChecked() ? 1 : 0);
 }
 
-void TForm_Main::SpeedButton_ShowDatumClick()
+void MainWindow::toggleDateView()
 {
     QToolButton *b = button(QStringLiteral("SpeedButton_ShowDatum"));
     if (b->isChecked())
         button(QStringLiteral("SpeedButton_ShowParameterX"))->setChecked(false);
     setViewForAll(b->isChecked() ? 2 : 0);
-    m_labelGruppenname->setProperty("tag", b->isChecked() ? 2 : 0);
+    m_groupNameLabel->setProperty("tag", b->isChecked() ? 2 : 0);
 }
 
-void TForm_Main::SpeedButton_ShowVorschauClick()
+void MainWindow::togglePreview()
 {
     QToolButton *b = button(QStringLiteral("SpeedButton_ShowVorschau"));
     if (!hasCommandHandler(MainCommand::Preview)) {
@@ -93,55 +93,55 @@ void TForm_Main::SpeedButton_ShowVorschauClick()
     b->setChecked(false);
 }
 
-void TForm_Main::releaseViewButtons()
+void MainWindow::releaseViewButtons()
 {
     for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
         button(QLatin1String(name))->setChecked(false);
-    SpeedButton_ShowParameterXClick();
+    toggleParameterView();
 }
 
 // --- helpers ----------------------------------------------------------------------------
 
-void TForm_Main::saveChecksumOf(TPrintFrame *frame)
+void MainWindow::saveChecksumOf(PrintFrame *frame)
 {
     // Saving to "CRC.tmx" only gives the print text the checksum of its
     // content; the file path stays.
-    const QString path = frame->FileName();
+    const QString path = frame->filePath();
     try {
-        frame->SaveToFile(checksumFile());
+        frame->saveToFile(checksumFile());
     } catch (const LayFileError &) {
         // The temporary folder cannot be written: the checksum stays old.
     }
     frame->text().setFilePath(path);
 }
 
-void TForm_Main::clearWithNewChecksum()
+void MainWindow::clearWithNewChecksum()
 {
-    currentPrintFrame()->Clear();
+    currentPrintFrame()->clear();
     refreshSelection();
     saveChecksumOf(currentPrintFrame());
     markGroupChanged();
 }
 
-void TForm_Main::enablePasteEntries()
+void MainWindow::enablePasteEntries()
 {
     for (QAction *a : std::as_const(m_pasteActions))
         a->setEnabled(true);
 }
 
-bool TForm_Main::pasteFromClipboard()
+bool MainWindow::pasteFromClipboard()
 {
     if (!QFileInfo::exists(clipboardFile()))
         return false;
-    TPrintFrame *f = currentPrintFrame();
-    const QString path = f->FileName();
-    f->Clear();
+    PrintFrame *f = currentPrintFrame();
+    const QString path = f->filePath();
+    f->clear();
     try {
-        f->LoadFromFile(clipboardFile());
+        f->loadFromFile(clipboardFile());
     } catch (const LayFileError &) {
-        f->Clear();
+        f->clear();
     }
-    f->SetFileName(path);
+    f->setFilePath(path);
     refreshSelection();
     markGroupChanged();
     return true;
@@ -149,14 +149,14 @@ bool TForm_Main::pasteFromClipboard()
 
 // --- group commands ---------------------------------------------------------------------
 
-void TForm_Main::DrucktextgruppeLadenNeuClick()
+void MainWindow::newGroup()
 {
     releaseViewButtons();
     if (isGroupChanged() &&
         !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
         return;
-    m_labelGruppenname->setText(QString::fromLatin1(Group::kNewGroupName));
-    m_labelGruppenname->setToolTip(QString());
+    m_groupNameLabel->setText(QString::fromLatin1(Group::kNewGroupName));
+    m_groupNameLabel->setToolTip(QString());
     m_group.setPath(QString());
     for (int n = 1; n <= Group::kSize; ++n) {
         setCurrentPrintFrame(n);
@@ -168,7 +168,7 @@ void TForm_Main::DrucktextgruppeLadenNeuClick()
     setCurrentPrintFrame(1);
 }
 
-FileDialogRequest TForm_Main::openGroupRequest() const
+FileDialogRequest MainWindow::openGroupRequest() const
 {
     FileDialogRequest r;
     r.title = tx(k("OpenDialog_TMG->Title"));
@@ -185,7 +185,7 @@ FileDialogRequest TForm_Main::openGroupRequest() const
     return r;
 }
 
-FileDialogRequest TForm_Main::saveGroupRequest() const
+FileDialogRequest MainWindow::saveGroupRequest() const
 {
     FileDialogRequest r = openGroupRequest();
     r.title = tx(k("SaveDialog_TMG->Title"));
@@ -197,7 +197,7 @@ FileDialogRequest TForm_Main::saveGroupRequest() const
     return r;
 }
 
-int TForm_Main::loadGroupWithPause(const QString &path, int pauseMs)
+int MainWindow::loadGroupWithPause(const QString &path, int pauseMs)
 {
     const int before = m_current;
     GroupFileHooks hooks;
@@ -220,14 +220,14 @@ int TForm_Main::loadGroupWithPause(const QString &path, int pauseMs)
         printFrame(n)->syncFromText();
     if (result == kGroupNotFound || result == kGroupTooShort)
         return result;
-    m_labelGruppenname->setText(m_group.name());
-    m_labelGruppenname->setToolTip(m_group.path());
+    m_groupNameLabel->setText(m_group.name());
+    m_groupNameLabel->setToolTip(m_group.path());
     setGroupChanged(m_group.isChanged());
     setCurrentPrintFrame(before);
     return result;
 }
 
-bool TForm_Main::saveGroupWithPause(const QString &path, int pauseMs)
+bool MainWindow::saveGroupWithPause(const QString &path, int pauseMs)
 {
     const int before = m_current;
     int saved = 0; // print texts written so far
@@ -247,14 +247,14 @@ bool TForm_Main::saveGroupWithPause(const QString &path, int pauseMs)
         ok = false;
         showSaveError(saved < Group::kSize ? groupTextPath(path, saved + 1) : path);
     }
-    m_labelGruppenname->setText(m_group.name());
-    m_labelGruppenname->setToolTip(m_group.path());
+    m_groupNameLabel->setText(m_group.name());
+    m_groupNameLabel->setToolTip(m_group.path());
     setGroupChanged(ok ? m_group.isChanged() : true);
     setCurrentPrintFrame(before);
     return ok;
 }
 
-void TForm_Main::DrucktextgruppeLadenLadenClick()
+void MainWindow::openGroup()
 {
     releaseViewButtons();
     if (isGroupChanged() &&
@@ -262,7 +262,7 @@ void TForm_Main::DrucktextgruppeLadenLadenClick()
         return;
     const FileDialogRequest request = openGroupRequest();
     const FileDialogAnswer answer =
-        m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, this);
+        m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
     if (!answer.ok)
         return;
     if (QFileInfo(answer.path).suffix().toLower() == QLatin1String("tmg"))
@@ -271,21 +271,21 @@ void TForm_Main::DrucktextgruppeLadenLadenClick()
         openWithDesktop(answer.path);
 }
 
-void TForm_Main::DrucktextgruppeSpeichernSpeichernClick()
+void MainWindow::saveGroupCommand()
 {
     releaseViewButtons();
     if (!groupPath().isEmpty())
         saveGroupWithPause(groupPath(), 30);
     else
-        DrucktextgruppeSpeichernSpeichernUnterClick();
+        saveGroupAs();
 }
 
-void TForm_Main::DrucktextgruppeSpeichernSpeichernUnterClick()
+void MainWindow::saveGroupAs()
 {
     releaseViewButtons();
     const FileDialogRequest request = saveGroupRequest();
     const FileDialogAnswer answer =
-        m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, this);
+        m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
     if (!answer.ok)
         return;
     const QString p = answer.path;
@@ -300,10 +300,10 @@ void TForm_Main::DrucktextgruppeSpeichernSpeichernUnterClick()
     saveGroupWithPause(target, 30);
 }
 
-void TForm_Main::DrucktextAusschneidenClick()
+void MainWindow::cutPrintText()
 {
     try {
-        currentPrintFrame()->SaveToFile(clipboardFile());
+        currentPrintFrame()->saveToFile(clipboardFile());
     } catch (const LayFileError &) {
         showSaveError(clipboardFile());
         return; // nothing is cleared when the copy could not be kept
@@ -312,12 +312,12 @@ void TForm_Main::DrucktextAusschneidenClick()
     enablePasteEntries();
 }
 
-void TForm_Main::DrucktextKopierenClick()
+void MainWindow::copyPrintText()
 {
-    TPrintFrame *f = currentPrintFrame();
-    const QString path = f->FileName();
+    PrintFrame *f = currentPrintFrame();
+    const QString path = f->filePath();
     try {
-        f->SaveToFile(clipboardFile());
+        f->saveToFile(clipboardFile());
     } catch (const LayFileError &) {
         showSaveError(clipboardFile());
         return;
@@ -326,54 +326,54 @@ void TForm_Main::DrucktextKopierenClick()
     enablePasteEntries();
 }
 
-void TForm_Main::DrucktextEinfuegenClick()
+void MainWindow::pastePrintText()
 {
     pasteFromClipboard();
 }
 
-void TForm_Main::DrucktextEinfuegenObjekteClick()
+void MainWindow::pastePrintTextObjects()
 {
-    const PrintParameters kept = currentPrintFrame()->GetParameters();
+    const PrintParameters kept = currentPrintFrame()->parameters();
     if (!pasteFromClipboard())
         return;
-    currentPrintFrame()->SetParameters(kept);
+    currentPrintFrame()->setParameters(kept);
     saveChecksumOf(currentPrintFrame());
 }
 
-void TForm_Main::DrucktextEinfuegenParameterClick()
+void MainWindow::pastePrintTextParameters()
 {
     if (!QFileInfo::exists(clipboardFile()))
         return;
     // The clipboard is read into a working print frame of its own; only its
     // parameters are taken.
-    TPrintFrame work(0, nullptr);
+    PrintFrame work(0, nullptr);
     try {
-        work.LoadFromFile(clipboardFile());
+        work.loadFromFile(clipboardFile());
     } catch (const LayFileError &) {
         return;
     }
-    currentPrintFrame()->SetParameters(work.GetParameters());
-    work.Clear();
+    currentPrintFrame()->setParameters(work.parameters());
+    work.clear();
     saveChecksumOf(currentPrintFrame());
     markGroupChanged();
 }
 
-void TForm_Main::DrucktextParameterUebernehmenClick()
+void MainWindow::applyParametersToAll()
 {
-    const PrintParameters p = currentPrintFrame()->GetParameters();
+    const PrintParameters p = currentPrintFrame()->parameters();
     for (int n = 1; n <= Group::kSize; ++n)
-        printFrame(n)->SetParameters(p);
+        printFrame(n)->setParameters(p);
     for (int n = 1; n <= Group::kSize; ++n)
         saveChecksumOf(printFrame(n));
     markGroupChanged();
 }
 
-void TForm_Main::DrucktextBearbeitenClick()
+void MainWindow::editPrintText()
 {
-    runCommand(MainCommand::BeginEdit);
+    runCommand(MainCommand::beginEdit);
 }
 
-void TForm_Main::transferCommand(MainCommand command)
+void MainWindow::transferCommand(MainCommand command)
 {
     if (m_printerState == 2) {
         showMessage(this, MsgIcon::Information, tx(mainkeys::msg("DatumUpdateAktiv", false)));
@@ -384,21 +384,21 @@ void TForm_Main::transferCommand(MainCommand command)
 
 // --- last state ------------------------------------------------------------------------------
 
-void TForm_Main::writeLastState()
+void MainWindow::writeLastState()
 {
     TopIniState state;
     state.current = currentPrintFrame()->numberCaption().toInt();
     state.groupPath = groupPath();
     for (int n = 1; n <= Group::kSize; ++n) {
         setCurrentPrintFrame(n);
-        state.textPaths[static_cast<size_t>(n - 1)] = printFrame(n)->FileName();
+        state.textPaths[static_cast<size_t>(n - 1)] = printFrame(n)->filePath();
         pause(40);
     }
     // A write error is ignored.
     writeTopIni(folder(Folder::Config) + QLatin1String(kTopIniName), state);
 }
 
-void TForm_Main::restoreLastState()
+void MainWindow::restoreLastState()
 {
     markGroupChanged();
     int select = 1;
@@ -412,14 +412,14 @@ void TForm_Main::restoreLastState()
                 if (textPath.isEmpty())
                     continue;
                 setCurrentPrintFrame(i);
-                TPrintFrame *f = printFrame(i);
-                f->Clear();
+                PrintFrame *f = printFrame(i);
+                f->clear();
                 try {
-                    f->LoadFromFile(textPath);
+                    f->loadFromFile(textPath);
                 } catch (const LayFileError &) {
-                    f->Clear();
+                    f->clear();
                 }
-                f->SetFileName(textPath);
+                f->setFilePath(textPath);
                 refreshSelection();
                 repaint();
             }

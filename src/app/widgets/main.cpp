@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     options.startFolder = QCoreApplication::applicationDirPath();
     options.baseFolder = resolveBaseFolder(options.startFolder, home);
 
-    TForm_Main mainWindow(options);
+    MainWindow mainWindow(options);
     // The printer search thread, status poll, printer frame and group window.
     installPrinterLink(mainWindow);
     // The edit frame with its editors.
@@ -88,13 +88,13 @@ int main(int argc, char **argv)
     const bool quit = parser.isSet(quitOption);
     if (quit) {
         // Times for measurements, in milliseconds since the epoch.
-        QObject::connect(&mainWindow, &TForm_Main::becameVisible, [] {
+        QObject::connect(&mainWindow, &MainWindow::becameVisible, [] {
             std::printf("visible-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
             std::fflush(stdout);
         });
     }
     if (!screenshot.isEmpty() || quit) {
-        QObject::connect(&mainWindow, &TForm_Main::startupFinished, &mainWindow, [&, quit] {
+        QObject::connect(&mainWindow, &MainWindow::startupFinished, &mainWindow, [&, quit] {
             if (quit) {
                 std::printf("startup-finished-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
                 std::fflush(stdout);

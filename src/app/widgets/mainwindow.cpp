@@ -115,7 +115,7 @@ QIcon glyph(int kind)
 }
 } // namespace
 
-TForm_Main::TForm_Main(const MainWindowOptions &options, QWidget *parent)
+MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     : QWidget(parent), m_options(options),
       m_startup({[this] { startupStep0(); }, [this] { startupStep1(); }, [this] { startupStep2(); },
                  [this] { startupStep3(); }})
@@ -206,7 +206,7 @@ TForm_Main::TForm_Main(const MainWindowOptions &options, QWidget *parent)
         m_timerStartup->start();
 }
 
-TForm_Main::~TForm_Main()
+MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
     for (QTimer *t : {m_timerStartup, m_timerDate, m_timerStatus, m_timerSearch})
@@ -225,47 +225,47 @@ TForm_Main::~TForm_Main()
         AppServices::setMainWindow(nullptr);
 }
 
-void TForm_Main::buildLayout()
+void MainWindow::buildLayout()
 {
     // Top left.
-    m_panelLinksOben = panel(this, "Panel_LinksOben", 0, 0, 103, 33);
-    m_labelLinksOben = new QLabel(m_panelLinksOben);
-    m_labelLinksOben->setObjectName(QStringLiteral("Label_LinksOben"));
-    m_labelLinksOben->setGeometry(1, 1, 101, 31);
-    m_labelLinksOben->setAlignment(Qt::AlignCenter);
-    m_labelLinksOben->setFont(verdana(12, true));
-    textColour(m_labelLinksOben, Qt::white);
-    m_labelLinksOben->setCursor(Qt::PointingHandCursor);
-    bindText(m_labelLinksOben, "text", k("Label_LinksOben->Caption"), QStringLiteral("..."));
-    m_labelLinksOben->installEventFilter(this);
+    m_topLeftPanel = panel(this, "Panel_LinksOben", 0, 0, 103, 33);
+    m_topLeftLabel = new QLabel(m_topLeftPanel);
+    m_topLeftLabel->setObjectName(QStringLiteral("Label_LinksOben"));
+    m_topLeftLabel->setGeometry(1, 1, 101, 31);
+    m_topLeftLabel->setAlignment(Qt::AlignCenter);
+    m_topLeftLabel->setFont(verdana(12, true));
+    textColour(m_topLeftLabel, Qt::white);
+    m_topLeftLabel->setCursor(Qt::PointingHandCursor);
+    bindText(m_topLeftLabel, "text", k("Label_LinksOben->Caption"), QStringLiteral("..."));
+    m_topLeftLabel->installEventFilter(this);
 
     // Header of the group view.
-    m_panelObenTop = panel(this, "Panel_ObenTop", 103, 3, 687, 27, QFrame::Sunken);
-    fill(m_panelObenTop, m_faceColour); // opaque: the two header panels lie on each other
-    m_labelGruppenname = new QLabel(m_panelObenTop);
-    m_labelGruppenname->setObjectName(QStringLiteral("Label_Gruppenname"));
-    m_labelGruppenname->setGeometry(34, 1, 568, 25);
-    m_labelGruppenname->setAlignment(Qt::AlignCenter);
-    m_labelGruppenname->setFont(verdana(14));
-    m_labelGruppenname->setText(QString::fromLatin1(Group::kNewGroupName));
-    m_btnSave = new QToolButton(m_panelObenTop);
+    m_groupHeader = panel(this, "Panel_ObenTop", 103, 3, 687, 27, QFrame::Sunken);
+    fill(m_groupHeader, m_faceColour); // opaque: the two header panels lie on each other
+    m_groupNameLabel = new QLabel(m_groupHeader);
+    m_groupNameLabel->setObjectName(QStringLiteral("Label_Gruppenname"));
+    m_groupNameLabel->setGeometry(34, 1, 568, 25);
+    m_groupNameLabel->setAlignment(Qt::AlignCenter);
+    m_groupNameLabel->setFont(verdana(14));
+    m_groupNameLabel->setText(QString::fromLatin1(Group::kNewGroupName));
+    m_btnSave = new QToolButton(m_groupHeader);
     m_btnSave->setObjectName(QStringLiteral("SpeedButton_DrucktextgruppeSpeichern"));
     m_btnSave->setGeometry(9, 3, 21, 21);
     m_btnSave->setIcon(glyph(0));
     m_btnSave->setAutoRaise(true);
     m_btnSave->setEnabled(false);
     bindText(m_btnSave, "toolTip", k("SpeedButton_DrucktextgruppeSpeichern->Hint"), QStringLiteral("Speichern Gruppe"));
-    connect(m_btnSave, &QToolButton::clicked, this, [this] { DrucktextgruppeSpeichernSpeichernClick(); });
+    connect(m_btnSave, &QToolButton::clicked, this, [this] { saveGroupCommand(); });
 
     // Header of a work frame.
-    m_panelObenElse = panel(this, "Panel_ObenElse", 103, 3, 687, 27, QFrame::Sunken);
-    fill(m_panelObenElse, m_faceColour);
-    m_labelObenElse = new QLabel(m_panelObenElse);
-    m_labelObenElse->setObjectName(QStringLiteral("Label_ObenElse"));
-    m_labelObenElse->setGeometry(34, 1, 568, 25);
-    m_labelObenElse->setAlignment(Qt::AlignCenter);
-    m_labelObenElse->setFont(verdana(14));
-    m_btnExport = new QToolButton(m_panelObenElse);
+    m_otherHeader = panel(this, "Panel_ObenElse", 103, 3, 687, 27, QFrame::Sunken);
+    fill(m_otherHeader, m_faceColour);
+    m_otherHeaderLabel = new QLabel(m_otherHeader);
+    m_otherHeaderLabel->setObjectName(QStringLiteral("Label_ObenElse"));
+    m_otherHeaderLabel->setGeometry(34, 1, 568, 25);
+    m_otherHeaderLabel->setAlignment(Qt::AlignCenter);
+    m_otherHeaderLabel->setFont(verdana(14));
+    m_btnExport = new QToolButton(m_otherHeader);
     m_btnExport->setObjectName(QStringLiteral("SpeedButton_Exportieren"));
     m_btnExport->setGeometry(9, 3, 21, 21);
     m_btnExport->setIcon(glyph(1));
@@ -273,14 +273,14 @@ void TForm_Main::buildLayout()
     m_btnExport->setEnabled(false);
     bindText(m_btnExport, "toolTip", k("SpeedButton_Exportieren->Hint"), QStringLiteral("Exportieren Objekt als Grafik"));
     connect(m_btnExport, &QToolButton::clicked, this, [this] { runCommand(MainCommand::ExportObject); });
-    m_panelObenTop->raise();
+    m_groupHeader->raise();
 
     // View buttons: one group in which all may be up.
-    m_panelAnsicht = new QFrame(this);
-    m_panelAnsicht->setObjectName(QStringLiteral("Panel_Ansicht"));
-    m_panelAnsicht->setGeometry(709, 4, 71, 25);
+    m_viewPanel = new QFrame(this);
+    m_viewPanel->setObjectName(QStringLiteral("Panel_Ansicht"));
+    m_viewPanel->setGeometry(709, 4, 71, 25);
     auto viewButton = [this](const char *name, int x, int glyphKind, const char *hint) {
-        auto *b = new QToolButton(m_panelAnsicht);
+        auto *b = new QToolButton(m_viewPanel);
         b->setObjectName(QLatin1String(name));
         b->setGeometry(x, 2, 21, 21);
         b->setCheckable(true);
@@ -292,15 +292,15 @@ void TForm_Main::buildLayout()
     m_btnShowParam = viewButton("SpeedButton_ShowParameterX", 2, 2, "Ansicht Parameter X");
     m_btnShowDate = viewButton("SpeedButton_ShowDatum", 25, 3, "Ansicht Datum Objekte");
     m_btnShowPreview = viewButton("SpeedButton_ShowVorschau", 48, 4, "Ansicht Druckvorschau");
-    connect(m_btnShowParam, &QToolButton::clicked, this, [this] { SpeedButton_ShowParameterXClick(); });
-    connect(m_btnShowDate, &QToolButton::clicked, this, [this] { SpeedButton_ShowDatumClick(); });
-    connect(m_btnShowPreview, &QToolButton::clicked, this, [this] { SpeedButton_ShowVorschauClick(); });
+    connect(m_btnShowParam, &QToolButton::clicked, this, [this] { toggleParameterView(); });
+    connect(m_btnShowDate, &QToolButton::clicked, this, [this] { toggleDateView(); });
+    connect(m_btnShowPreview, &QToolButton::clicked, this, [this] { togglePreview(); });
 
     // Left bar.
-    m_panelLinks = panel(this, "Panel_Links", 0, 33, 103, 515);
+    m_leftPanel = panel(this, "Panel_Links", 0, 33, 103, 515);
     const char *captions[] = {"Öffnen", "Speichern", "Bearbeiten", "Drucker", "Service", "Hilfe", "Shop"};
     for (int i = 0; i < 7; ++i) {
-        auto *b = new QToolButton(m_panelLinks);
+        auto *b = new QToolButton(m_leftPanel);
         const QString name = QLatin1String(kLeftButtons[i]);
         b->setObjectName(name);
         b->setGeometry(10, kLeftButtonTops[i], 82, 50);
@@ -313,7 +313,7 @@ void TForm_Main::buildLayout()
 
     // Client area.
     m_printPanel = panel(this, "PrintPanel", 103, 33, 687, 515, QFrame::Sunken);
-    m_topFrame = new TTopFrame(m_group, m_printPanel);
+    m_topFrame = new TopFrame(m_group, m_printPanel);
     m_topFrame->move(1, 1);
     m_topFrame->pageControl()->captionBar()->setCaptionFont(m_buttons.value(QStringLiteral("SpeedButton_LadenGruppe"))->font());
     const char *frameNames[] = {"Frame_Bearbeiten", "Frame_Drucker", "Frame_Service"};
@@ -325,46 +325,46 @@ void TForm_Main::buildLayout()
         m_workFrames[static_cast<size_t>(i)] = placeholder;
     }
     for (int n = 1; n <= Group::kSize; ++n) {
-        TPrintFrame *f = printFrame(n);
-        connect(f, &TPrintFrame::printAreaMouseDown, this, [this, n](Qt::MouseButton) {
+        PrintFrame *f = printFrame(n);
+        connect(f, &PrintFrame::printAreaMouseDown, this, [this, n](Qt::MouseButton) {
             if (isGroupView())
                 setCurrentPrintFrame(n);
         });
-        connect(f, &TPrintFrame::printAreaDoubleClicked, this, [this, n] {
+        connect(f, &PrintFrame::printAreaDoubleClicked, this, [this, n] {
             if (!isGroupView())
                 return;
             setCurrentPrintFrame(n);
-            DrucktextBearbeitenClick();
+            editPrintText();
         });
     }
 
     // Bottom.
-    m_panelLinksUnten = panel(this, "Panel_LinksUnten", 0, 548, 102, 25);
-    m_panelLinksUnten->setCursor(Qt::PointingHandCursor);
-    m_panelLinksUnten->installEventFilter(this);
-    m_xcom = new QFrame(m_panelLinksUnten);
-    m_xcom->setObjectName(QStringLiteral("Panel_XCOM"));
-    m_xcom->setGeometry(10, 7, 82, 10);
-    m_xcom->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    fill(m_xcom, colors::red);
-    m_xcom->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_xcomLabel = new QLabel(m_xcom);
-    m_xcomLabel->setObjectName(QStringLiteral("Label_XCOM"));
-    m_xcomLabel->setGeometry(1, 0, 80, 10);
-    m_xcomLabel->setAlignment(Qt::AlignCenter);
-    m_xcomLabel->setFont(verdana(6));
-    bindText(m_xcomLabel, "text", k("Label_XCOM->Caption"), QStringLiteral("0%"));
+    m_bottomLeftPanel = panel(this, "Panel_LinksUnten", 0, 548, 102, 25);
+    m_bottomLeftPanel->setCursor(Qt::PointingHandCursor);
+    m_bottomLeftPanel->installEventFilter(this);
+    m_linkIndicator = new QFrame(m_bottomLeftPanel);
+    m_linkIndicator->setObjectName(QStringLiteral("Panel_XCOM"));
+    m_linkIndicator->setGeometry(10, 7, 82, 10);
+    m_linkIndicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    fill(m_linkIndicator, colors::red);
+    m_linkIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_linkQualityLabel = new QLabel(m_linkIndicator);
+    m_linkQualityLabel->setObjectName(QStringLiteral("Label_XCOM"));
+    m_linkQualityLabel->setGeometry(1, 0, 80, 10);
+    m_linkQualityLabel->setAlignment(Qt::AlignCenter);
+    m_linkQualityLabel->setFont(verdana(6));
+    bindText(m_linkQualityLabel, "text", k("Label_XCOM->Caption"), QStringLiteral("0%"));
 
     m_dateTimePanel = panel(this, "DateTimePanel", 102, 548, 602, 25);
-    m_panelRechtsUnten = new QLabel(this);
-    m_panelRechtsUnten->setObjectName(QStringLiteral("Panel_RechtsUnten"));
-    m_panelRechtsUnten->setGeometry(704, 548, 86, 25);
-    m_panelRechtsUnten->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    m_panelRechtsUnten->setAlignment(Qt::AlignCenter);
-    m_panelRechtsUnten->setCursor(Qt::PointingHandCursor);
-    textColour(m_panelRechtsUnten, Qt::white);
-    m_panelRechtsUnten->setProperty("tag", 0);
-    m_panelRechtsUnten->installEventFilter(this);
+    m_bottomRightPanel = new QLabel(this);
+    m_bottomRightPanel->setObjectName(QStringLiteral("Panel_RechtsUnten"));
+    m_bottomRightPanel->setGeometry(704, 548, 86, 25);
+    m_bottomRightPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    m_bottomRightPanel->setAlignment(Qt::AlignCenter);
+    m_bottomRightPanel->setCursor(Qt::PointingHandCursor);
+    textColour(m_bottomRightPanel, Qt::white);
+    m_bottomRightPanel->setProperty("tag", 0);
+    m_bottomRightPanel->installEventFilter(this);
 
     // Search progress (hidden).
     m_searchPanel = panel(this, "Panel_DruckerSuchen", 184, 255, 460, 70);
@@ -381,10 +381,10 @@ void TForm_Main::buildLayout()
     m_searchProgress->setTextVisible(false);
     m_searchPanel->hide();
 
-    m_panelAnsicht->raise();
+    m_viewPanel->raise();
 }
 
-QMenu *TForm_Main::makeMenu(const QString &name)
+QMenu *MainWindow::makeMenu(const QString &name)
 {
     auto *menu = new QMenu(this);
     menu->setObjectName(name);
@@ -392,14 +392,14 @@ QMenu *TForm_Main::makeMenu(const QString &name)
     return menu;
 }
 
-void TForm_Main::finishMenu(QMenu *menu)
+void MainWindow::finishMenu(QMenu *menu)
 {
     menu->addSeparator();
     QAction *blank = menu->addAction(QStringLiteral(" "));
     blank->setObjectName(menu->objectName() + QStringLiteral("_Leer"));
 }
 
-QAction *TForm_Main::addItem(QMenu *menu, const QString &name, const QString &key, const QString &text,
+QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &key, const QString &text,
                              const QKeySequence &shortcut)
 {
     auto *a = new QAction(menu);
@@ -417,7 +417,7 @@ QAction *TForm_Main::addItem(QMenu *menu, const QString &name, const QString &ke
     return a;
 }
 
-void TForm_Main::buildMenus()
+void MainWindow::buildMenus()
 {
     auto on = [this](QAction *a, std::function<void()> f) { connect(a, &QAction::triggered, this, std::move(f)); };
     auto cmd = [this, on](QAction *a, MainCommand c) {
@@ -428,9 +428,9 @@ void TForm_Main::buildMenus()
 
     QMenu *m = makeMenu(QStringLiteral("PopupMenu_AuswahlGruppeLaden"));
     on(addItem(m, QStringLiteral("DrucktextgruppeNeu"), k("DrucktextgruppeNeu->Caption"), tx(k("DrucktextgruppeNeu->Caption")), ctrl(Qt::Key_N)),
-       [this] { DrucktextgruppeLadenNeuClick(); });
+       [this] { newGroup(); });
     on(addItem(m, QStringLiteral("DrucktextgruppeLaden"), k("DrucktextgruppeLaden->Caption"), tx(k("DrucktextgruppeLaden->Caption")), ctrl(Qt::Key_O)),
-       [this] { DrucktextgruppeLadenLadenClick(); });
+       [this] { openGroup(); });
     cmd(addItem(m, QStringLiteral("DrucktextgruppeImportieren"), k("DrucktextgruppeImportieren->Caption"), tx(k("DrucktextgruppeImportieren->Caption"))),
         MainCommand::ImportGroup);
     cmd(addItem(m, QStringLiteral("ImportOldDrucktext"), k("ImportOldDrucktext->Caption"), tx(k("ImportOldDrucktext->Caption"))),
@@ -439,9 +439,9 @@ void TForm_Main::buildMenus()
 
     m = makeMenu(QStringLiteral("PopupMenu_AuswahlGruppeSpeichern"));
     on(addItem(m, QStringLiteral("DrucktextgruppeSpeichern"), k("DrucktextgruppeSpeichern->Caption"), tx(k("DrucktextgruppeSpeichern->Caption")), ctrl(Qt::Key_S)),
-       [this] { DrucktextgruppeSpeichernSpeichernClick(); });
+       [this] { saveGroupCommand(); });
     on(addItem(m, QStringLiteral("DrucktextgruppeSpeichernUnter"), k("DrucktextgruppeSpeichernUnter->Caption"), tx(k("DrucktextgruppeSpeichernUnter->Caption"))),
-       [this] { DrucktextgruppeSpeichernSpeichernUnterClick(); });
+       [this] { saveGroupAs(); });
     cmd(addItem(m, QStringLiteral("DrucktextgruppeExportierenNach"), k("DrucktextgruppeExportierenNach->Caption"), tx(k("DrucktextgruppeExportierenNach->Caption"))),
         MainCommand::ExportGroup);
     finishMenu(m);
@@ -455,16 +455,16 @@ void TForm_Main::buildMenus()
             const QString key = k("Drucktext") + QLatin1String(role) + QStringLiteral("->Caption");
             return addItem(m, prefix + QLatin1String(role), key, tx(key), sc);
         };
-        on(item("Bearbeiten", ctrl(Qt::Key_E)), [this] { DrucktextBearbeitenClick(); });
-        on(item("ParameterUebernehmen"), [this] { DrucktextParameterUebernehmenClick(); });
-        on(item("Ausschneiden", ctrl(Qt::Key_X)), [this] { DrucktextAusschneidenClick(); });
-        on(item("Kopieren", ctrl(Qt::Key_C)), [this] { DrucktextKopierenClick(); });
+        on(item("Bearbeiten", ctrl(Qt::Key_E)), [this] { editPrintText(); });
+        on(item("ParameterUebernehmen"), [this] { applyParametersToAll(); });
+        on(item("Ausschneiden", ctrl(Qt::Key_X)), [this] { cutPrintText(); });
+        on(item("Kopieren", ctrl(Qt::Key_C)), [this] { copyPrintText(); });
         QAction *paste = item("Einfuegen", ctrl(Qt::Key_V));
         QAction *pasteObjects = item("EinfuegenObjekte");
         QAction *pasteParams = item("EinfuegenParameter");
-        on(paste, [this] { DrucktextEinfuegenClick(); });
-        on(pasteObjects, [this] { DrucktextEinfuegenObjekteClick(); });
-        on(pasteParams, [this] { DrucktextEinfuegenParameterClick(); });
+        on(paste, [this] { pastePrintText(); });
+        on(pasteObjects, [this] { pastePrintTextObjects(); });
+        on(pasteParams, [this] { pastePrintTextParameters(); });
         for (QAction *a : {paste, pasteObjects, pasteParams}) {
             a->setEnabled(false);
             m_pasteActions.append(a);
@@ -540,13 +540,13 @@ void TForm_Main::buildMenus()
         QToolButton *b = m_buttons.value(QLatin1String(buttonName));
         QMenu *menuPtr = m_menus.value(QLatin1String(menuName));
         connect(b, &QToolButton::clicked, this, [this, b, menuPtr] {
-            if (m_panelLinks->property("locked").toBool())
+            if (m_leftPanel->property("locked").toBool())
                 return;
             popupAtButton(menuPtr, b);
         });
     }
     connect(m_buttons.value(QStringLiteral("SpeedButton_Kaufen")), &QToolButton::clicked, this, [this] {
-        if (!m_panelLinks->property("locked").toBool())
+        if (!m_leftPanel->property("locked").toBool())
             runCommand(MainCommand::Shop);
     });
 
@@ -554,31 +554,31 @@ void TForm_Main::buildMenus()
         printFrame(n)->setContextMenu(m_menus.value(QStringLiteral("PopupMenu_AuswahlDrucktext")));
 }
 
-void TForm_Main::popupAtButton(QMenu *menu, QWidget *b)
+void MainWindow::popupAtButton(QMenu *menu, QWidget *b)
 {
     b->repaint();
     const QPoint at = b->mapToGlobal(QPoint(b->width() - 1, -1));
     menu->popup(at);
 }
 
-void TForm_Main::setCommandHandler(MainCommand command, std::function<void()> handler)
+void MainWindow::setCommandHandler(MainCommand command, std::function<void()> handler)
 {
     m_handlers.insert(static_cast<int>(command), std::move(handler));
     updateCommandStates();
 }
 
-bool TForm_Main::hasCommandHandler(MainCommand command) const
+bool MainWindow::hasCommandHandler(MainCommand command) const
 {
     return static_cast<bool>(m_handlers.value(static_cast<int>(command)));
 }
 
-void TForm_Main::runCommand(MainCommand command)
+void MainWindow::runCommand(MainCommand command)
 {
     if (auto f = m_handlers.value(static_cast<int>(command)))
         f();
 }
 
-void TForm_Main::updateCommandStates()
+void MainWindow::updateCommandStates()
 {
     for (QAction *a : std::as_const(m_actions)) {
         const QVariant c = a->property("command");
@@ -593,130 +593,130 @@ void TForm_Main::updateCommandStates()
     }
     for (const QString &name : {QStringLiteral("DrucktextBearbeiten"), QStringLiteral("BearbeitenBearbeiten")})
         for (QAction *a : findChildren<QAction *>(name))
-            a->setEnabled(hasCommandHandler(MainCommand::BeginEdit));
+            a->setEnabled(hasCommandHandler(MainCommand::beginEdit));
     m_buttons.value(QStringLiteral("SpeedButton_Kaufen"))->setProperty("hasCommand", hasCommandHandler(MainCommand::Shop));
 }
 
-QAction *TForm_Main::action(const QString &objectName) const
+QAction *MainWindow::action(const QString &objectName) const
 {
     return m_actions.value(objectName);
 }
 
-QMenu *TForm_Main::menu(const QString &objectName) const
+QMenu *MainWindow::menu(const QString &objectName) const
 {
     return m_menus.value(objectName);
 }
 
-QToolButton *TForm_Main::button(const QString &objectName) const
+QToolButton *MainWindow::button(const QString &objectName) const
 {
     if (auto *b = m_buttons.value(objectName))
         return b;
     return findChild<QToolButton *>(objectName);
 }
 
-TPrintFrame *TForm_Main::printFrame(int number) const
+PrintFrame *MainWindow::printFrame(int number) const
 {
     return m_topFrame->printFrame(number);
 }
 
-TPrintFrame *TForm_Main::currentPrintFrame() const
+PrintFrame *MainWindow::currentPrintFrame() const
 {
     return printFrame(m_current);
 }
 
-void TForm_Main::setCurrentPrintFrame(int number)
+void MainWindow::setCurrentPrintFrame(int number)
 {
     m_current = (number >= 1 && number <= Group::kSize) ? number : 1;
     refreshSelection();
 }
 
-void TForm_Main::refreshSelection()
+void MainWindow::refreshSelection()
 {
     if (m_current < 1 || m_current > Group::kSize)
         m_current = 1;
     for (int n = 1; n <= Group::kSize; ++n)
-        printFrame(n)->SetMode(0);
-    currentPrintFrame()->SetMode(1);
+        printFrame(n)->setMode(0);
+    currentPrintFrame()->setMode(1);
 }
 
-bool TForm_Main::isGroupChanged() const
+bool MainWindow::isGroupChanged() const
 {
     return m_btnSave->isEnabled();
 }
 
-void TForm_Main::setGroupChanged(bool changed)
+void MainWindow::setGroupChanged(bool changed)
 {
     m_group.setChanged(changed);
     m_btnSave->setEnabled(changed);
 }
 
-QString TForm_Main::groupName() const
+QString MainWindow::groupName() const
 {
-    return m_labelGruppenname->text();
+    return m_groupNameLabel->text();
 }
 
-QString TForm_Main::groupPath() const
+QString MainWindow::groupPath() const
 {
-    return m_labelGruppenname->toolTip();
+    return m_groupNameLabel->toolTip();
 }
 
-void TForm_Main::setCaption(const QString &caption)
+void MainWindow::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
 }
 
-void TForm_Main::printerFound(const QString &portHint)
+void MainWindow::printerFound(const QString &portHint)
 {
-    m_panelLinksUnten->setToolTip(portHint);
-    fill(m_xcom, colors::lime);
-    m_xcom->repaint();
+    m_bottomLeftPanel->setToolTip(portHint);
+    fill(m_linkIndicator, colors::lime);
+    m_linkIndicator->repaint();
     m_timerSearch->stop();
 }
 
-void TForm_Main::setLinkQuality(int percent)
+void MainWindow::setLinkQuality(int percent)
 {
-    m_xcomLabel->setText(QStringLiteral("%1%").arg(percent));
+    m_linkQualityLabel->setText(QStringLiteral("%1%").arg(percent));
 }
 
-void TForm_Main::searchTick()
+void MainWindow::searchTick()
 {
-    m_panelLinksUnten->setToolTip(QString());
-    fill(m_xcom, colors::red);
-    m_xcom->repaint();
+    m_bottomLeftPanel->setToolTip(QString());
+    fill(m_linkIndicator, colors::red);
+    m_linkIndicator->repaint();
     static const char *const suffix[] = {"]", ".]", "..]", "...]"};
     const qint64 t = m_clock.elapsed();
     setCaption(tx(mainkeys::caption) + QStringLiteral("    [") + tx(k("AnsiString_OfflineDruckerNichtVorhanden")) +
                QLatin1String(suffix[(t * 2 / 1000) % 4]));
 }
 
-void TForm_Main::fillDatePanel()
+void MainWindow::fillDatePanel()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("dd.MM.yyyy"));
     const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
-    if (m_panelRechtsUnten->property("tag").toInt() == 0) {
-        m_panelRechtsUnten->setText(date);
-        m_panelRechtsUnten->setToolTip(time);
+    if (m_bottomRightPanel->property("tag").toInt() == 0) {
+        m_bottomRightPanel->setText(date);
+        m_bottomRightPanel->setToolTip(time);
     } else {
-        m_panelRechtsUnten->setText(time);
-        m_panelRechtsUnten->setToolTip(date);
+        m_bottomRightPanel->setText(time);
+        m_bottomRightPanel->setToolTip(date);
     }
 }
 
-void TForm_Main::Panel_RechtsUntenClick()
+void MainWindow::toggleDateOrTime()
 {
-    m_panelRechtsUnten->setProperty("tag", m_panelRechtsUnten->property("tag").toInt() == 0 ? 1 : 0);
+    m_bottomRightPanel->setProperty("tag", m_bottomRightPanel->property("tag").toInt() == 0 ? 1 : 0);
     fillDatePanel();
 }
 
-void TForm_Main::Panel_LinksUntenClick()
+void MainWindow::toggleLinkQualityLabel()
 {
-    m_xcomLabel->setVisible(!m_xcomLabel->isVisibleTo(m_xcom));
+    m_linkQualityLabel->setVisible(!m_linkQualityLabel->isVisibleTo(m_linkIndicator));
 }
 
 // --- work frames ---------------------------------------------------------------
 
-void TForm_Main::installWorkFrame(WorkFrameKind kind, QWidget *frame, const QString &titleKey)
+void MainWindow::installWorkFrame(WorkFrameKind kind, QWidget *frame, const QString &titleKey)
 {
     QWidget *&slot = m_workFrames[static_cast<size_t>(kind)];
     if (slot && slot != frame && slot->parent() == m_printPanel && slot->metaObject() == &QWidget::staticMetaObject)
@@ -728,12 +728,12 @@ void TForm_Main::installWorkFrame(WorkFrameKind kind, QWidget *frame, const QStr
     m_workTitleKeys[static_cast<size_t>(kind)] = titleKey;
 }
 
-QWidget *TForm_Main::workFrame(WorkFrameKind kind) const
+QWidget *MainWindow::workFrame(WorkFrameKind kind) const
 {
     return m_workFrames[static_cast<size_t>(kind)];
 }
 
-bool TForm_Main::isGroupView() const
+bool MainWindow::isGroupView() const
 {
     for (QWidget *f : m_workFrames)
         if (f && !f->isHidden())
@@ -741,16 +741,16 @@ bool TForm_Main::isGroupView() const
     return true;
 }
 
-void TForm_Main::openWorkFrame(WorkFrameKind kind)
+void MainWindow::openWorkFrame(WorkFrameKind kind)
 {
     QWidget *frame = workFrame(kind);
     const QString ownName = kind == WorkFrameKind::Edit      ? QStringLiteral("SpeedButton_Bearbeiten")
                             : kind == WorkFrameKind::Printer ? QStringLiteral("SpeedButton_Drucker")
                                                              : QStringLiteral("SpeedButton_Service");
     const QString titleKey = m_workTitleKeys[static_cast<size_t>(kind)];
-    m_labelObenElse->setText(titleKey.isEmpty() ? QString() : tx(titleKey));
-    m_panelObenElse->raise();
-    m_panelAnsicht->raise();
+    m_otherHeaderLabel->setText(titleKey.isEmpty() ? QString() : tx(titleKey));
+    m_otherHeader->raise();
+    m_viewPanel->raise();
     for (auto it = m_buttons.begin(); it != m_buttons.end(); ++it) {
         QToolButton *b = it.value();
         if (it.key() == ownName) {
@@ -762,7 +762,7 @@ void TForm_Main::openWorkFrame(WorkFrameKind kind)
         }
     }
     // The left bar is locked; its own button stays shown pressed.
-    m_panelLinks->setProperty("locked", true);
+    m_leftPanel->setProperty("locked", true);
     if (QAction *r = action(QStringLiteral("PrintRapport")))
         r->setEnabled(kind == WorkFrameKind::Service && hasCommandHandler(MainCommand::Report));
     for (QToolButton *b : {m_btnShowParam, m_btnShowDate, m_btnShowPreview})
@@ -776,18 +776,18 @@ void TForm_Main::openWorkFrame(WorkFrameKind kind)
     if (kind == WorkFrameKind::Printer)
         m_btnShowPreview->setEnabled(false);
     if (kind == WorkFrameKind::Service)
-        m_panelAnsicht->hide();
+        m_viewPanel->hide();
     frame->show();
     frame->raise();
     frame->setFocus();
 }
 
-void TForm_Main::closeWorkFrame(WorkFrameKind kind)
+void MainWindow::closeWorkFrame(WorkFrameKind kind)
 {
     QWidget *frame = workFrame(kind);
-    m_panelObenTop->raise();
-    m_panelAnsicht->show();
-    m_panelAnsicht->raise();
+    m_groupHeader->raise();
+    m_viewPanel->show();
+    m_viewPanel->raise();
     m_btnSave->show();
     m_btnExport->show();
     m_btnShowPreview->setEnabled(true);
@@ -796,7 +796,7 @@ void TForm_Main::closeWorkFrame(WorkFrameKind kind)
         b->setChecked(false);
         b->setCheckable(false);
     }
-    m_panelLinks->setProperty("locked", false);
+    m_leftPanel->setProperty("locked", false);
     if (QAction *r = action(QStringLiteral("PrintRapport")))
         r->setEnabled(hasCommandHandler(MainCommand::Report));
     frame->hide();
@@ -808,33 +808,33 @@ void TForm_Main::closeWorkFrame(WorkFrameKind kind)
 
 // --- start-up ---------------------------------------------------------------------
 
-void TForm_Main::runStartup()
+void MainWindow::runStartup()
 {
     m_timerStartup->stop();
     while (m_startup.tick()) {
     }
 }
 
-void TForm_Main::startupStep0()
+void MainWindow::startupStep0()
 {
     runCommand(MainCommand::ReadSettings);
 }
 
-void TForm_Main::startupStep1()
+void MainWindow::startupStep1()
 {
     raise();
     activateWindow();
     m_topFrame->show();
     for (WorkFrameKind kind : {WorkFrameKind::Edit, WorkFrameKind::Service, WorkFrameKind::Printer})
         closeWorkFrame(kind);
-    Panel_LinksUntenClick();
+    toggleLinkQualityLabel();
     // A new group without pauses, then the last state.
     for (int n = 1; n <= Group::kSize; ++n) {
         setCurrentPrintFrame(n);
         clearWithNewChecksum();
     }
-    m_labelGruppenname->setText(QString::fromLatin1(Group::kNewGroupName));
-    m_labelGruppenname->setToolTip(QString());
+    m_groupNameLabel->setText(QString::fromLatin1(Group::kNewGroupName));
+    m_groupNameLabel->setToolTip(QString());
     m_group.setPath(QString());
     setGroupChanged(true);
     setCurrentPrintFrame(1);
@@ -845,7 +845,7 @@ void TForm_Main::startupStep1()
     emit becameVisible();
 }
 
-void TForm_Main::startupStep2()
+void MainWindow::startupStep2()
 {
     m_timerSearch->setProperty("tag", 100);
     m_timerSearch->setInterval(100);
@@ -853,7 +853,7 @@ void TForm_Main::startupStep2()
     runCommand(MainCommand::StartSearch);
 }
 
-void TForm_Main::startupStep3()
+void MainWindow::startupStep3()
 {
     m_topFrame->pageControl()->setFocus();
     m_timerDate->start(333);
@@ -863,7 +863,7 @@ void TForm_Main::startupStep3()
 
 // --- keys, wheel, clicks ----------------------------------------------------------
 
-bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -881,18 +881,18 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::MouseButtonPress:
-        if (watched == m_panelRechtsUnten) {
-            Panel_RechtsUntenClick();
+        if (watched == m_bottomRightPanel) {
+            toggleDateOrTime();
             return true;
         }
-        if (watched == m_panelLinksUnten) {
-            Panel_LinksUntenClick();
+        if (watched == m_bottomLeftPanel) {
+            toggleLinkQualityLabel();
             return true;
         }
-        if (watched == m_labelLinksOben) {
+        if (watched == m_topLeftLabel) {
             QMenu *m = m_menus.value(QStringLiteral("PopupMenu_Algemein"));
-            const QPoint at = m_labelLinksOben->mapToGlobal(
-                QPoint(m_labelLinksOben->width() / 6 * 4 - 1, m_labelLinksOben->height() / 2 - 1));
+            const QPoint at = m_topLeftLabel->mapToGlobal(
+                QPoint(m_topLeftLabel->width() / 6 * 4 - 1, m_topLeftLabel->height() / 2 - 1));
             m->popup(at);
             return true;
         }
@@ -903,7 +903,7 @@ bool TForm_Main::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-bool TForm_Main::handleKey(QKeyEvent *event)
+bool MainWindow::handleKey(QKeyEvent *event)
 {
     const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
     const bool ctrl = mods == Qt::ControlModifier && QApplication::mouseButtons() == Qt::NoButton;
@@ -941,16 +941,16 @@ bool TForm_Main::handleKey(QKeyEvent *event)
     }
     if (ctrl) {
         switch (key) {
-        case Qt::Key_C: DrucktextKopierenClick(); return true;
-        case Qt::Key_X: DrucktextAusschneidenClick(); return true;
+        case Qt::Key_C: copyPrintText(); return true;
+        case Qt::Key_X: cutPrintText(); return true;
         case Qt::Key_V:
             if (action(QStringLiteral("DrucktextEinfuegen"))->isEnabled())
-                DrucktextEinfuegenClick();
+                pastePrintText();
             return true;
-        case Qt::Key_E: DrucktextBearbeitenClick(); return true;
-        case Qt::Key_N: DrucktextgruppeLadenNeuClick(); return true;
-        case Qt::Key_O: DrucktextgruppeLadenLadenClick(); return true;
-        case Qt::Key_S: DrucktextgruppeSpeichernSpeichernClick(); return true;
+        case Qt::Key_E: editPrintText(); return true;
+        case Qt::Key_N: newGroup(); return true;
+        case Qt::Key_O: openGroup(); return true;
+        case Qt::Key_S: saveGroupCommand(); return true;
         case Qt::Key_Q: runCommand(MainCommand::Report); return true;
         default: return false;
         }
@@ -966,7 +966,7 @@ bool TForm_Main::handleKey(QKeyEvent *event)
     return false;
 }
 
-bool TForm_Main::handleWheel(QWheelEvent *event)
+bool MainWindow::handleWheel(QWheelEvent *event)
 {
     if (!isGroupView())
         return false;
@@ -982,7 +982,7 @@ bool TForm_Main::handleWheel(QWheelEvent *event)
 
 // --- closing -----------------------------------------------------------------------
 
-void TForm_Main::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!isGroupView()) {
         flashWindow(this);

@@ -1,5 +1,5 @@
 #pragma once
-// The main window TForm_Main: the left button bar with its pop-up menus, the
+// The main window MainWindow: the left button bar with its pop-up menus, the
 // header panels, the client area with the group view and the three work
 // frames (edit, printer, service), the bottom panels (link indicator and
 // quality, date and time), the search-progress panel, the four timers, the
@@ -38,8 +38,8 @@ class QButtonGroup;
 
 namespace tamrix {
 
-class TPrintFrame;
-class TTopFrame;
+class PrintFrame;
+class TopFrame;
 
 enum class WorkFrameKind { Edit, Printer, Service };
 
@@ -48,7 +48,7 @@ enum class MainCommand {
     ReadSettings,       // start-up step 0: the settings file (and its language file)
     StartSearch,        // start-up step 2, after the search timer was enabled
     StatusPoll,         // every status-timer tick while polling is allowed
-    BeginEdit,          // "Bearbeiten": edit the current print text
+    beginEdit,          // "Bearbeiten": edit the current print text
     ImportGroup,        // "Importieren Gruppe"
     ImportOldPrintText, // "Importieren Drucktext von alten Tamrix-Versionen"
     ExportGroup,        // "Exportieren Gruppe"
@@ -79,20 +79,21 @@ struct MainWindowOptions {
     bool startTimers = true; // false: tests drive the start-up with runStartup()
 };
 
-class TForm_Main : public QWidget {
+// The main window (object name Form_Main).
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm_Main(const MainWindowOptions &options, QWidget *parent = nullptr);
-    ~TForm_Main() override;
+    explicit MainWindow(const MainWindowOptions &options, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // --- state offered to other parts ---------------------------------------
     const FolderTable &folders() const { return m_folders; }
     QString folder(Folder f) const { return m_folders.path(f); }
     const QStringList &oldVersionFolders() const { return m_oldFolders; }
     Group &group() { return m_group; }
-    TTopFrame *topFrame() const { return m_topFrame; }
-    TPrintFrame *printFrame(int number) const;
-    TPrintFrame *currentPrintFrame() const;
+    TopFrame *topFrame() const { return m_topFrame; }
+    PrintFrame *printFrame(int number) const;
+    PrintFrame *currentPrintFrame() const;
     int currentNumber() const { return m_current; }
     // Makes print frame `number` current and refreshes the selection.
     void setCurrentPrintFrame(int number);
@@ -119,8 +120,8 @@ public:
     QTimer *startupTimer() const { return m_timerStartup; }
     void printerFound(const QString &portHint); // indicator green, search stopped
     void setLinkQuality(int percent);
-    QFrame *linkIndicator() const { return m_xcom; }
-    QLabel *linkQualityLabel() const { return m_xcomLabel; }
+    QFrame *linkIndicator() const { return m_linkIndicator; }
+    QLabel *linkQualityLabel() const { return m_linkQualityLabel; }
     QFrame *searchPanel() const { return m_searchPanel; }
     QLabel *searchLabel() const { return m_searchLabel; }
     QProgressBar *searchProgress() const { return m_searchProgress; }
@@ -147,23 +148,23 @@ public:
     const StartupSequence &startup() const { return m_startup; }
 
     // --- group commands ------------------------------------------------------
-    void DrucktextgruppeLadenNeuClick();
-    void DrucktextgruppeLadenLadenClick();
-    void DrucktextgruppeSpeichernSpeichernClick();
-    void DrucktextgruppeSpeichernSpeichernUnterClick();
-    void DrucktextAusschneidenClick();
-    void DrucktextKopierenClick();
-    void DrucktextEinfuegenClick();
-    void DrucktextEinfuegenObjekteClick();
-    void DrucktextEinfuegenParameterClick();
-    void DrucktextParameterUebernehmenClick();
-    void DrucktextBearbeitenClick();
+    void newGroup();
+    void openGroup();
+    void saveGroupCommand();
+    void saveGroupAs();
+    void cutPrintText();
+    void copyPrintText();
+    void pastePrintText();
+    void pastePrintTextObjects();
+    void pastePrintTextParameters();
+    void applyParametersToAll();
+    void editPrintText();
     void transferCommand(MainCommand command);
-    void SpeedButton_ShowParameterXClick();
-    void SpeedButton_ShowDatumClick();
-    void SpeedButton_ShowVorschauClick();
-    void Panel_RechtsUntenClick();
-    void Panel_LinksUntenClick();
+    void toggleParameterView();
+    void toggleDateView();
+    void togglePreview();
+    void toggleDateOrTime();
+    void toggleLinkQualityLabel();
 
     // Loads a group file with the visible run (pause in ms). Answers as the
     // group loading (0, -1, -2); errors of a print-text file stop it silently.
@@ -208,7 +209,7 @@ private:
     void releaseViewButtons();
     void setViewForAll(int mode);
     void clearWithNewChecksum();
-    void saveChecksumOf(TPrintFrame *frame);
+    void saveChecksumOf(PrintFrame *frame);
     void enablePasteEntries();
     bool pasteFromClipboard();
     void pause(int ms);
@@ -233,20 +234,20 @@ private:
     FileDialogFunction m_fileDialog;
     QHash<int, std::function<void()>> m_handlers;
 
-    QWidget *m_panelLinksOben = nullptr;
-    QLabel *m_labelLinksOben = nullptr;
-    QFrame *m_panelObenTop = nullptr;
-    QFrame *m_panelObenElse = nullptr;
-    QLabel *m_labelGruppenname = nullptr;
-    QLabel *m_labelObenElse = nullptr;
-    QFrame *m_panelAnsicht = nullptr;
-    QFrame *m_panelLinks = nullptr;
+    QWidget *m_topLeftPanel = nullptr;
+    QLabel *m_topLeftLabel = nullptr;
+    QFrame *m_groupHeader = nullptr;
+    QFrame *m_otherHeader = nullptr;
+    QLabel *m_groupNameLabel = nullptr;
+    QLabel *m_otherHeaderLabel = nullptr;
+    QFrame *m_viewPanel = nullptr;
+    QFrame *m_leftPanel = nullptr;
     QFrame *m_printPanel = nullptr;
-    QFrame *m_panelLinksUnten = nullptr;
-    QFrame *m_xcom = nullptr;
-    QLabel *m_xcomLabel = nullptr;
+    QFrame *m_bottomLeftPanel = nullptr;
+    QFrame *m_linkIndicator = nullptr;
+    QLabel *m_linkQualityLabel = nullptr;
     QFrame *m_dateTimePanel = nullptr;
-    QLabel *m_panelRechtsUnten = nullptr;
+    QLabel *m_bottomRightPanel = nullptr;
     QFrame *m_searchPanel = nullptr;
     QLabel *m_searchLabel = nullptr;
     QProgressBar *m_searchProgress = nullptr;
@@ -259,7 +260,7 @@ private:
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QAction *> m_actions;
     QList<QAction *> m_pasteActions;
-    TTopFrame *m_topFrame = nullptr;
+    TopFrame *m_topFrame = nullptr;
     std::array<QWidget *, 3> m_workFrames{};
     std::array<QString, 3> m_workTitleKeys;
     bool m_datePanelShowsTime = false;

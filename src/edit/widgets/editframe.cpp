@@ -6,10 +6,10 @@
 #include "app/widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/objecteditors.h"
-#include "edit/widgets/parameterframe.h"
+#include "edit/widgets/parametereditor.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/printelement.h"
 #include "model/widgets/printframe.h"
 
@@ -64,9 +64,9 @@ QToolButton *glyphButton(QWidget *parent, const QString &name, const QString &gl
 }
 } // namespace
 
-TFrame_Bearbeiten::TFrame_Bearbeiten(QWidget *parent)
+EditFrame::EditFrame(QWidget *parent)
     : QWidget(parent), m_tempFolder(QDir::tempPath()),
-      m_work(new TPrintFrame(1, this)), m_sel(m_work)
+      m_work(new PrintFrame(1, this)), m_sel(m_work)
 {
     setObjectName(QStringLiteral("Frame_Bearbeiten"));
     resize(685, 513);
@@ -96,14 +96,14 @@ TFrame_Bearbeiten::TFrame_Bearbeiten(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     m_cancel->setGeometry(685 - 100 - 8, 9, 96, 27);
     bindText(m_cancel, "text", kKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
-    connect(m_ok, &QPushButton::clicked, this, &TFrame_Bearbeiten::BitBtn_OKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TFrame_Bearbeiten::BitBtn_CancelClick);
+    connect(m_ok, &QPushButton::clicked, this, &EditFrame::confirm);
+    connect(m_cancel, &QPushButton::clicked, this, &EditFrame::cancel);
 
     m_deleteTimer = new QTimer(this);
     m_deleteTimer->setObjectName(QStringLiteral("Timer_DeleteObjekt"));
     m_deleteTimer->setSingleShot(true);
     m_deleteTimer->setInterval(1);
-    connect(m_deleteTimer, &QTimer::timeout, this, &TFrame_Bearbeiten::freePending);
+    connect(m_deleteTimer, &QTimer::timeout, this, &EditFrame::freePending);
 
     setStepSizeItem(edit::kDefaultStepSizeItem);
     applyFrameMode(2, 2);
@@ -111,20 +111,20 @@ TFrame_Bearbeiten::TFrame_Bearbeiten(QWidget *parent)
     hide();
 }
 
-TFrame_Bearbeiten::~TFrame_Bearbeiten() = default;
+EditFrame::~EditFrame() = default;
 
-QString TFrame_Bearbeiten::workFilePath() const
+QString EditFrame::workFilePath() const
 {
     return QDir(m_tempFolder).filePath(QString::fromLatin1(kWorkFileName));
 }
 
-void TFrame_Bearbeiten::setFontDialog(TForm_Font *dialog)
+void EditFrame::setFontDialog(FontDialog *dialog)
 {
     m_textEditor->setFontDialog(dialog);
     m_dateEditor->setFontDialog(dialog);
 }
 
-void TFrame_Bearbeiten::setGraphicEditor(QWidget *editor, std::function<void()> load)
+void EditFrame::setGraphicEditor(QWidget *editor, std::function<void()> load)
 {
     m_graphicEditor = editor;
     m_loadGraphicEditor = std::move(load);
@@ -136,7 +136,7 @@ void TFrame_Bearbeiten::setGraphicEditor(QWidget *editor, std::function<void()> 
 
 // --- building ----------------------------------------------------------------
 
-void TFrame_Bearbeiten::buildRuler()
+void EditFrame::buildRuler()
 {
     // Millimetre ruler behind the working print frame: x = 0 lies on the
     // print area's left edge.
@@ -175,7 +175,7 @@ void TFrame_Bearbeiten::buildRuler()
     m_ruler->lower();
 }
 
-void TFrame_Bearbeiten::buildPages()
+void EditFrame::buildPages()
 {
     m_pageGroup = new QButtonGroup(this);
     m_pageGroup->setExclusive(false);
@@ -200,9 +200,9 @@ void TFrame_Bearbeiten::buildPages()
 
     m_editPage = new QWidget;
     m_editPage->setObjectName(QStringLiteral("TabSheet_Bearbeiten"));
-    m_textEditor = new TFrame_BearbeitenText(&m_sel, m_editPage);
+    m_textEditor = new TextObjectEditor(&m_sel, m_editPage);
     m_textEditor->setGeometry(0, 0, 680, 200);
-    m_dateEditor = new TFrame_BearbeitenDatum(&m_sel, m_editPage);
+    m_dateEditor = new DateObjectEditor(&m_sel, m_editPage);
     m_dateEditor->setGeometry(0, 0, 680, 200);
     m_pages->addWidget(m_editPage);
 
@@ -212,7 +212,7 @@ void TFrame_Bearbeiten::buildPages()
 
     auto *paramPage = new QWidget;
     paramPage->setObjectName(QStringLiteral("TabSheet_Parameter"));
-    m_paramEditor = new TFrame_BearbeitenParameter(paramPage);
+    m_paramEditor = new ParameterEditor(paramPage);
     m_paramEditor->setGeometry(0, 0, 680, 220);
     m_pages->addWidget(paramPage);
 
@@ -220,7 +220,7 @@ void TFrame_Bearbeiten::buildPages()
     m_pages->addWidget(new QWidget); // no page open
 }
 
-QWidget *TFrame_Bearbeiten::buildInsertPage()
+QWidget *EditFrame::buildInsertPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_Einfuegen"));
@@ -249,7 +249,7 @@ QWidget *TFrame_Bearbeiten::buildInsertPage()
     return page;
 }
 
-QWidget *TFrame_Bearbeiten::buildMovePage()
+QWidget *EditFrame::buildMovePage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_Verschieben"));
@@ -263,17 +263,17 @@ QWidget *TFrame_Bearbeiten::buildMovePage()
     m_modeGroup->setObjectName(QStringLiteral("GroupBox_Modus"));
     m_modeGroup->setGeometry(8, 4, 504, 56);
     caption(m_modeGroup, "title", QStringLiteral("GroupBox_Modus"), "Modus");
-    m_modeMaus = new QRadioButton(m_modeGroup);
-    m_modeMaus->setObjectName(QStringLiteral("RadioButton_VerschiebenModus0"));
-    m_modeMaus->setGeometry(16, 24, 130, 22);
-    caption(m_modeMaus, "text", QStringLiteral("RadioButton_VerschiebenModus0"), "Maus");
-    m_modeAusrichten = new QRadioButton(m_modeGroup);
-    m_modeAusrichten->setObjectName(QStringLiteral("RadioButton_VerschiebenModus1"));
-    m_modeAusrichten->setGeometry(160, 24, 150, 22);
-    caption(m_modeAusrichten, "text", QStringLiteral("RadioButton_VerschiebenModus1"), "Ausrichten");
-    m_modeMaus->setChecked(true);
-    connect(m_modeMaus, &QRadioButton::clicked, this, [this] { setMoveMode(edit::MoveMode::Maus); });
-    connect(m_modeAusrichten, &QRadioButton::clicked, this, [this] { setMoveMode(edit::MoveMode::Ausrichten); });
+    m_modeMouse = new QRadioButton(m_modeGroup);
+    m_modeMouse->setObjectName(QStringLiteral("RadioButton_VerschiebenModus0"));
+    m_modeMouse->setGeometry(16, 24, 130, 22);
+    caption(m_modeMouse, "text", QStringLiteral("RadioButton_VerschiebenModus0"), "Maus");
+    m_modeAlign = new QRadioButton(m_modeGroup);
+    m_modeAlign->setObjectName(QStringLiteral("RadioButton_VerschiebenModus1"));
+    m_modeAlign->setGeometry(160, 24, 150, 22);
+    caption(m_modeAlign, "text", QStringLiteral("RadioButton_VerschiebenModus1"), "Ausrichten");
+    m_modeMouse->setChecked(true);
+    connect(m_modeMouse, &QRadioButton::clicked, this, [this] { setMoveMode(edit::MoveMode::Mouse); });
+    connect(m_modeAlign, &QRadioButton::clicked, this, [this] { setMoveMode(edit::MoveMode::Align); });
 
     m_keysGroup = new QGroupBox(page);
     m_keysGroup->setObjectName(QStringLiteral("GroupBox_Tasten"));
@@ -300,7 +300,7 @@ QWidget *TFrame_Bearbeiten::buildMovePage()
                               {16 + m.col * 48, 24 + m.row * 48, 44, 44});
         b->setAutoRepeat(true);
         const edit::MoveButton which = m.button;
-        connect(b, &QToolButton::clicked, this, [this, which] { moveButtonClick(which); });
+        connect(b, &QToolButton::clicked, this, [this, which] { moveByButton(which); });
         m_moveButtons[static_cast<size_t>(m.button)] = b;
     }
     // The key edit lies exactly behind the step panel.
@@ -339,12 +339,12 @@ QWidget *TFrame_Bearbeiten::buildMovePage()
         int index;
     };
     const AlignSpec aligns[6] = {
-        {edit::AlignButton::Links, "SpeedButton_AusrichtenLinks", "Links", 0},
-        {edit::AlignButton::MitteH, "SpeedButton_AusrichtenMitteH", "Zentriert", 1},
-        {edit::AlignButton::Rechts, "SpeedButton_AusrichtenRechts", "Rechts", 2},
-        {edit::AlignButton::Oben, "SpeedButton_AusrichtenOben", "Oben", 0},
-        {edit::AlignButton::MitteV, "SpeedButton_AusrichtenMitteV", "Zentriert", 1},
-        {edit::AlignButton::Unten, "SpeedButton_AusrichtenUnten", "Unten", 2},
+        {edit::AlignButton::Left, "SpeedButton_AusrichtenLinks", "Links", 0},
+        {edit::AlignButton::CentreH, "SpeedButton_AusrichtenMitteH", "Zentriert", 1},
+        {edit::AlignButton::Right, "SpeedButton_AusrichtenRechts", "Rechts", 2},
+        {edit::AlignButton::Top, "SpeedButton_AusrichtenOben", "Oben", 0},
+        {edit::AlignButton::CentreV, "SpeedButton_AusrichtenMitteV", "Zentriert", 1},
+        {edit::AlignButton::Bottom, "SpeedButton_AusrichtenUnten", "Unten", 2},
     };
     m_horizontalGroup = new QGroupBox(page);
     m_horizontalGroup->setObjectName(QStringLiteral("GroupBox_Horizontal"));
@@ -354,22 +354,22 @@ QWidget *TFrame_Bearbeiten::buildMovePage()
     m_verticalGroup->setObjectName(QStringLiteral("GroupBox_Vertikal"));
     m_verticalGroup->setGeometry(8, 122, 322, 54);
     for (const AlignSpec &a : aligns) {
-        if (a.button == edit::AlignButton::Oben)
+        if (a.button == edit::AlignButton::Top)
             caption(m_verticalGroup, "title", QStringLiteral("GroupBox_Vertikal"), "Vertikal");
-        const bool vertical = a.button == edit::AlignButton::Oben || a.button == edit::AlignButton::MitteV
-                              || a.button == edit::AlignButton::Unten;
+        const bool vertical = a.button == edit::AlignButton::Top || a.button == edit::AlignButton::CentreV
+                              || a.button == edit::AlignButton::Bottom;
         QGroupBox *group = vertical ? m_verticalGroup : m_horizontalGroup;
         auto *b = glyphButton(group, QString::fromLatin1(a.name), QString(), {12 + a.index * 102, 22, 96, 26});
         caption(b, "text", QString::fromLatin1(a.name), a.text);
         const edit::AlignButton which = a.button;
-        connect(b, &QToolButton::clicked, this, [this, which] { alignButtonClick(which); });
+        connect(b, &QToolButton::clicked, this, [this, which] { alignByButton(which); });
         m_alignButtons[static_cast<size_t>(a.button)] = b;
     }
     TextRegistry::instance().defineGroup(QStringLiteral("Bearbeiten_Verschieben"), members);
     return page;
 }
 
-QWidget *TFrame_Bearbeiten::buildPrintHeadPage()
+QWidget *EditFrame::buildPrintHeadPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_Druckkopf"));
@@ -387,28 +387,28 @@ QWidget *TFrame_Bearbeiten::buildPrintHeadPage()
 
 // --- editing ------------------------------------------------------------------
 
-void TFrame_Bearbeiten::BeginEdit(TPrintFrame *groupFrame)
+void EditFrame::beginEdit(PrintFrame *groupFrame)
 {
     if (!groupFrame)
         return;
     const QString path = workFilePath();
     try {
-        groupFrame->SaveToFile(path);
+        groupFrame->saveToFile(path);
         m_sel.clear();
         m_sel.forget();
-        m_work->Clear();
-        m_work->LoadFromFile(path);
+        m_work->clear();
+        m_work->loadFromFile(path);
     } catch (const LayFileError &e) {
         showMessage(this, MsgIcon::Error, e.reason() + QStringLiteral("\n\n") + e.detail());
-        m_work->Clear();
+        m_work->clear();
         emit editingFinished();
         return;
     }
     m_groupFrame = groupFrame;
-    m_work->SetFileName(groupFrame->FileName());
+    m_work->setFilePath(groupFrame->filePath());
     m_work->infoPanel()->setText(groupFrame->numberCaption());
     m_work->setEnabled(true);
-    m_work->SetViewMode(0);
+    m_work->setViewMode(0);
     hookElements();
 
     applyFrameMode(2, 2);
@@ -422,37 +422,37 @@ void TFrame_Bearbeiten::BeginEdit(TPrintFrame *groupFrame)
     setFocus();
 }
 
-void TFrame_Bearbeiten::BitBtn_OKClick()
+void EditFrame::confirm()
 {
     if (!m_groupFrame)
         return;
     m_sel.clear();
     const QString path = workFilePath();
     try {
-        m_work->SaveToFile(path);
-        if (m_work->Checksum() != m_groupFrame->Checksum())
+        m_work->saveToFile(path);
+        if (m_work->checksum() != m_groupFrame->checksum())
             emit groupChanged();
-        m_groupFrame->Clear();
-        m_groupFrame->LoadFromFile(path);
+        m_groupFrame->clear();
+        m_groupFrame->loadFromFile(path);
     } catch (const LayFileError &e) {
         // The group's print text is as it was; the working copy stays open.
         showMessage(this, MsgIcon::Error, e.reason() + QStringLiteral("\n\n") + e.detail());
         return;
     }
-    m_groupFrame->SetFileName(m_work->FileName());
-    m_groupFrame->SetMode(1);
+    m_groupFrame->setFilePath(m_work->filePath());
+    m_groupFrame->setMode(1);
     endEditing();
 }
 
-void TFrame_Bearbeiten::BitBtn_CancelClick()
+void EditFrame::cancel()
 {
     m_sel.clear();
-    m_work->Clear();
+    m_work->clear();
     m_sel.forget();
     endEditing();
 }
 
-void TFrame_Bearbeiten::endEditing()
+void EditFrame::endEditing()
 {
     m_groupFrame = nullptr;
     setPage(edit::kNoPage);
@@ -462,24 +462,24 @@ void TFrame_Bearbeiten::endEditing()
     emit editingFinished();
 }
 
-void TFrame_Bearbeiten::showView(int view)
+void EditFrame::showView(int view)
 {
     m_work->setEnabled(view == 0);
-    m_work->SetViewMode(view);
+    m_work->setViewMode(view);
     m_work->refreshParameterCaptions();
     m_work->refreshDateCaptions();
     hideEditors();
     setPage(edit::kNoPage);
 }
 
-void TFrame_Bearbeiten::prepareForPreview()
+void EditFrame::prepareForPreview()
 {
     showView(0);
 }
 
 // --- pages ----------------------------------------------------------------------
 
-void TFrame_Bearbeiten::setPage(int page)
+void EditFrame::setPage(int page)
 {
     if (page < edit::kNoPage || page >= edit::kPageCount)
         page = edit::kNoPage;
@@ -487,10 +487,10 @@ void TFrame_Bearbeiten::setPage(int page)
     for (int i = 0; i < edit::kPageCount; ++i)
         m_pageButtons[static_cast<size_t>(i)]->setChecked(i == page);
     m_pages->setCurrentIndex(page < 0 ? edit::kPageCount : page);
-    PageControl_BearbeitenChange();
+    applyPage();
 }
 
-void TFrame_Bearbeiten::PageControl_BearbeitenChange()
+void EditFrame::applyPage()
 {
     m_sel.clear();
     emit exportEnabled(false);
@@ -498,29 +498,29 @@ void TFrame_Bearbeiten::PageControl_BearbeitenChange()
     setMoveControls(edit::moveControlsForPage(m_page, m_moveMode));
     const int mode = edit::frameModeForPage(m_page, m_moveMode);
     applyFrameMode(mode, mode);
-    if (m_page == edit::kPageParameter)
+    if (m_page == edit::kPageParameters)
         m_paramEditor->load(m_work);
     if (m_page != edit::kNoPage) {
         emit viewButtonsReleased();
         m_work->setEnabled(true);
         if (m_work->viewMode() != 0)
-            m_work->SetViewMode(0);
+            m_work->setViewMode(0);
         m_work->refreshParameterCaptions();
         m_work->refreshDateCaptions();
     }
 }
 
-void TFrame_Bearbeiten::setMoveMode(edit::MoveMode mode)
+void EditFrame::setMoveMode(edit::MoveMode mode)
 {
     m_moveMode = mode;
-    (mode == edit::MoveMode::Maus ? m_modeMaus : m_modeAusrichten)->setChecked(true);
-    if (m_page == edit::kPageVerschieben)
-        PageControl_BearbeitenChange();
+    (mode == edit::MoveMode::Mouse ? m_modeMouse : m_modeAlign)->setChecked(true);
+    if (m_page == edit::kPageMove)
+        applyPage();
 }
 
-void TFrame_Bearbeiten::applyFrameMode(int mode, int colourMode)
+void EditFrame::applyFrameMode(int mode, int colourMode)
 {
-    m_work->SetMode(mode);
+    m_work->setMode(mode);
     fillBackground(m_work->outerPanel(), colors::red);
     QFont f = m_work->infoPanel()->font();
     f.setBold(true);
@@ -529,13 +529,13 @@ void TFrame_Bearbeiten::applyFrameMode(int mode, int colourMode)
     hookElements();
 }
 
-void TFrame_Bearbeiten::hookElements()
+void EditFrame::hookElements()
 {
-    for (TPrintElement *e : m_work->elements())
+    for (PrintElement *e : m_work->elements())
         e->installEventFilter(this);
 }
 
-void TFrame_Bearbeiten::hideEditors()
+void EditFrame::hideEditors()
 {
     m_textEditor->setEnabled(false);
     m_textEditor->hide();
@@ -548,7 +548,7 @@ void TFrame_Bearbeiten::hideEditors()
     m_editPage->setVisible(false);
 }
 
-void TFrame_Bearbeiten::setMoveControls(edit::MoveControls state)
+void EditFrame::setMoveControls(edit::MoveControls state)
 {
     m_moveControls = state;
     const bool shown = state != edit::MoveControls::Hidden;
@@ -571,21 +571,21 @@ void TFrame_Bearbeiten::setMoveControls(edit::MoveControls state)
 
 // --- moving -----------------------------------------------------------------------
 
-void TFrame_Bearbeiten::moveButtonClick(edit::MoveButton button)
+void EditFrame::moveByButton(edit::MoveButton button)
 {
     const QPoint d = edit::moveDelta(button, m_stepSize);
     if (m_sel.text().moveSelected(d.x(), d.y()) == 0)
         m_sel.syncSelected();
 }
 
-void TFrame_Bearbeiten::alignButtonClick(edit::AlignButton button)
+void EditFrame::alignByButton(edit::AlignButton button)
 {
     const QPoint codes = edit::alignCodes(button);
     if (m_sel.text().alignSelected(codes.x(), codes.y()) == 0)
         m_sel.syncSelected();
 }
 
-bool TFrame_Bearbeiten::Edit_StepSizeKeyDown(int key, Qt::KeyboardModifiers modifiers)
+bool EditFrame::handleStepSizeKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)
         return false;
@@ -596,7 +596,7 @@ bool TFrame_Bearbeiten::Edit_StepSizeKeyDown(int key, Qt::KeyboardModifiers modi
     return true;
 }
 
-void TFrame_Bearbeiten::setStepSizeItem(int item)
+void EditFrame::setStepSizeItem(int item)
 {
     if (item < 0 || item >= edit::kStepSizeCount)
         return;
@@ -608,20 +608,20 @@ void TFrame_Bearbeiten::setStepSizeItem(int item)
         m_stepActions[static_cast<size_t>(i)]->setChecked(i == item);
 }
 
-void TFrame_Bearbeiten::Panel_StepSizeClick()
+void EditFrame::openStepSizeMenu()
 {
     m_stepMenu->popup(m_stepPanel->mapToGlobal(QPoint(0, m_stepPanel->height())) - QPoint(3, 3));
 }
 
 // --- inserting ----------------------------------------------------------------------
 
-void TFrame_Bearbeiten::setInsertChoice(int choice)
+void EditFrame::setInsertChoice(int choice)
 {
     if (choice >= 0 && choice < 3)
         m_insertRadios[static_cast<size_t>(choice)]->setChecked(true);
 }
 
-int TFrame_Bearbeiten::insertChoice() const
+int EditFrame::insertChoice() const
 {
     for (int i = 0; i < 3; ++i)
         if (m_insertRadios[static_cast<size_t>(i)]->isChecked())
@@ -629,9 +629,9 @@ int TFrame_Bearbeiten::insertChoice() const
     return 0;
 }
 
-void TFrame_Bearbeiten::InnerPanelMouseDown(QPoint pos)
+void EditFrame::clickPrintArea(QPoint pos)
 {
-    PageControl_BearbeitenChange();
+    applyPage();
     if (m_work->mode() != 3)
         return;
     const std::uint16_t kind = edit::kindForInsertChoice(insertChoice());
@@ -653,7 +653,7 @@ void TFrame_Bearbeiten::InnerPanelMouseDown(QPoint pos)
 
 // --- clicks, drags and deletion ---------------------------------------------------------
 
-void TFrame_Bearbeiten::objectClicked(TPrintElement *element)
+void EditFrame::objectClicked(PrintElement *element)
 {
     PrintObject *o = element->object();
     switch (element->clickMode()) {
@@ -694,11 +694,11 @@ void TFrame_Bearbeiten::objectClicked(TPrintElement *element)
     }
 }
 
-void TFrame_Bearbeiten::deleteSelectedDeferred()
+void EditFrame::deleteSelectedDeferred()
 {
     m_sel.removeMark();
     PrintObject *o = m_sel.selected();
-    TPrintElement *e = m_sel.elementOf(o);
+    PrintElement *e = m_sel.elementOf(o);
     std::unique_ptr<PrintObject> taken = m_sel.text().takeSelected();
     if (!taken)
         return;
@@ -711,7 +711,7 @@ void TFrame_Bearbeiten::deleteSelectedDeferred()
     m_work->refreshDateCaptions();
 }
 
-void TFrame_Bearbeiten::freePending()
+void EditFrame::freePending()
 {
     m_deleteTimer->stop();
     if (m_pendingFree.empty())
@@ -723,7 +723,7 @@ void TFrame_Bearbeiten::freePending()
     m_pendingFree.clear();
 }
 
-void TFrame_Bearbeiten::startDrag(TPrintElement *element)
+void EditFrame::startDrag(PrintElement *element)
 {
     m_dragging = true;
     m_sel.select(element->object());
@@ -733,7 +733,7 @@ void TFrame_Bearbeiten::startDrag(TPrintElement *element)
     m_grab = QPoint(-1, -1);
 }
 
-void TFrame_Bearbeiten::dragOver(TPrintElement *element, QPoint pos)
+void EditFrame::dragOver(PrintElement *element, QPoint pos)
 {
     // Only drag-over events the object receives itself: the mouse is on it.
     if (!element->rect().contains(pos))
@@ -750,7 +750,7 @@ void TFrame_Bearbeiten::dragOver(TPrintElement *element, QPoint pos)
     element->move(o->left, o->top);
 }
 
-void TFrame_Bearbeiten::endDrag(TPrintElement *element)
+void EditFrame::endDrag(PrintElement *element)
 {
     m_dragging = false;
     m_sel.clear();
@@ -762,26 +762,26 @@ void TFrame_Bearbeiten::endDrag(TPrintElement *element)
     m_work->shape()->lower();
 }
 
-bool TFrame_Bearbeiten::eventFilter(QObject *watched, QEvent *event)
+bool EditFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_work->printArea()) {
         if (event->type() == QEvent::MouseButtonPress) {
-            InnerPanelMouseDown(static_cast<QMouseEvent *>(event)->position().toPoint());
+            clickPrintArea(static_cast<QMouseEvent *>(event)->position().toPoint());
             return true;
         }
         return QWidget::eventFilter(watched, event);
     }
     if (watched == m_stepEdit && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
-        if (Edit_StepSizeKeyDown(key->key(), key->modifiers()))
+        if (handleStepSizeKey(key->key(), key->modifiers()))
             return true;
         return QWidget::eventFilter(watched, event);
     }
     if (watched == m_stepPanel && event->type() == QEvent::MouseButtonPress) {
-        Panel_StepSizeClick();
+        openStepSizeMenu();
         return true;
     }
-    auto *element = qobject_cast<TPrintElement *>(watched);
+    auto *element = qobject_cast<PrintElement *>(watched);
     if (!element || element->parentWidget() != m_work->printArea())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

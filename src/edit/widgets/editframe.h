@@ -7,7 +7,7 @@
 // The open page decides what a click on the working print frame does:
 // insert an object, move or align it, edit it, delete it, or change the
 // parameters. The main window opens and closes the frame with its
-// work-frame protocol: it calls BeginEdit() after opening and closes the
+// work-frame protocol: it calls beginEdit() after opening and closes the
 // frame when editingFinished() is emitted.
 #include "edit/editlogic.h"
 #include "edit/widgets/workingselection.h"
@@ -35,34 +35,35 @@ class QToolButton;
 namespace tamrix {
 
 class PrintObject;
-class TForm_Font;
-class TFrame_BearbeitenDatum;
-class TFrame_BearbeitenParameter;
-class TFrame_BearbeitenText;
-class TPrintElement;
-class TPrintFrame;
+class FontDialog;
+class DateObjectEditor;
+class ParameterEditor;
+class TextObjectEditor;
+class PrintElement;
+class PrintFrame;
 
-class TFrame_Bearbeiten : public QWidget {
+// The edit frame (object name Frame_Bearbeiten).
+class EditFrame : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kWorkFileName = "Bearbeiten.tmx";
     static constexpr const char *kTitleKey = "Form_Main->Frame_Bearbeiten->AnsiString_ObenElse";
 
-    explicit TFrame_Bearbeiten(QWidget *parent = nullptr);
-    ~TFrame_Bearbeiten() override;
+    explicit EditFrame(QWidget *parent = nullptr);
+    ~EditFrame() override;
 
     // The folder of "Bearbeiten.tmx" (the program's temporary folder).
     void setTempFolder(const QString &folder) { m_tempFolder = folder; }
     QString workFilePath() const;
 
-    // The font dialog shared by the editors (default: TForm_Font::instance()).
-    void setFontDialog(TForm_Font *dialog);
+    // The font dialog shared by the editors (default: FontDialog::instance()).
+    void setFontDialog(FontDialog *dialog);
     // The editor shown when a graphic object is clicked on page "Bearbeiten";
     // `load` fills it from the selected object.
     void setGraphicEditor(QWidget *editor, std::function<void()> load);
 
     // Starts editing a copy of the group's print frame.
-    void BeginEdit(TPrintFrame *groupFrame);
+    void beginEdit(PrintFrame *groupFrame);
     bool isEditing() const { return m_groupFrame != nullptr; }
 
     // --- the main window's view buttons, while editing ----------------------
@@ -72,31 +73,31 @@ public:
     void prepareForPreview();
 
     // --- handlers -------------------------------------------------------------
-    void BitBtn_OKClick();
-    void BitBtn_CancelClick();
+    void confirm();
+    void cancel();
     // Opens a page (-1: none) and applies it.
     void setPage(int page);
     int page() const { return m_page; }
-    void PageControl_BearbeitenChange();
+    void applyPage();
     void setMoveMode(edit::MoveMode mode);
-    void moveButtonClick(edit::MoveButton button);
-    void alignButtonClick(edit::AlignButton button);
+    void moveByButton(edit::MoveButton button);
+    void alignByButton(edit::AlignButton button);
     void setStepSizeItem(int item);
-    void Panel_StepSizeClick();
+    void openStepSizeMenu();
     // The insert radio group's entry (0 text, 1 date, 2 graphic).
     void setInsertChoice(int choice);
     int insertChoice() const;
     // A mouse-down on the object area at (x, y) of the print area.
-    void InnerPanelMouseDown(QPoint pos);
+    void clickPrintArea(QPoint pos);
 
     // --- state ------------------------------------------------------------------
-    TPrintFrame *workingFrame() const { return m_work; }
+    PrintFrame *workingFrame() const { return m_work; }
     WorkingSelection &selection() { return m_sel; }
     int stepSize() const { return m_stepSize; }
     edit::MoveControls moveControls() const { return m_moveControls; }
-    TFrame_BearbeitenText *textEditor() const { return m_textEditor; }
-    TFrame_BearbeitenDatum *dateEditor() const { return m_dateEditor; }
-    TFrame_BearbeitenParameter *parameterEditor() const { return m_paramEditor; }
+    TextObjectEditor *textEditor() const { return m_textEditor; }
+    DateObjectEditor *dateEditor() const { return m_dateEditor; }
+    ParameterEditor *parameterEditor() const { return m_paramEditor; }
     QLineEdit *stepSizeEdit() const { return m_stepEdit; }
     QLabel *stepSizePanel() const { return m_stepPanel; }
     QMenu *stepSizeMenu() const { return m_stepMenu; }
@@ -106,7 +107,7 @@ public:
     QPushButton *cancelButton() const { return m_cancel; }
     QToolButton *moveButton(edit::MoveButton b) const { return m_moveButtons.at(static_cast<size_t>(b)); }
     QToolButton *alignButton(edit::AlignButton b) const { return m_alignButtons.at(static_cast<size_t>(b)); }
-    TPrintElement *elementOf(const PrintObject *object) const { return m_sel.elementOf(object); }
+    PrintElement *elementOf(const PrintObject *object) const { return m_sel.elementOf(object); }
 
 signals:
     // Editing ended with "OK" or "Abbrechen": the main window closes the frame.
@@ -131,22 +132,22 @@ private:
     void hookElements();
     void hideEditors();
     void setMoveControls(edit::MoveControls state);
-    void objectClicked(TPrintElement *element);
-    void startDrag(TPrintElement *element);
-    void dragOver(TPrintElement *element, QPoint pos);
-    void endDrag(TPrintElement *element);
+    void objectClicked(PrintElement *element);
+    void startDrag(PrintElement *element);
+    void dragOver(PrintElement *element, QPoint pos);
+    void endDrag(PrintElement *element);
     void deleteSelectedDeferred();
     void freePending();
-    bool Edit_StepSizeKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    bool handleStepSizeKey(int key, Qt::KeyboardModifiers modifiers);
     void endEditing();
 
     QString m_tempFolder;
-    TPrintFrame *m_groupFrame = nullptr;
-    TPrintFrame *m_work;
+    PrintFrame *m_groupFrame = nullptr;
+    PrintFrame *m_work;
     WorkingSelection m_sel;
     QLabel *m_ruler = nullptr;
     int m_page = edit::kNoPage;
-    edit::MoveMode m_moveMode = edit::MoveMode::Maus;
+    edit::MoveMode m_moveMode = edit::MoveMode::Mouse;
     edit::MoveControls m_moveControls = edit::MoveControls::Hidden;
     int m_stepSize = 6;
 
@@ -155,8 +156,8 @@ private:
     QButtonGroup *m_pageGroup = nullptr;
     QStackedWidget *m_pages = nullptr;
     std::array<QRadioButton *, 3> m_insertRadios{};
-    QRadioButton *m_modeMaus = nullptr;
-    QRadioButton *m_modeAusrichten = nullptr;
+    QRadioButton *m_modeMouse = nullptr;
+    QRadioButton *m_modeAlign = nullptr;
     QGroupBox *m_modeGroup = nullptr;
     QGroupBox *m_keysGroup = nullptr;
     QGroupBox *m_horizontalGroup = nullptr;
@@ -168,9 +169,9 @@ private:
     QMenu *m_stepMenu = nullptr;
     std::array<QAction *, edit::kStepSizeCount> m_stepActions{};
     QWidget *m_editPage = nullptr;
-    TFrame_BearbeitenText *m_textEditor = nullptr;
-    TFrame_BearbeitenDatum *m_dateEditor = nullptr;
-    TFrame_BearbeitenParameter *m_paramEditor = nullptr;
+    TextObjectEditor *m_textEditor = nullptr;
+    DateObjectEditor *m_dateEditor = nullptr;
+    ParameterEditor *m_paramEditor = nullptr;
     QWidget *m_graphicEditor = nullptr;
     std::function<void()> m_loadGraphicEditor;
     QWidget *m_bottom = nullptr;
@@ -178,7 +179,7 @@ private:
     QPushButton *m_cancel = nullptr;
 
     // Dragging and clicking.
-    TPrintElement *m_pressed = nullptr;
+    PrintElement *m_pressed = nullptr;
     QPoint m_pressPos;
     bool m_dragging = false;
     QPoint m_grab{-1, -1};

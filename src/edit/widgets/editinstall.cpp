@@ -7,35 +7,35 @@
 
 namespace tamrix {
 
-TFrame_Bearbeiten *installEditFrame(TForm_Main &main)
+EditFrame *installEditFrame(MainWindow &main)
 {
-    auto *frame = new TFrame_Bearbeiten;
+    auto *frame = new EditFrame;
     frame->setTempFolder(main.folder(Folder::Tmp));
-    main.installWorkFrame(WorkFrameKind::Edit, frame, QString::fromLatin1(TFrame_Bearbeiten::kTitleKey));
-    TForm_Main *m = &main;
+    main.installWorkFrame(WorkFrameKind::Edit, frame, QString::fromLatin1(EditFrame::kTitleKey));
+    MainWindow *m = &main;
 
-    main.setCommandHandler(MainCommand::BeginEdit, [m, frame] {
-        TPrintFrame *current = m->currentPrintFrame();
+    main.setCommandHandler(MainCommand::beginEdit, [m, frame] {
+        PrintFrame *current = m->currentPrintFrame();
         if (!current || !m->isGroupView())
             return;
         m->openWorkFrame(WorkFrameKind::Edit);
-        frame->BeginEdit(current);
+        frame->beginEdit(current);
     });
 
-    QObject::connect(frame, &TFrame_Bearbeiten::editingFinished, m, [m] {
+    QObject::connect(frame, &EditFrame::editingFinished, m, [m] {
         m->closeWorkFrame(WorkFrameKind::Edit);
         // The view buttons are released and the group shows its normal view.
         for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
             if (QToolButton *b = m->button(QLatin1String(name)))
                 b->setChecked(false);
-        m->SpeedButton_ShowParameterXClick();
+        m->toggleParameterView();
     });
-    QObject::connect(frame, &TFrame_Bearbeiten::groupChanged, m, [m] { m->markGroupChanged(); });
-    QObject::connect(frame, &TFrame_Bearbeiten::exportEnabled, m, [m](bool on) {
+    QObject::connect(frame, &EditFrame::groupChanged, m, [m] { m->markGroupChanged(); });
+    QObject::connect(frame, &EditFrame::exportEnabled, m, [m](bool on) {
         if (QToolButton *b = m->button(QStringLiteral("SpeedButton_Exportieren")))
             b->setEnabled(on);
     });
-    QObject::connect(frame, &TFrame_Bearbeiten::viewButtonsReleased, m, [m] {
+    QObject::connect(frame, &EditFrame::viewButtonsReleased, m, [m] {
         for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"})
             if (QToolButton *b = m->button(QLatin1String(name)))
                 b->setChecked(false);

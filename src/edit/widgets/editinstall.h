@@ -4,9 +4,9 @@
 // view buttons while editing, the export button and the changed state.
 namespace tamrix {
 
-class TForm_Main;
-class TFrame_Bearbeiten;
+class MainWindow;
+class EditFrame;
 
-TFrame_Bearbeiten *installEditFrame(TForm_Main &mainWindow);
+EditFrame *installEditFrame(MainWindow &mainWindow);
 
 } // namespace tamrix

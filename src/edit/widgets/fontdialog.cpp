@@ -42,7 +42,7 @@ QRect workArea(const QWidget *w)
 }
 } // namespace
 
-TForm_Font::TForm_Font(QWidget *parent) : BaseDialog(parent)
+FontDialog::FontDialog(QWidget *parent) : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Font"));
     setModal(true);
@@ -147,51 +147,51 @@ TForm_Font::TForm_Font(QWidget *parent) : BaseDialog(parent)
     bindText(m_cancel, "text", members[5], QStringLiteral("Abbrechen"));
     TextRegistry::instance().defineGroup(QStringLiteral("Bearbeiten_Schriftauswahl"), members);
 
-    connect(m_nameEdit, &QLineEdit::textEdited, this, &TForm_Font::ComboBox_NameChange);
-    connect(m_nameList, &QListWidget::itemClicked, this, &TForm_Font::ListBox_NameClick);
+    connect(m_nameEdit, &QLineEdit::textEdited, this, &FontDialog::selectTypedName);
+    connect(m_nameList, &QListWidget::itemClicked, this, &FontDialog::selectListedName);
     connect(m_nameList, &QListWidget::currentRowChanged, this, [this] {
         if (!m_syncing)
-            ListBox_NameClick();
+            selectListedName();
     });
-    connect(m_bold, &QCheckBox::clicked, this, &TForm_Font::CheckBox_BoltClick);
-    connect(m_italic, &QCheckBox::clicked, this, &TForm_Font::CheckBox_ItalicClick);
-    connect(m_ok, &QPushButton::clicked, this, &TForm_Font::BitBtn_OKClick);
-    connect(m_cancel, &QPushButton::clicked, this, &TForm_Font::BitBtn_CancelClick);
+    connect(m_bold, &QCheckBox::clicked, this, &FontDialog::applyBold);
+    connect(m_italic, &QCheckBox::clicked, this, &FontDialog::applyItalic);
+    connect(m_ok, &QPushButton::clicked, this, &FontDialog::confirm);
+    connect(m_cancel, &QPushButton::clicked, this, &FontDialog::cancel);
 
     filterWheelOf(this);
     setMinimumSize(500, 300);
     resize(600, 400);
 }
 
-TForm_Font &TForm_Font::instance()
+FontDialog &FontDialog::instance()
 {
-    static QPointer<TForm_Font> dialog;
+    static QPointer<FontDialog> dialog;
     if (!dialog) {
-        dialog = new TForm_Font(AppServices::mainWindow());
+        dialog = new FontDialog(AppServices::mainWindow());
         if (!dialog->parent())
             QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog.data(), &QObject::deleteLater);
     }
     return *dialog;
 }
 
-void TForm_Font::filterWheelOf(QWidget *root)
+void FontDialog::filterWheelOf(QWidget *root)
 {
     root->installEventFilter(this);
     for (QWidget *w : root->findChildren<QWidget *>())
         w->installEventFilter(this);
 }
 
-void TForm_Font::setPreviewText(const QString &text)
+void FontDialog::setPreviewText(const QString &text)
 {
     m_preview->setText(text);
 }
 
-QString TForm_Font::previewText() const
+QString FontDialog::previewText() const
 {
     return m_preview->text();
 }
 
-void TForm_Font::showEvent(QShowEvent *event)
+void FontDialog::showEvent(QShowEvent *event)
 {
     if (!m_shownBefore)
         BaseDialog::showEvent(event); // centres on the main window
@@ -199,10 +199,10 @@ void TForm_Font::showEvent(QShowEvent *event)
         QDialog::showEvent(event);
     m_shownBefore = true;
     setMaximumSize(workArea(this).size());
-    FormShow();
+    prepareForShow();
 }
 
-void TForm_Font::FormShow()
+void FontDialog::prepareForShow()
 {
     setBottomPanel(m_bottom);
     m_names = edit::installedFaceNames();
@@ -224,7 +224,7 @@ void TForm_Font::FormShow()
     m_nameEdit->setFocus();
 }
 
-void TForm_Font::selectIndex(int index)
+void FontDialog::selectIndex(int index)
 {
     m_index = (index >= 0 && index < m_names.size()) ? index : -1;
     m_syncing = true;
@@ -236,12 +236,12 @@ void TForm_Font::selectIndex(int index)
     m_syncing = false;
 }
 
-void TForm_Font::renewFont()
+void FontDialog::renewFont()
 {
     m_preview->setFont(printerFont(m_working));
 }
 
-void TForm_Font::ComboBox_NameChange()
+void FontDialog::selectTypedName()
 {
     // The typed name selects its entry when it matches one exactly.
     const int index = m_names.indexOf(m_nameEdit->text());
@@ -256,7 +256,7 @@ void TForm_Font::ComboBox_NameChange()
     renewFont();
 }
 
-void TForm_Font::ListBox_NameClick()
+void FontDialog::selectListedName()
 {
     const int row = m_nameList->currentRow();
     selectIndex(row);
@@ -265,25 +265,25 @@ void TForm_Font::ListBox_NameClick()
     renewFont();
 }
 
-void TForm_Font::CheckBox_BoltClick()
+void FontDialog::applyBold()
 {
     m_working.bold = m_bold->isChecked();
     renewFont();
 }
 
-void TForm_Font::CheckBox_ItalicClick()
+void FontDialog::applyItalic()
 {
     m_working.italic = m_italic->isChecked();
     renewFont();
 }
 
-void TForm_Font::Panel_VorschauClick()
+void FontDialog::cycleSample()
 {
     m_preview->setText(m_cycle.next());
     m_sampleNr->setText(m_cycle.marks());
 }
 
-void TForm_Font::FormMouseWheelDown()
+void FontDialog::selectNextFace()
 {
     const int next = m_index + 1;
     selectIndex(next < m_names.size() ? next : -1);
@@ -292,7 +292,7 @@ void TForm_Font::FormMouseWheelDown()
     renewFont();
 }
 
-void TForm_Font::FormMouseWheelUp()
+void FontDialog::selectPreviousFace()
 {
     selectIndex(m_index > 0 ? m_index - 1 : -1);
     if (m_index >= 0)
@@ -300,27 +300,27 @@ void TForm_Font::FormMouseWheelUp()
     renewFont();
 }
 
-void TForm_Font::BitBtn_OKClick()
+void FontDialog::confirm()
 {
     renewFont();
     accept();
 }
 
-void TForm_Font::BitBtn_CancelClick()
+void FontDialog::cancel()
 {
     reject();
 }
 
-bool TForm_Font::eventFilter(QObject *watched, QEvent *event)
+bool FontDialog::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Wheel: {
         auto *wheel = static_cast<QWheelEvent *>(event);
         const int dy = wheel->angleDelta().y();
         if (dy < 0)
-            FormMouseWheelDown();
+            selectNextFace();
         else if (dy > 0)
-            FormMouseWheelUp();
+            selectPreviousFace();
         return true; // the lists do not scroll by the wheel
     }
     case QEvent::KeyPress:
@@ -328,18 +328,18 @@ bool TForm_Font::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
             if (mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-                BitBtn_OKClick();
+                confirm();
                 return true;
             }
             if (mods == Qt::NoModifier && key->key() == Qt::Key_Escape) {
-                BitBtn_CancelClick();
+                cancel();
                 return true;
             }
         }
         break;
     case QEvent::MouseButtonPress:
         if (watched == m_preview && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            Panel_VorschauClick();
+            cycleSample();
             return true;
         }
         if (watched == m_bottom && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
@@ -375,7 +375,7 @@ bool TForm_Font::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (watched == m_preview) {
-            Panel_VorschauClick(); // a fast second click is a click as well
+            cycleSample(); // a fast second click is a click as well
             return true;
         }
         break;

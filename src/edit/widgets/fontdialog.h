@@ -20,13 +20,14 @@ class QPushButton;
 
 namespace tamrix {
 
-class TForm_Font : public BaseDialog {
+// The font window (object name Form_Font).
+class FontDialog : public BaseDialog {
     Q_OBJECT
 public:
-    explicit TForm_Font(QWidget *parent = nullptr);
+    explicit FontDialog(QWidget *parent = nullptr);
 
     // The one dialog of the program, made on first use.
-    static TForm_Font &instance();
+    static FontDialog &instance();
 
     // The working font: the editors copy an object's font into it, the
     // dialog changes face and style, the editors apply it back.
@@ -49,22 +50,22 @@ public:
     int selectedIndex() const { return m_index; }
 
     // Handlers.
-    void ComboBox_NameChange();
-    void ListBox_NameClick();
-    void CheckBox_BoltClick();
-    void CheckBox_ItalicClick();
-    void Panel_VorschauClick();
-    void FormMouseWheelDown();
-    void FormMouseWheelUp();
-    void BitBtn_OKClick();
-    void BitBtn_CancelClick();
+    void selectTypedName();
+    void selectListedName();
+    void applyBold();
+    void applyItalic();
+    void cycleSample();
+    void selectNextFace();
+    void selectPreviousFace();
+    void confirm();
+    void cancel();
 
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormShow();
+    void prepareForShow();
     void renewFont();
     void selectIndex(int index);
     void filterWheelOf(QWidget *root);

@@ -105,23 +105,23 @@ FontEditorFrame::FontEditorFrame(const QString &objectName, const QString &keyPr
              QStringLiteral("Proportional"));
 
     bindText(this, keyPrefix + QStringLiteral("Output_Schriftart"), QStringLiteral("Schrift"),
-             [this](const QString &t) { m_words.schrift = t; refreshFontCaption(); });
+             [this](const QString &t) { m_words.font = t; refreshFontCaption(); });
     bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Standard"), QStringLiteral("Standard"),
              [this](const QString &t) { m_words.standard = t; refreshFontCaption(); });
     bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Fett"), QStringLiteral("Fett"),
-             [this](const QString &t) { m_words.fett = t; refreshFontCaption(); });
+             [this](const QString &t) { m_words.bold = t; refreshFontCaption(); });
     bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Kursiv"), QStringLiteral("Kursiv"),
-             [this](const QString &t) { m_words.kursiv = t; refreshFontCaption(); });
+             [this](const QString &t) { m_words.italic = t; refreshFontCaption(); });
 
     connect(m_height, &LiveNumberEdit::accepted, this, &FontEditorFrame::heightChanged);
-    connect(m_fontButton, &QPushButton::clicked, this, &FontEditorFrame::SpeedButton_SchriftartClick);
+    connect(m_fontButton, &QPushButton::clicked, this, &FontEditorFrame::chooseFont);
     setEnabled(false);
     hide();
 }
 
-TForm_Font &FontEditorFrame::fontDialog() const
+FontDialog &FontEditorFrame::fontDialog() const
 {
-    return m_dialog ? *m_dialog : TForm_Font::instance();
+    return m_dialog ? *m_dialog : FontDialog::instance();
 }
 
 FontSpec &FontEditorFrame::workingFont() const
@@ -168,9 +168,9 @@ void FontEditorFrame::heightChanged(int value)
     refreshWidth();
 }
 
-void FontEditorFrame::SpeedButton_SchriftartClick()
+void FontEditorFrame::chooseFont()
 {
-    TForm_Font &dialog = fontDialog();
+    FontDialog &dialog = fontDialog();
     dialog.setWorkingFont(workingFont());
     dialog.setPreviewText(fontSample());
     if (dialog.exec() != QDialog::Accepted)
@@ -194,9 +194,9 @@ void FontEditorFrame::SpeedButton_SchriftartClick()
     m_sel->drawMark();
 }
 
-// --- TFrame_BearbeitenText -------------------------------------------------
+// --- TextObjectEditor -------------------------------------------------
 
-TFrame_BearbeitenText::TFrame_BearbeitenText(WorkingSelection *selection, QWidget *parent)
+TextObjectEditor::TextObjectEditor(WorkingSelection *selection, QWidget *parent)
     : FontEditorFrame(QStringLiteral("Frame_BearbeitenText"), kEditKey + QStringLiteral("Frame_BearbeitenText->"),
                       QStringLiteral("Text"), selection, parent)
 {
@@ -211,10 +211,10 @@ TFrame_BearbeitenText::TFrame_BearbeitenText(WorkingSelection *selection, QWidge
     m_text->setGeometry(86, 34, 464, 21);
     m_text->setContextMenuPolicy(Qt::NoContextMenu);
     paint(m_text, QPalette::Base, colors::moneyGreen);
-    connect(m_text, &QLineEdit::textChanged, this, &TFrame_BearbeitenText::Edit_BearbeitenTextChange);
+    connect(m_text, &QLineEdit::textChanged, this, &TextObjectEditor::applyText);
 }
 
-void TFrame_BearbeitenText::load()
+void TextObjectEditor::load()
 {
     setEnabled(false);
     m_loading = true;
@@ -229,7 +229,7 @@ void TFrame_BearbeitenText::load()
     m_text->setFocus();
 }
 
-void TFrame_BearbeitenText::Edit_BearbeitenTextChange()
+void TextObjectEditor::applyText()
 {
     if (!active())
         return;
@@ -245,14 +245,14 @@ void TFrame_BearbeitenText::Edit_BearbeitenTextChange()
     m_sel->drawMark();
 }
 
-QString TFrame_BearbeitenText::fontSample() const
+QString TextObjectEditor::fontSample() const
 {
     return m_text->text();
 }
 
-// --- TFrame_BearbeitenDatum ------------------------------------------------
+// --- DateObjectEditor ------------------------------------------------
 
-TFrame_BearbeitenDatum::TFrame_BearbeitenDatum(WorkingSelection *selection, QWidget *parent)
+DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
     : FontEditorFrame(QStringLiteral("Frame_BearbeitenDatum"), kEditKey + QStringLiteral("Frame_BearbeitenDatum->"),
                       QStringLiteral("Datum"), selection, parent)
 {
@@ -273,23 +273,23 @@ TFrame_BearbeitenDatum::TFrame_BearbeitenDatum(WorkingSelection *selection, QWid
 
     bindText(label(group, QStringLiteral("Label_Wechsel"), {266, 34, 64, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_Wechsel->Caption"), QStringLiteral("Wechsel:"));
-    m_wechsel = new QComboBox(group);
-    m_wechsel->setObjectName(QStringLiteral("ComboBox_Wechsel"));
-    m_wechsel->setGeometry(332, 34, 140, 22);
-    m_wechsel->setMaxVisibleItems(15);
-    for (QComboBox *c : {m_format, m_wechsel}) {
+    m_changeModeList = new QComboBox(group);
+    m_changeModeList->setObjectName(QStringLiteral("ComboBox_Wechsel"));
+    m_changeModeList->setGeometry(332, 34, 140, 22);
+    m_changeModeList->setMaxVisibleItems(15);
+    for (QComboBox *c : {m_format, m_changeModeList}) {
         paint(c, QPalette::Base, colors::skyBlue);
         paint(c, QPalette::Button, colors::skyBlue);
         c->setContextMenuPolicy(Qt::NoContextMenu);
     }
     bindText(this, m_keyPrefix + QStringLiteral("ComboBox_Wechsel->Items"), changeModeEntries().join(QLatin1Char('\n')),
              [this](const QString &items) {
-                 const int current = m_wechsel->currentIndex();
+                 const int current = m_changeModeList->currentIndex();
                  const bool wasLoading = m_loading;
                  m_loading = true;
-                 m_wechsel->clear();
-                 m_wechsel->addItems(items.split(QLatin1Char('\n')));
-                 m_wechsel->setCurrentIndex(current);
+                 m_changeModeList->clear();
+                 m_changeModeList->addItems(items.split(QLatin1Char('\n')));
+                 m_changeModeList->setCurrentIndex(current);
                  m_loading = wasLoading;
              });
 
@@ -302,19 +302,19 @@ TFrame_BearbeitenDatum::TFrame_BearbeitenDatum(WorkingSelection *selection, QWid
     bindText(label(group, QStringLiteral("Label_DatierungEinheit"), {620, 34, 40, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("Tage"));
 
-    connect(m_format, &QComboBox::currentIndexChanged, this, &TFrame_BearbeitenDatum::ComboBox_FormatChange);
-    connect(m_wechsel, &QComboBox::currentIndexChanged, this, &TFrame_BearbeitenDatum::ComboBox_WechselChange);
-    connect(m_offset, &LiveNumberEdit::accepted, this, &TFrame_BearbeitenDatum::Edit_DatierungChange);
+    connect(m_format, &QComboBox::currentIndexChanged, this, &DateObjectEditor::applyFormat);
+    connect(m_changeModeList, &QComboBox::currentIndexChanged, this, &DateObjectEditor::applyChangeMode);
+    connect(m_offset, &LiveNumberEdit::accepted, this, &DateObjectEditor::applyDatingOffset);
 }
 
-void TFrame_BearbeitenDatum::load()
+void DateObjectEditor::load()
 {
     setEnabled(false);
     m_loading = true;
     PrintObject *o = m_sel->selected();
     loadFont(o ? o->font : FontSpec{});
     m_format->setCurrentIndex(dateFormatIndex(o ? o->dateFormat : kDefaultDateFormat));
-    m_wechsel->setCurrentIndex(o && o->changeMode < m_wechsel->count() ? o->changeMode : -1);
+    m_changeModeList->setCurrentIndex(o && o->changeMode < m_changeModeList->count() ? o->changeMode : -1);
     m_offset->load(o ? o->dateOffset : 0);
     m_loading = false;
     setEnabled(true);
@@ -323,14 +323,14 @@ void TFrame_BearbeitenDatum::load()
     m_format->setFocus();
 }
 
-void TFrame_BearbeitenDatum::afterDateChange()
+void DateObjectEditor::afterDateChange()
 {
     m_sel->syncSelected();
     m_sel->drawMark();
     m_sel->frame()->refreshDateCaptions();
 }
 
-void TFrame_BearbeitenDatum::ComboBox_FormatChange()
+void DateObjectEditor::applyFormat()
 {
     if (!active())
         return;
@@ -340,20 +340,20 @@ void TFrame_BearbeitenDatum::ComboBox_FormatChange()
     afterDateChange();
 }
 
-void TFrame_BearbeitenDatum::ComboBox_WechselChange()
+void DateObjectEditor::applyChangeMode()
 {
     if (!active())
         return;
-    if (m_wechsel->currentIndex() < 0) {
-        m_wechsel->setCurrentIndex(0); // runs this handler again
+    if (m_changeModeList->currentIndex() < 0) {
+        m_changeModeList->setCurrentIndex(0); // runs this handler again
         return;
     }
     m_sel->removeMark();
-    setSelectedChangeModeAndDraw(m_sel->text(), m_wechsel->currentIndex());
+    setSelectedChangeModeAndDraw(m_sel->text(), m_changeModeList->currentIndex());
     afterDateChange();
 }
 
-void TFrame_BearbeitenDatum::Edit_DatierungChange(int value)
+void DateObjectEditor::applyDatingOffset(int value)
 {
     if (!active())
         return;
@@ -362,7 +362,7 @@ void TFrame_BearbeitenDatum::Edit_DatierungChange(int value)
     afterDateChange();
 }
 
-QString TFrame_BearbeitenDatum::fontSample() const
+QString DateObjectEditor::fontSample() const
 {
     return m_sel->text().selectedText();
 }

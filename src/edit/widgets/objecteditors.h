@@ -19,7 +19,7 @@ namespace tamrix {
 
 class LiveNumberEdit;
 class NumberEdit;
-class TForm_Font;
+class FontDialog;
 class WorkingSelection;
 
 // The group "Schriftart" and its handlers, shared by both editors.
@@ -31,8 +31,8 @@ public:
     FontEditorFrame(const QString &objectName, const QString &keyPrefix, const QString &kind,
                     WorkingSelection *selection, QWidget *parent);
 
-    void setFontDialog(TForm_Font *dialog) { m_dialog = dialog; }
-    TForm_Font &fontDialog() const;
+    void setFontDialog(FontDialog *dialog) { m_dialog = dialog; }
+    FontDialog &fontDialog() const;
     FontSpec &workingFont() const;
 
     QGroupBox *fontGroup() const { return m_fontGroup; }
@@ -40,7 +40,7 @@ public:
     NumberEdit *widthEdit() const { return m_width; }
     QPushButton *fontButton() const { return m_fontButton; }
 
-    void SpeedButton_SchriftartClick();
+    void chooseFont();
 
 protected:
     // Loading: the working font from the object, caption, height and width.
@@ -59,7 +59,7 @@ protected:
 private:
     void heightChanged(int value);
 
-    TForm_Font *m_dialog = nullptr;
+    FontDialog *m_dialog = nullptr;
     QGroupBox *m_fontGroup;
     QPushButton *m_fontButton;
     LiveNumberEdit *m_height;
@@ -69,16 +69,17 @@ private:
     edit::FontCaptionWords m_words;
 };
 
-class TFrame_BearbeitenText : public FontEditorFrame {
+// Editor of a text object, in the edit frame's edit page (object name GroupBox_Text).
+class TextObjectEditor : public FontEditorFrame {
     Q_OBJECT
 public:
-    TFrame_BearbeitenText(WorkingSelection *selection, QWidget *parent = nullptr);
+    TextObjectEditor(WorkingSelection *selection, QWidget *parent = nullptr);
 
     // Loads the selected object's text and font.
     void load();
 
     QLineEdit *textEdit() const { return m_text; }
-    void Edit_BearbeitenTextChange();
+    void applyText();
 
 protected:
     QString fontSample() const override;
@@ -88,21 +89,22 @@ private:
     QString m_lastAccepted;
 };
 
-class TFrame_BearbeitenDatum : public FontEditorFrame {
+// Editor of a date object, in the edit frame's edit page (object name GroupBox_Datum).
+class DateObjectEditor : public FontEditorFrame {
     Q_OBJECT
 public:
-    TFrame_BearbeitenDatum(WorkingSelection *selection, QWidget *parent = nullptr);
+    DateObjectEditor(WorkingSelection *selection, QWidget *parent = nullptr);
 
     // Loads the selected object's font and date values.
     void load();
 
     QComboBox *formatList() const { return m_format; }
-    QComboBox *changeModeList() const { return m_wechsel; }
+    QComboBox *changeModeList() const { return m_changeModeList; }
     LiveNumberEdit *offsetEdit() const { return m_offset; }
 
-    void ComboBox_FormatChange();
-    void ComboBox_WechselChange();
-    void Edit_DatierungChange(int value);
+    void applyFormat();
+    void applyChangeMode();
+    void applyDatingOffset(int value);
 
 protected:
     QString fontSample() const override;
@@ -111,7 +113,7 @@ private:
     void afterDateChange();
 
     QComboBox *m_format;
-    QComboBox *m_wechsel;
+    QComboBox *m_changeModeList;
     LiveNumberEdit *m_offset;
 };
 

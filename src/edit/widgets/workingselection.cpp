@@ -17,11 +17,11 @@ PrintObject *WorkingSelection::selected() const
     return m_frame->text().selected();
 }
 
-TPrintElement *WorkingSelection::elementOf(const PrintObject *object) const
+PrintElement *WorkingSelection::elementOf(const PrintObject *object) const
 {
     if (!object)
         return nullptr;
-    for (TPrintElement *e : m_frame->elements())
+    for (PrintElement *e : m_frame->elements())
         if (e->object() == object)
             return e;
     return nullptr;
@@ -73,7 +73,7 @@ void WorkingSelection::syncSelected() const
 
 void WorkingSelection::sync(const PrintObject *object) const
 {
-    if (TPrintElement *e = elementOf(object))
+    if (PrintElement *e = elementOf(object))
         e->sync();
 }
 

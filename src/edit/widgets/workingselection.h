@@ -11,17 +11,17 @@ namespace tamrix {
 
 class PrintObject;
 class PrintText;
-class TPrintElement;
-class TPrintFrame;
+class PrintElement;
+class PrintFrame;
 
 class WorkingSelection {
 public:
-    explicit WorkingSelection(TPrintFrame *frame) : m_frame(frame) {}
+    explicit WorkingSelection(PrintFrame *frame) : m_frame(frame) {}
 
-    TPrintFrame *frame() const { return m_frame; }
+    PrintFrame *frame() const { return m_frame; }
     PrintText &text() const;
     PrintObject *selected() const;
-    TPrintElement *elementOf(const PrintObject *object) const;
+    PrintElement *elementOf(const PrintObject *object) const;
 
     // Makes `object` the selected object (no mark).
     void select(PrintObject *object);
@@ -42,7 +42,7 @@ public:
     void sync(const PrintObject *object) const;
 
 private:
-    TPrintFrame *m_frame;
+    PrintFrame *m_frame;
     PrintObject *m_marked = nullptr;
 };
 

@@ -7,8 +7,8 @@
 #include "lang/textregistry.h"
 #include "link/printerstate.h"
 #include "link/printtransferrender.h"
-#include "link/widgets/druckerframe.h"
-#include "link/widgets/druckeruploadgruppe.h"
+#include "link/widgets/printerframe.h"
+#include "link/widgets/readgroupwindow.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -19,7 +19,7 @@ namespace tamrix {
 
 using mainkeys::k;
 
-PrinterLinkUi::PrinterLinkUi(TForm_Main &main, link::PrinterCommands &commands)
+PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
     : QObject(&main), m_main(main), m_commands(commands)
 {
     setObjectName(QStringLiteral("PrinterLinkUi"));
@@ -37,7 +37,7 @@ PrinterLinkUi::PrinterLinkUi(TForm_Main &main, link::PrinterCommands &commands)
     connect(&commands.link(), &link::SerialLink::linkQualityTextChanged, label,
             [label](const QString &text) { label->setText(text); }, Qt::QueuedConnection);
     connect(m_poll.get(), &link::StatusPoll::linkQualityChanged, label,
-            [label](int quality) { label->setText(link::SerialLink::LinkQualityText(quality)); },
+            [label](int quality) { label->setText(link::SerialLink::linkQualityText(quality)); },
             Qt::QueuedConnection);
     connect(m_poll.get(), &link::StatusPoll::captionChanged, this,
             [this](const QString &caption) { m_main.setCaption(caption); });
@@ -49,19 +49,19 @@ PrinterLinkUi::PrinterLinkUi(TForm_Main &main, link::PrinterCommands &commands)
     // The transfer waits for the green indicator.
     m_transferPrinter =
         std::make_unique<CommandTransferPrinter>(commands, [this] { return linkIndicatorGreen(); });
-    m_groupWindow = new TForm_DruckerUploadGruppe(&main);
-    m_frame = new TFrame_Drucker(main, *m_transferPrinter, defaultTransferRenderer(main.folder(Folder::Tmp)),
+    m_groupWindow = new ReadGroupWindow(&main);
+    m_frame = new PrinterFrame(main, *m_transferPrinter, defaultTransferRenderer(main.folder(Folder::Tmp)),
                                  m_groupWindow);
-    main.installWorkFrame(WorkFrameKind::Printer, m_frame, QLatin1String(TFrame_Drucker::kTitleKey));
+    main.installWorkFrame(WorkFrameKind::Printer, m_frame, QLatin1String(PrinterFrame::kTitleKey));
 
     main.setCommandHandler(MainCommand::StartSearch, [this] { m_search->setActive(true); });
-    main.setCommandHandler(MainCommand::StatusPoll, [this] { Timer_StatusTimer(); });
-    main.setCommandHandler(MainCommand::TextToPrinter, [this] { m_frame->DruckerDrucktextDownloadClick(); });
-    main.setCommandHandler(MainCommand::TextFromPrinter, [this] { m_frame->DruckerDrucktextUploadClick(); });
-    main.setCommandHandler(MainCommand::GroupToPrinter, [this] { m_frame->DruckerDrucktextgruppeDownloadClick(); });
-    main.setCommandHandler(MainCommand::GroupFromPrinter, [this] { m_frame->DruckerDrucktextgruppeUploadClick(); });
+    main.setCommandHandler(MainCommand::StatusPoll, [this] { pollStatus(); });
+    main.setCommandHandler(MainCommand::TextToPrinter, [this] { m_frame->sendTextToPrinter(); });
+    main.setCommandHandler(MainCommand::TextFromPrinter, [this] { m_frame->fetchTextFromPrinter(); });
+    main.setCommandHandler(MainCommand::GroupToPrinter, [this] { m_frame->sendGroupToPrinter(); });
+    main.setCommandHandler(MainCommand::GroupFromPrinter, [this] { m_frame->fetchGroupFromPrinter(); });
 
-    m_thread = std::make_unique<link::ThreadDruckerSuche>(*m_search);
+    m_thread = std::make_unique<link::PrinterSearchThread>(*m_search);
     m_thread->start(QThread::NormalPriority);
 }
 
@@ -76,7 +76,7 @@ PrinterLinkUi::~PrinterLinkUi()
     m_thread.reset();
 }
 
-PrinterLinkUi *PrinterLinkUi::of(const TForm_Main &main)
+PrinterLinkUi *PrinterLinkUi::of(const MainWindow &main)
 {
     return main.findChild<PrinterLinkUi *>(QStringLiteral("PrinterLinkUi"), Qt::FindDirectChildrenOnly);
 }
@@ -101,7 +101,7 @@ void PrinterLinkUi::found(int portNumber)
     m_main.printerFound(link::portHint(portNumber));
 }
 
-void PrinterLinkUi::Timer_StatusTimer()
+void PrinterLinkUi::pollStatus()
 {
     if (m_main.searchTimer()->isActive())
         return;
@@ -130,7 +130,7 @@ void PrinterLinkUi::applyTexts()
     m_poll->setTexts(t);
 }
 
-PrinterLinkUi *installPrinterLink(TForm_Main &main, link::PrinterCommands *commands)
+PrinterLinkUi *installPrinterLink(MainWindow &main, link::PrinterCommands *commands)
 {
     return new PrinterLinkUi(main, commands ? *commands : link::PrinterCommands::process());
 }

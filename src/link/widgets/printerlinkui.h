@@ -1,6 +1,6 @@
 #pragma once
 // The printer link in the main window: runs the search thread
-// ThreadDruckerSuche while the main window's search timer is enabled, turns
+// PrinterSearchThread while the main window's search timer is enabled, turns
 // its "found" into the green link indicator and the port hint on the
 // user-interface thread, runs the status poll on each status-timer tick
 // (caption, attention flag, printer state, link-quality label, hand-back to
@@ -21,9 +21,9 @@
 
 namespace tamrix {
 
-class TForm_Main;
-class TFrame_Drucker;
-class TForm_DruckerUploadGruppe;
+class MainWindow;
+class PrinterFrame;
+class ReadGroupWindow;
 
 class PrinterLinkUi : public QObject {
     Q_OBJECT
@@ -31,19 +31,19 @@ public:
     // Creates the search thread (running, idle until the search timer is
     // enabled), the printer frame and the group window, and hands the
     // commands StartSearch, StatusPoll and the four transfers to `main`.
-    PrinterLinkUi(TForm_Main &main, link::PrinterCommands &commands);
+    PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands);
     ~PrinterLinkUi() override;
 
     // The printer link installed in `main`, or null (for other parts: the
     // settings set the wanted port kinds, the installer pauses the poll).
-    static PrinterLinkUi *of(const TForm_Main &main);
+    static PrinterLinkUi *of(const MainWindow &main);
 
     link::PrinterCommands &commands() { return m_commands; }
     link::PrinterSearch &search() { return *m_search; }
     link::StatusPoll &poll() { return *m_poll; }
-    link::ThreadDruckerSuche &thread() { return *m_thread; }
-    TFrame_Drucker *frame() const { return m_frame; }
-    TForm_DruckerUploadGruppe *groupWindow() const { return m_groupWindow; }
+    link::PrinterSearchThread &thread() { return *m_thread; }
+    PrinterFrame *frame() const { return m_frame; }
+    ReadGroupWindow *groupWindow() const { return m_groupWindow; }
 
     // The link indicator is green: the printer was found and the search is off.
     bool linkIndicatorGreen() const;
@@ -57,25 +57,25 @@ public:
     void setInstallerBusy(bool busy) { m_poll->setInstallerBusy(busy); }
 
     // One status-timer tick (the main window calls it while polling is allowed).
-    void Timer_StatusTimer();
+    void pollStatus();
 
 private:
     void found(int portNumber);
     void applyTexts();
 
-    TForm_Main &m_main;
+    MainWindow &m_main;
     link::PrinterCommands &m_commands;
     std::unique_ptr<link::PrinterSearch> m_search;
-    std::unique_ptr<link::ThreadDruckerSuche> m_thread;
+    std::unique_ptr<link::PrinterSearchThread> m_thread;
     std::unique_ptr<link::StatusPoll> m_poll;
     std::unique_ptr<CommandTransferPrinter> m_transferPrinter;
-    TFrame_Drucker *m_frame = nullptr;
-    TForm_DruckerUploadGruppe *m_groupWindow = nullptr;
+    PrinterFrame *m_frame = nullptr;
+    ReadGroupWindow *m_groupWindow = nullptr;
     std::atomic<bool> m_stopping{false};
 };
 
 // Creates the printer link of the main window on `commands` (the process's
 // command set by default).
-PrinterLinkUi *installPrinterLink(TForm_Main &main, link::PrinterCommands *commands = nullptr);
+PrinterLinkUi *installPrinterLink(MainWindow &main, link::PrinterCommands *commands = nullptr);
 
 } // namespace tamrix

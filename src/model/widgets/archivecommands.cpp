@@ -7,7 +7,7 @@
 #include "edit/widgets/editframe.h"
 #include "lang/textregistry.h"
 #include "model/archivegroup.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/archivethreads.h"
 #include "model/widgets/printframe.h"
 
@@ -68,19 +68,19 @@ QList<FileDialogPlace> commonPlaces()
             {tx(k("AnsiString_FileDialog_OrtNetzwerkumgebung")), QString()}};
 }
 
-FileDialogAnswer askFile(TForm_Main &main, const FileDialogRequest &request)
+FileDialogAnswer askFile(MainWindow &main, const FileDialogRequest &request)
 {
     if (dialogOverride())
         return dialogOverride()(request);
-    return TForm_FileDialog::execute(request, &main);
+    return FileDialog::execute(request, &main);
 }
 
-void releaseViewButtons(TForm_Main &main)
+void releaseViewButtons(MainWindow &main)
 {
     for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
         if (QToolButton *b = main.button(QLatin1String(name)))
             b->setChecked(false);
-    main.SpeedButton_ShowParameterXClick();
+    main.toggleParameterView();
 }
 
 void startThread(ArchiveThreadBase *thread)
@@ -102,7 +102,7 @@ void setArchiveThreadObserver(std::function<void(ArchiveThreadBase *)> observer)
     threadObserver() = std::move(observer);
 }
 
-FileDialogRequest exportGroupRequest(const TForm_Main &main)
+FileDialogRequest exportGroupRequest(const MainWindow &main)
 {
     FileDialogRequest r;
     r.title = tx(k("SaveDialog_ZTMG->Title"));
@@ -114,7 +114,7 @@ FileDialogRequest exportGroupRequest(const TForm_Main &main)
     return r;
 }
 
-FileDialogRequest importGroupRequest(const TForm_Main &main)
+FileDialogRequest importGroupRequest(const MainWindow &main)
 {
     FileDialogRequest r = exportGroupRequest(main);
     r.title = tx(k("OpenDialog_ZTMG->Title"));
@@ -123,7 +123,7 @@ FileDialogRequest importGroupRequest(const TForm_Main &main)
     return r;
 }
 
-FileDialogRequest importOldTextRequest(const TForm_Main &main)
+FileDialogRequest importOldTextRequest(const MainWindow &main)
 {
     FileDialogRequest r;
     r.title = tx(k("OpenDialog_TMO->Title"));
@@ -136,7 +136,7 @@ FileDialogRequest importOldTextRequest(const TForm_Main &main)
     return r;
 }
 
-FileDialogRequest exportPictureRequest(const TForm_Main &main)
+FileDialogRequest exportPictureRequest(const MainWindow &main)
 {
     FileDialogRequest r;
     r.title = tx(k("SavePictureDialog->Title"));
@@ -153,7 +153,7 @@ FileDialogRequest exportPictureRequest(const TForm_Main &main)
     return r;
 }
 
-void DrucktextgruppeExportierenNachClick(TForm_Main &main)
+void runGroupExport(MainWindow &main)
 {
     releaseViewButtons(main);
     // The archive is made from the group's files on disk.
@@ -164,10 +164,10 @@ void DrucktextgruppeExportierenNachClick(TForm_Main &main)
     const FileDialogAnswer answer = askFile(main, exportGroupRequest(main));
     if (!answer.ok)
         return;
-    startThread(new Thread_ExportGruppe(&main, answer.path));
+    startThread(new GroupExportThread(&main, answer.path));
 }
 
-void DrucktextgruppeImportierenClick(TForm_Main &main)
+void runGroupImport(MainWindow &main)
 {
     releaseViewButtons(main);
     if ((main.isGroupChanged() || main.groupPath().isEmpty())
@@ -176,19 +176,19 @@ void DrucktextgruppeImportierenClick(TForm_Main &main)
     const FileDialogAnswer answer = askFile(main, importGroupRequest(main));
     if (!answer.ok)
         return;
-    startThread(new Thread_ImportGruppe(&main, answer.path));
+    startThread(new GroupImportThread(&main, answer.path));
 }
 
-void ImportOldDrucktextClick(TForm_Main &main)
+void runOldTextImport(MainWindow &main)
 {
     releaseViewButtons(main);
     const FileDialogAnswer answer = askFile(main, importOldTextRequest(main));
     if (!answer.ok)
         return;
-    TPrintFrame *frame = main.currentPrintFrame();
+    PrintFrame *frame = main.currentPrintFrame();
     switch (importOldPrintText(frame->text(), answer.path)) {
     case OldTextImport::Loaded:
-        frame->SetFileName(answer.path);
+        frame->setFilePath(answer.path);
         frame->syncFromText();
         main.refreshSelection();
         lastOldTextFolder() = QFileInfo(answer.path).absolutePath();
@@ -207,14 +207,14 @@ void ImportOldDrucktextClick(TForm_Main &main)
     }
 }
 
-void SpeedButton_ExportierenClick(TForm_Main &main)
+void runPictureExport(MainWindow &main)
 {
     if (QToolButton *b = main.button(QStringLiteral("SpeedButton_Exportieren")))
         b->repaint();
     const FileDialogAnswer answer = askFile(main, exportPictureRequest(main));
     if (!answer.ok)
         return;
-    auto *edit = qobject_cast<TFrame_Bearbeiten *>(main.workFrame(WorkFrameKind::Edit));
+    auto *edit = qobject_cast<EditFrame *>(main.workFrame(WorkFrameKind::Edit));
     if (!edit) {
         beep(BeepKind::Error);
         return;
@@ -231,14 +231,14 @@ void SpeedButton_ExportierenClick(TForm_Main &main)
         beep(BeepKind::Error);
 }
 
-void installArchiveCommands(TForm_Main &main)
+void installArchiveCommands(MainWindow &main)
 {
     defineTexts();
-    TForm_Main *w = &main;
-    main.setCommandHandler(MainCommand::ExportGroup, [w] { DrucktextgruppeExportierenNachClick(*w); });
-    main.setCommandHandler(MainCommand::ImportGroup, [w] { DrucktextgruppeImportierenClick(*w); });
-    main.setCommandHandler(MainCommand::ImportOldPrintText, [w] { ImportOldDrucktextClick(*w); });
-    main.setCommandHandler(MainCommand::ExportObject, [w] { SpeedButton_ExportierenClick(*w); });
+    MainWindow *w = &main;
+    main.setCommandHandler(MainCommand::ExportGroup, [w] { runGroupExport(*w); });
+    main.setCommandHandler(MainCommand::ImportGroup, [w] { runGroupImport(*w); });
+    main.setCommandHandler(MainCommand::ImportOldPrintText, [w] { runOldTextImport(*w); });
+    main.setCommandHandler(MainCommand::ExportObject, [w] { runPictureExport(*w); });
 }
 
 } // namespace tamrix

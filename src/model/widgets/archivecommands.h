@@ -11,11 +11,11 @@
 
 namespace tamrix {
 
-class TForm_Main;
+class MainWindow;
 class ArchiveThreadBase;
 
 // Installs the four handlers.
-void installArchiveCommands(TForm_Main &main);
+void installArchiveCommands(MainWindow &main);
 
 // The file dialog the commands show (tests answer it); an empty function
 // restores the program's dialog.
@@ -27,17 +27,17 @@ void setArchiveFileDialog(ArchiveFileDialog dialog);
 void setArchiveThreadObserver(std::function<void(ArchiveThreadBase *)> observer);
 
 // The handlers.
-void DrucktextgruppeExportierenNachClick(TForm_Main &main);
-void DrucktextgruppeImportierenClick(TForm_Main &main);
-void ImportOldDrucktextClick(TForm_Main &main);
+void runGroupExport(MainWindow &main);
+void runGroupImport(MainWindow &main);
+void runOldTextImport(MainWindow &main);
 // Saves the selected object of the edit frame's working print frame (the
 // edit frame installed in the main window).
-void SpeedButton_ExportierenClick(TForm_Main &main);
+void runPictureExport(MainWindow &main);
 
 // The file dialog requests of the four commands.
-FileDialogRequest exportGroupRequest(const TForm_Main &main);
-FileDialogRequest importGroupRequest(const TForm_Main &main);
-FileDialogRequest importOldTextRequest(const TForm_Main &main);
-FileDialogRequest exportPictureRequest(const TForm_Main &main);
+FileDialogRequest exportGroupRequest(const MainWindow &main);
+FileDialogRequest importGroupRequest(const MainWindow &main);
+FileDialogRequest importOldTextRequest(const MainWindow &main);
+FileDialogRequest exportPictureRequest(const MainWindow &main);
 
 } // namespace tamrix

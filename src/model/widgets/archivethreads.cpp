@@ -5,7 +5,7 @@
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
 #include "lang/textregistry.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/printframe.h"
 #include "model/widgets/topframe.h"
 
@@ -17,7 +17,7 @@ namespace tamrix {
 
 using mainkeys::k;
 
-ArchiveThreadBase::ArchiveThreadBase(TForm_Main *main, QString archivePath, QString tempFolder)
+ArchiveThreadBase::ArchiveThreadBase(MainWindow *main, QString archivePath, QString tempFolder)
     : m_main(main), m_archivePath(std::move(archivePath)), m_tempFolder(std::move(tempFolder))
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
@@ -63,14 +63,14 @@ void ArchiveThreadBase::progressStep(int)
 
 // --- export -------------------------------------------------------------------------
 
-Thread_ExportGruppe::Thread_ExportGruppe(TForm_Main *main, const QString &archivePath)
+GroupExportThread::GroupExportThread(MainWindow *main, const QString &archivePath)
     : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp))
 {
 }
 
-Thread_ExportGruppe::~Thread_ExportGruppe() = default;
+GroupExportThread::~GroupExportThread() = default;
 
-void Thread_ExportGruppe::run()
+void GroupExportThread::run()
 {
     synchronize([this] {
         lockWindow(k("AnsiString_Label_DruckerSuchen3"));
@@ -93,14 +93,14 @@ void Thread_ExportGruppe::run()
 
 // --- import -------------------------------------------------------------------------
 
-Thread_ImportGruppe::Thread_ImportGruppe(TForm_Main *main, const QString &archivePath)
+GroupImportThread::GroupImportThread(MainWindow *main, const QString &archivePath)
     : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp)), m_extractFolder(m_tempFolder)
 {
 }
 
-Thread_ImportGruppe::~Thread_ImportGruppe() = default;
+GroupImportThread::~GroupImportThread() = default;
 
-void Thread_ImportGruppe::run()
+void GroupImportThread::run()
 {
     synchronize([this] {
         lockWindow(k("AnsiString_Label_DruckerSuchen4"));
@@ -111,7 +111,7 @@ void Thread_ImportGruppe::run()
         importGroupArchive(m_archivePath, m_extractFolder, [this](int step) { progressStep(step); });
 
     synchronize([this, &result] {
-        TForm_Main *w = m_main;
+        MainWindow *w = m_main;
         const int before = w->currentNumber();
         GroupFileHooks hooks;
         hooks.afterText = [w, this](int n) {

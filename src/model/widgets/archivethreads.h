@@ -15,7 +15,7 @@
 
 namespace tamrix {
 
-class TForm_Main;
+class MainWindow;
 
 class ArchiveThreadBase : public QThread {
     Q_OBJECT
@@ -34,7 +34,7 @@ signals:
     void done(bool ok, int importEnd);
 
 protected:
-    ArchiveThreadBase(TForm_Main *main, QString archivePath, QString tempFolder);
+    ArchiveThreadBase(MainWindow *main, QString archivePath, QString tempFolder);
 
     // Runs `f` on the user-interface thread and waits for it.
     void synchronize(const std::function<void()> &f);
@@ -44,19 +44,19 @@ protected:
     // After step `step`: the bar on the user-interface thread, then the pause.
     void progressStep(int step);
 
-    QPointer<TForm_Main> m_main;
+    QPointer<MainWindow> m_main;
     QString m_archivePath;
     QString m_tempFolder;
     int m_stepPauseMs = kDefaultStepPauseMs;
 };
 
 // Packs the saved group into an archive.
-class Thread_ExportGruppe : public ArchiveThreadBase {
+class GroupExportThread : public ArchiveThreadBase {
     Q_OBJECT
 public:
     // The group path is taken from the main window when the thread runs.
-    Thread_ExportGruppe(TForm_Main *main, const QString &archivePath);
-    ~Thread_ExportGruppe() override;
+    GroupExportThread(MainWindow *main, const QString &archivePath);
+    ~GroupExportThread() override;
 
 protected:
     void run() override;
@@ -69,11 +69,11 @@ private:
 };
 
 // Unpacks an archive into the temporary folder and loads the group from it.
-class Thread_ImportGruppe : public ArchiveThreadBase {
+class GroupImportThread : public ArchiveThreadBase {
     Q_OBJECT
 public:
-    Thread_ImportGruppe(TForm_Main *main, const QString &archivePath);
-    ~Thread_ImportGruppe() override;
+    GroupImportThread(MainWindow *main, const QString &archivePath);
+    ~GroupImportThread() override;
 
     // Pause between the print texts while the group is loaded (40 ms).
     void setLoadPause(int ms) { m_loadPauseMs = ms; }

@@ -6,7 +6,7 @@
 
 namespace tamrix {
 
-TPrintElement::TPrintElement(PrintObject *object, QWidget *printArea) : QWidget(printArea), m_object(object)
+PrintElement::PrintElement(PrintObject *object, QWidget *printArea) : QWidget(printArea), m_object(object)
 {
     setObjectName(QStringLiteral("PrintElement"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -14,7 +14,7 @@ TPrintElement::TPrintElement(PrintObject *object, QWidget *printArea) : QWidget(
     sync();
 }
 
-void TPrintElement::sync()
+void PrintElement::sync()
 {
     m_transparent = !m_object->isDate();
     QImage image = m_object->picture.convertToFormat(QImage::Format_ARGB32);
@@ -33,7 +33,7 @@ void TPrintElement::sync()
     update();
 }
 
-void TPrintElement::setClickMode(int mode)
+void PrintElement::setClickMode(int mode)
 {
     m_clickMode = mode;
     const bool passive = mode <= 1;
@@ -41,7 +41,7 @@ void TPrintElement::setClickMode(int mode)
     setAttribute(Qt::WA_TransparentForMouseEvents, passive);
 }
 
-void TPrintElement::paintEvent(QPaintEvent *)
+void PrintElement::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.drawPixmap(0, 0, m_pixmap);

@@ -9,10 +9,10 @@ namespace tamrix {
 
 class PrintObject;
 
-class TPrintElement : public QWidget {
+class PrintElement : public QWidget {
     Q_OBJECT
 public:
-    TPrintElement(PrintObject *object, QWidget *printArea);
+    PrintElement(PrintObject *object, QWidget *printArea);
 
     PrintObject *object() const { return m_object; }
     // Takes bounds and picture from the object again.

@@ -4,7 +4,7 @@
 #include "app/widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/rendercaptions.h"
 #include "model/widgets/printelement.h"
 
@@ -74,7 +74,7 @@ void PrintAreaWidget::mouseDoubleClickEvent(QMouseEvent *event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
-TPrintFrame::TPrintFrame(int number, QWidget *parent, PrintText *external)
+PrintFrame::PrintFrame(int number, QWidget *parent, PrintText *external)
     : QWidget(parent), m_own(external ? nullptr : std::make_unique<PrintText>()),
       m_text(external ? external : m_own.get()), m_number(number)
 {
@@ -99,8 +99,8 @@ TPrintFrame::TPrintFrame(int number, QWidget *parent, PrintText *external)
     m_inner = new PrintAreaWidget(m_outer);
     m_inner->setGeometry(4, 4, 504, 50);
     fill(m_inner, Qt::white);
-    connect(m_inner, &PrintAreaWidget::mouseDown, this, &TPrintFrame::printAreaMouseDown);
-    connect(m_inner, &PrintAreaWidget::doubleClicked, this, &TPrintFrame::printAreaDoubleClicked);
+    connect(m_inner, &PrintAreaWidget::mouseDown, this, &PrintFrame::printAreaMouseDown);
+    connect(m_inner, &PrintAreaWidget::doubleClicked, this, &PrintFrame::printAreaDoubleClicked);
 
     m_shape = new QFrame(m_inner);
     m_shape->setObjectName(QStringLiteral("Shape_DruckbereichOff"));
@@ -119,17 +119,17 @@ TPrintFrame::TPrintFrame(int number, QWidget *parent, PrintText *external)
     buildOverlays();
     onTextsChanged(this, [this] { refreshOverlayLabels(); });
     syncFromText();
-    SetMode(m_text->mode());
+    setMode(m_text->mode());
 }
 
-TPrintFrame::~TPrintFrame() = default;
+PrintFrame::~PrintFrame() = default;
 
-QString TPrintFrame::numberCaption() const
+QString PrintFrame::numberCaption() const
 {
     return m_info->text();
 }
 
-QLabel *TPrintFrame::overlayLabel(QWidget *panel, const QString &name, int x, int y, int w, bool value)
+QLabel *PrintFrame::overlayLabel(QWidget *panel, const QString &name, int x, int y, int w, bool value)
 {
     auto *l = new QLabel(panel);
     l->setObjectName(name);
@@ -146,7 +146,7 @@ QLabel *TPrintFrame::overlayLabel(QWidget *panel, const QString &name, int x, in
     return l;
 }
 
-void TPrintFrame::buildOverlays()
+void PrintFrame::buildOverlays()
 {
     auto makePanel = [this](const QString &name, const QString &titleName, QLabel **title) {
         auto *panel = new QWidget(this);
@@ -187,7 +187,7 @@ void TPrintFrame::buildOverlays()
     refreshOverlayLabels();
 }
 
-void TPrintFrame::refreshOverlayLabels()
+void PrintFrame::refreshOverlayLabels()
 {
     auto set = [](QWidget *panel, const char *name, const QString &text) {
         if (auto *l = panel->findChild<QLabel *>(QLatin1String(name)))
@@ -207,7 +207,7 @@ void TPrintFrame::refreshOverlayLabels()
     refreshDateCaptions();
 }
 
-QString TPrintFrame::overlayValue(const QString &labelName) const
+QString PrintFrame::overlayValue(const QString &labelName) const
 {
     for (QWidget *panel : {m_paramPanel, m_datePanel})
         if (auto *l = panel->findChild<QLabel *>(labelName))
@@ -217,58 +217,58 @@ QString TPrintFrame::overlayValue(const QString &labelName) const
     return {};
 }
 
-void TPrintFrame::refreshParameterCaptions()
+void PrintFrame::refreshParameterCaptions()
 {
-    auto *vorlauf = m_paramPanel->findChild<QLabel *>(QStringLiteral("Label_VorlaufWert"));
-    const ParameterCaptions c = parameterCaptions(m_text->parameters(), vorlauf->text(),
+    auto *lead = m_paramPanel->findChild<QLabel *>(QStringLiteral("Label_VorlaufWert"));
+    const ParameterCaptions c = parameterCaptions(m_text->parameters(), lead->text(),
                                                   tx(kEdit + QStringLiteral("TabSheet_Parameter->Caption")),
                                                   tx(kEdit + QStringLiteral("Output_Gesamtlaenge")));
     m_paramTitle->setText(c.title);
     auto set = [this](const char *name, const QString &text) {
         m_paramPanel->findChild<QLabel *>(QLatin1String(name))->setText(text);
     };
-    set("Label_VorlaufWert", c.vorlauf);
-    set("Label_DrucktextLaengeWert", c.drucktextLaenge);
-    set("Label_AbstandWert", c.abstand);
-    set("Label_AnzahlWert", c.anzahl);
-    set("Label_NachlaufWert", c.nachlauf);
-    set("Label_LageWert", c.lage);
+    set("Label_VorlaufWert", c.lead);
+    set("Label_DrucktextLaengeWert", c.printLength);
+    set("Label_AbstandWert", c.gap);
+    set("Label_AnzahlWert", c.copies);
+    set("Label_NachlaufWert", c.trail);
+    set("Label_LageWert", c.orientation);
 }
 
-void TPrintFrame::refreshDateCaptions()
+void PrintFrame::refreshDateCaptions()
 {
     const DateCaptions c = dateCaptions(*m_text, tx(kDate + QStringLiteral("Label_DatierungEinheit->Caption")));
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_FormatWert"))->setText(c.format);
-    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(c.wechsel);
-    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(c.datierung);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(c.changeMode);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(c.datingOffset);
 }
 
-void TPrintFrame::setQuestionMarkCaptions()
+void PrintFrame::setQuestionMarkCaptions()
 {
     const ParameterCaptions c = questionMarkParameterCaptions(m_paramTitle->text());
     for (const char *name : {"Label_VorlaufWert", "Label_DrucktextLaengeWert", "Label_AbstandWert",
                              "Label_AnzahlWert", "Label_NachlaufWert", "Label_LageWert"})
-        m_paramPanel->findChild<QLabel *>(QLatin1String(name))->setText(c.vorlauf);
+        m_paramPanel->findChild<QLabel *>(QLatin1String(name))->setText(c.lead);
     const DateCaptions d = questionMarkDateCaptions();
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_FormatWert"))->setText(d.format);
-    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(d.wechsel);
-    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(d.datierung);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(d.changeMode);
+    m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(d.datingOffset);
 }
 
-void TPrintFrame::moveShape()
+void PrintFrame::moveShape()
 {
-    m_shape->setGeometry(m_text->parameters().DrucktextLaenge * kDotsPerMm, -1, 505, 52);
+    m_shape->setGeometry(m_text->parameters().printLength * kDotsPerMm, -1, 505, 52);
 }
 
-void TPrintFrame::syncFromText()
+void PrintFrame::syncFromText()
 {
-    for (TPrintElement *e : m_elements)
+    for (PrintElement *e : m_elements)
         delete e;
     m_elements.clear();
     m_shape->lower();
     const int clickMode = PrintText::clickModeForFrameMode(m_text->mode());
     for (PrintObject *o : m_text->zOrder()) {
-        auto *e = new TPrintElement(o, m_inner);
+        auto *e = new PrintElement(o, m_inner);
         e->setClickMode(clickMode);
         e->show();
         m_elements.push_back(e);
@@ -278,14 +278,14 @@ void TPrintFrame::syncFromText()
     refreshDateCaptions();
 }
 
-void TPrintFrame::Clear()
+void PrintFrame::clear()
 {
     m_text->clear();
     m_outer->setToolTip(QString());
     syncFromText();
 }
 
-int TPrintFrame::LoadFromFile(const QString &path)
+int PrintFrame::loadFromFile(const QString &path)
 {
     try {
         if (!loadPrintText(*m_text, path))
@@ -302,7 +302,7 @@ int TPrintFrame::LoadFromFile(const QString &path)
     return 1;
 }
 
-int TPrintFrame::SaveToFile(const QString &path)
+int PrintFrame::saveToFile(const QString &path)
 {
     savePrintText(*m_text, path);
     moveShape();
@@ -311,7 +311,7 @@ int TPrintFrame::SaveToFile(const QString &path)
     return 1;
 }
 
-void TPrintFrame::SetMode(int mode)
+void PrintFrame::setMode(int mode)
 {
     m_text->setMode(mode);
     if (mode == 1) {
@@ -326,24 +326,24 @@ void TPrintFrame::SetMode(int mode)
         m_info->setFont(f);
     }
     const int clickMode = PrintText::clickModeForFrameMode(mode);
-    for (TPrintElement *e : m_elements)
+    for (PrintElement *e : m_elements)
         e->setClickMode(clickMode);
 }
 
-void TPrintFrame::SetParameters(const PrintParameters &p)
+void PrintFrame::setParameters(const PrintParameters &p)
 {
     m_text->setParameters(p);
     moveShape();
     refreshParameterCaptions();
 }
 
-void TPrintFrame::SetFileName(const QString &path)
+void PrintFrame::setFilePath(const QString &path)
 {
     m_text->setFilePath(path);
     m_outer->setToolTip(QString());
 }
 
-void TPrintFrame::SetViewMode(int mode)
+void PrintFrame::setViewMode(int mode)
 {
     m_text->setViewMode(mode == 1 || mode == 2 ? mode : 0);
     refreshOverlayLabels();
@@ -356,12 +356,12 @@ void TPrintFrame::SetViewMode(int mode)
         m_datePanel->raise();
 }
 
-int TPrintFrame::viewMode() const
+int PrintFrame::viewMode() const
 {
     return m_text->viewMode();
 }
 
-bool TPrintFrame::eventFilter(QObject *watched, QEvent *event)
+bool PrintFrame::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_outer && event->type() == QEvent::ContextMenu && m_contextMenu) {
         m_contextMenu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());

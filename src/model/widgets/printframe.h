@@ -15,7 +15,7 @@ class QMenu;
 
 namespace tamrix {
 
-class TPrintElement;
+class PrintElement;
 
 // The print area: white, holds the object widgets, reports mouse-down and
 // double-click (the group view selects by them).
@@ -32,7 +32,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
-class TPrintFrame : public QWidget {
+class PrintFrame : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kWidth = 552;
@@ -41,8 +41,8 @@ public:
     // With `external`, the frame shows that print text (the group's); else
     // it owns one of its own (the working copies of the edit and printer
     // frames).
-    TPrintFrame(int number, QWidget *parent, PrintText *external = nullptr);
-    ~TPrintFrame() override;
+    PrintFrame(int number, QWidget *parent, PrintText *external = nullptr);
+    ~PrintFrame() override;
 
     PrintText &text() { return *m_text; }
     const PrintText &text() const { return *m_text; }
@@ -51,21 +51,21 @@ public:
     QString numberCaption() const;
 
     // --- print frame operations -------------------------------------------
-    void Clear();
+    void clear();
     // 1 loaded, 0 not loaded (missing file, or a newer version refused with
     // its message; the frame then stays empty). Errors 2, 6 and malformed
     // files are thrown as LayFileError and leave the frame as it was.
-    int LoadFromFile(const QString &path);
+    int loadFromFile(const QString &path);
     // 1; throws LayFileError (error 5) when the file cannot be written.
-    int SaveToFile(const QString &path);
-    void SetMode(int mode);
+    int saveToFile(const QString &path);
+    void setMode(int mode);
     int mode() const { return m_text->mode(); }
-    PrintParameters GetParameters() const { return m_text->parameters(); }
-    void SetParameters(const PrintParameters &p);
-    QString FileName() const { return m_text->filePath(); }
-    void SetFileName(const QString &path);
-    std::uint16_t Checksum() const { return m_text->checksum(); }
-    void SetViewMode(int mode);
+    PrintParameters parameters() const { return m_text->parameters(); }
+    void setParameters(const PrintParameters &p);
+    QString filePath() const { return m_text->filePath(); }
+    void setFilePath(const QString &path);
+    std::uint16_t checksum() const { return m_text->checksum(); }
+    void setViewMode(int mode);
     int viewMode() const;
 
     // Shows the print text's current data: objects, shape, captions.
@@ -84,7 +84,7 @@ public:
     QFrame *outerPanel() const { return m_outer; }
     QWidget *parameterOverlay() const { return m_paramPanel; }
     QWidget *dateOverlay() const { return m_datePanel; }
-    const std::vector<TPrintElement *> &elements() const { return m_elements; }
+    const std::vector<PrintElement *> &elements() const { return m_elements; }
     QString overlayValue(const QString &labelName) const;
 
 signals:
@@ -112,7 +112,7 @@ private:
     QLabel *m_paramTitle = nullptr;
     QLabel *m_dateTitle = nullptr;
     QMenu *m_contextMenu = nullptr;
-    std::vector<TPrintElement *> m_elements;
+    std::vector<PrintElement *> m_elements;
 };
 
 } // namespace tamrix

@@ -12,20 +12,20 @@ namespace {
 const int kFrameTops[Group::kSize] = {1, 64, 127, 190, 253, 316, 379, 442};
 } // namespace
 
-DTTabBar::DTTabBar(QWidget *parent) : QTabBar(parent)
+PageTabBar::PageTabBar(QWidget *parent) : QTabBar(parent)
 {
     setObjectName(QStringLiteral("DTPageControlTabs"));
     setFocusPolicy(Qt::NoFocus);
     setDrawBase(false);
 }
 
-QSize DTTabBar::tabSizeHint(int index) const
+QSize PageTabBar::tabSizeHint(int index) const
 {
     // Tabs on the right: 82 across, 63 along the edge.
     return isTabVisible(index) ? QSize(82, 63) : QSize(0, 0);
 }
 
-void DTTabBar::paintEvent(QPaintEvent *)
+void PageTabBar::paintEvent(QPaintEvent *)
 {
     QStylePainter p(this);
     for (int i = 0; i < count(); ++i) {
@@ -48,7 +48,7 @@ void DTTabBar::paintEvent(QPaintEvent *)
     }
 }
 
-DTPageControl::DTPageControl(QWidget *parent) : QTabWidget(parent), m_bar(new DTTabBar(this))
+PageControl::PageControl(QWidget *parent) : QTabWidget(parent), m_bar(new PageTabBar(this))
 {
     setObjectName(QStringLiteral("DTPageControl"));
     setTabBar(m_bar);
@@ -69,15 +69,15 @@ DTPageControl::DTPageControl(QWidget *parent) : QTabWidget(parent), m_bar(new DT
     });
 }
 
-TTopFrame::TTopFrame(Group &group, QWidget *parent) : QWidget(parent), m_group(group)
+TopFrame::TopFrame(Group &group, QWidget *parent) : QWidget(parent), m_group(group)
 {
     setObjectName(QStringLiteral("TopFrame"));
     setFixedSize(685, 513);
-    m_pages = new DTPageControl(this);
+    m_pages = new PageControl(this);
     m_pages->setGeometry(1, 1, 683, 511);
     QWidget *first = m_pages->widget(0);
     for (int n = 1; n <= Group::kSize; ++n) {
-        auto *frame = new TPrintFrame(n, first, &group.text(n));
+        auto *frame = new PrintFrame(n, first, &group.text(n));
         frame->move(9, kFrameTops[n - 1]);
         m_frames[static_cast<size_t>(n - 1)] = frame;
     }

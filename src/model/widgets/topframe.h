@@ -1,5 +1,5 @@
 #pragma once
-// The group view: the page control DTPageControl with the eight print frames
+// The group view: the page control PageControl with the eight print frames
 // of the group on its first page. Only the first page's tab ("   1..8  ") is
 // shown and every page change is refused, so the group always has exactly
 // eight print texts.
@@ -11,14 +11,14 @@
 
 namespace tamrix {
 
-class TPrintFrame;
+class PrintFrame;
 
 // The tab bar on the right of the page control, its captions drawn bold and
 // horizontally in the owner's font at 10 pt.
-class DTTabBar : public QTabBar {
+class PageTabBar : public QTabBar {
     Q_OBJECT
 public:
-    explicit DTTabBar(QWidget *parent);
+    explicit PageTabBar(QWidget *parent);
     void setCaptionFont(const QFont &font) { m_font = font; update(); }
 
 protected:
@@ -29,30 +29,32 @@ private:
     QFont m_font;
 };
 
-class DTPageControl : public QTabWidget {
+// The group view's page control (object name `DTPageControl`) and its tab
+// bar (`DTPageControlTabs`).
+class PageControl : public QTabWidget {
     Q_OBJECT
 public:
-    explicit DTPageControl(QWidget *parent);
-    DTTabBar *captionBar() const { return m_bar; }
+    explicit PageControl(QWidget *parent);
+    PageTabBar *captionBar() const { return m_bar; }
 
 private:
-    DTTabBar *m_bar;
+    PageTabBar *m_bar;
 };
 
-class TTopFrame : public QWidget {
+class TopFrame : public QWidget {
     Q_OBJECT
 public:
-    explicit TTopFrame(Group &group, QWidget *parent);
+    explicit TopFrame(Group &group, QWidget *parent);
 
     Group &group() { return m_group; }
     // Print frame 1 ... 8.
-    TPrintFrame *printFrame(int number) const { return m_frames.at(static_cast<size_t>(number - 1)); }
-    DTPageControl *pageControl() const { return m_pages; }
+    PrintFrame *printFrame(int number) const { return m_frames.at(static_cast<size_t>(number - 1)); }
+    PageControl *pageControl() const { return m_pages; }
 
 private:
     Group &m_group;
-    DTPageControl *m_pages;
-    std::array<TPrintFrame *, Group::kSize> m_frames{};
+    PageControl *m_pages;
+    std::array<PrintFrame *, Group::kSize> m_frames{};
 };
 
 } // namespace tamrix

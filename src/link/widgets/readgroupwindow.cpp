@@ -1,4 +1,4 @@
-#include "link/widgets/druckeruploadgruppe.h"
+#include "link/widgets/readgroupwindow.h"
 
 #include "app/widgets/appservices.h"
 #include "lang/textbinding.h"
@@ -20,11 +20,11 @@ constexpr int kFrameTop = 40;
 constexpr int kFrameStep = 62;
 } // namespace
 
-TForm_DruckerUploadGruppe::TForm_DruckerUploadGruppe(QWidget *parent) : BaseDialog(parent)
+ReadGroupWindow::ReadGroupWindow(QWidget *parent) : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("Form_DruckerUploadGruppe"));
     setModal(true);
-    setFixedSize(kFrameLeft * 2 + TPrintFrame::kWidth, kFrameTop + 8 * kFrameStep + 40);
+    setFixedSize(kFrameLeft * 2 + PrintFrame::kWidth, kFrameTop + 8 * kFrameStep + 40);
     bindText(this, "windowTitle", QStringLiteral("Application->Title"), QStringLiteral("Tamrix - Verlano AG"));
 
     auto *top = new QFrame(this);
@@ -52,11 +52,11 @@ TForm_DruckerUploadGruppe::TForm_DruckerUploadGruppe(QWidget *parent) : BaseDial
     m_showDate->move(buttonsLeft + 23, 3);
     m_showPreview->move(buttonsLeft + 46, 3);
     m_showPreview->setEnabled(false);
-    connect(m_showParam, &QToolButton::clicked, this, [this] { SpeedButton_ShowParameterXClick(); });
-    connect(m_showDate, &QToolButton::clicked, this, [this] { SpeedButton_ShowDatumClick(); });
+    connect(m_showParam, &QToolButton::clicked, this, [this] { toggleParameterView(); });
+    connect(m_showDate, &QToolButton::clicked, this, [this] { toggleDateView(); });
 
     for (int n = 1; n <= 8; ++n) {
-        auto *f = new TPrintFrame(n, this);
+        auto *f = new PrintFrame(n, this);
         f->setObjectName(QStringLiteral("PrintFrame%1").arg(n));
         f->move(kFrameLeft, kFrameTop + (n - 1) * kFrameStep);
         m_frames[static_cast<size_t>(n - 1)] = f;
@@ -69,40 +69,40 @@ TForm_DruckerUploadGruppe::TForm_DruckerUploadGruppe(QWidget *parent) : BaseDial
     setBottomPanel(bottom);
 }
 
-TPrintFrame *TForm_DruckerUploadGruppe::printFrame(int number) const
+PrintFrame *ReadGroupWindow::printFrame(int number) const
 {
     if (number < 1 || number > 8)
         return nullptr;
     return m_frames[static_cast<size_t>(number - 1)];
 }
 
-void TForm_DruckerUploadGruppe::clearAll()
+void ReadGroupWindow::clearAll()
 {
-    for (TPrintFrame *f : m_frames)
-        f->Clear();
+    for (PrintFrame *f : m_frames)
+        f->clear();
 }
 
-void TForm_DruckerUploadGruppe::setViewForAll(int mode)
+void ReadGroupWindow::setViewForAll(int mode)
 {
-    for (TPrintFrame *f : m_frames)
-        f->SetViewMode(mode);
+    for (PrintFrame *f : m_frames)
+        f->setViewMode(mode);
 }
 
-void TForm_DruckerUploadGruppe::SpeedButton_ShowParameterXClick()
+void ReadGroupWindow::toggleParameterView()
 {
     if (m_showParam->isChecked())
         m_showDate->setChecked(false);
     setViewForAll(m_showParam->isChecked() ? 1 : 0);
 }
 
-void TForm_DruckerUploadGruppe::SpeedButton_ShowDatumClick()
+void ReadGroupWindow::toggleDateView()
 {
     if (m_showDate->isChecked())
         m_showParam->setChecked(false);
     setViewForAll(m_showDate->isChecked() ? 2 : 0);
 }
 
-void TForm_DruckerUploadGruppe::keyPressEvent(QKeyEvent *event)
+void ReadGroupWindow::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {

@@ -4,7 +4,7 @@
 // the first two bytes.
 //
 // Layers:
-//  - TLayFileAccess: the buffer with its header and record reads and writes;
+//  - PrintTextFile: the buffer with its header and record reads and writes;
 //  - LayFile: a whole file decoded with every value as stored (parseLayFile,
 //    readLayFile), and its conversion into a PrintText (toPrintText);
 //  - readPrintTextFile: the plain reader, values exactly as stored;
@@ -75,17 +75,17 @@ struct LayHeader {
     std::uint16_t version = kLayFileVersion; // 2
     std::uint8_t objectCount = 0;    // 4
     std::uint16_t reservedWord = 0;  // 6
-    std::uint8_t Anzahl = 1;         // 13
-    std::uint16_t total = 42;        // 14: total length, mm (instead of Nachlauf)
-    std::int16_t Vorlauf = 0;        // 16
-    std::uint8_t Lage = 0;           // 18
-    std::uint16_t DrucktextLaenge = 42; // 20
-    std::int16_t Abstand = 10;       // 22
+    std::uint8_t copies = 1;         // 13
+    std::uint16_t total = 42;        // 14: total length, mm (instead of trail)
+    std::int16_t lead = 0;        // 16
+    std::uint8_t orientation = 0;           // 18
+    std::uint16_t printLength = 42; // 20
+    std::int16_t gap = 10;       // 22
 
     QByteArray encode() const;
     static LayHeader decode(const char *bytes); // kLayHeaderSize bytes
 
-    // The parameters, Nachlauf worked out from the total length.
+    // The parameters, trail worked out from the total length.
     PrintParameters parameters() const;
     void setParameters(const PrintParameters &p);
 };
@@ -128,16 +128,16 @@ struct LayFontRecord {
 };
 
 // The buffer of one print-text file.
-class TLayFileAccess {
+class PrintTextFile {
 public:
     enum Mode { Write = 0, Read = 1 };
 
     // Write mode: an empty buffer. Read mode: the whole file is read (error 2
     // when it cannot be), its checksum checked (error 6) and the read
     // position set to 0.
-    TLayFileAccess(const QString &path, Mode mode);
+    PrintTextFile(const QString &path, Mode mode);
     // Read mode on bytes already in memory (checksum checked likewise).
-    static TLayFileAccess fromBytes(const QByteArray &bytes, const QString &name = QString());
+    static PrintTextFile fromBytes(const QByteArray &bytes, const QString &name = QString());
 
     Mode mode() const { return m_mode; }
     const QByteArray &buffer() const { return m_buffer; }
@@ -165,7 +165,7 @@ public:
     std::uint16_t finish();
 
 private:
-    TLayFileAccess(Mode mode, QString path) : m_path(std::move(path)), m_mode(mode) {}
+    PrintTextFile(Mode mode, QString path) : m_path(std::move(path)), m_mode(mode) {}
     void checkChecksum();
 
     QString m_path;

@@ -14,41 +14,43 @@ class QRadioButton;
 namespace tamrix {
 
 class LiveNumberEdit;
-class TPrintFrame;
+class PrintFrame;
 
-class TFrame_BearbeitenParameter : public QWidget {
+// Editor of the print parameters, the edit frame's parameter page (object name
+// Frame_BearbeitenParameter).
+class ParameterEditor : public QWidget {
     Q_OBJECT
 public:
-    explicit TFrame_BearbeitenParameter(QWidget *parent = nullptr);
+    explicit ParameterEditor(QWidget *parent = nullptr);
 
     // Fills the editor from the print frame's parameters; later changes go
     // into that frame.
-    void load(TPrintFrame *frame);
+    void load(PrintFrame *frame);
 
     const PrintParameters &parameters() const { return m_params; }
     QGroupBox *groupBox() const { return m_group; }
     LiveNumberEdit *edit(int fieldIndex) const { return m_edits.at(static_cast<size_t>(fieldIndex)); }
-    LiveNumberEdit *editVorlauf() const { return edit(0); }
-    LiveNumberEdit *editDrucktextLaenge() const { return edit(1); }
-    LiveNumberEdit *editAbstand() const { return edit(2); }
-    LiveNumberEdit *editAnzahl() const { return edit(3); }
-    LiveNumberEdit *editNachlauf() const { return edit(4); }
-    QRadioButton *lage0() const { return m_lage0; }
-    QRadioButton *lage180() const { return m_lage180; }
+    LiveNumberEdit *leadEdit() const { return edit(0); }
+    LiveNumberEdit *printLengthEdit() const { return edit(1); }
+    LiveNumberEdit *gapEdit() const { return edit(2); }
+    LiveNumberEdit *copiesEdit() const { return edit(3); }
+    LiveNumberEdit *trailEdit() const { return edit(4); }
+    QRadioButton *orientation0() const { return m_orientation0; }
+    QRadioButton *orientation180() const { return m_orientation180; }
 
 private:
     void fieldChanged(int fieldIndex, int value);
-    void RadioGroup_LageClick();
+    void applyOrientation();
     void rebuildCaption();
     void applyToFrame();
 
-    TPrintFrame *m_frame = nullptr;
+    PrintFrame *m_frame = nullptr;
     PrintParameters m_params;
     bool m_loaded = false;
     QGroupBox *m_group;
-    QGroupBox *m_lageGroup;
-    QRadioButton *m_lage0;
-    QRadioButton *m_lage180;
+    QGroupBox *m_orientationGroup;
+    QRadioButton *m_orientation0;
+    QRadioButton *m_orientation180;
     std::array<LiveNumberEdit *, 5> m_edits{};
 };
 

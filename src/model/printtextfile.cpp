@@ -1,4 +1,4 @@
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include "model/ansicodec.h"
 #include "model/crc16.h"
@@ -132,12 +132,12 @@ QByteArray LayHeader::encode() const
     put<std::uint16_t>(b, 2, version);
     b[4] = static_cast<char>(objectCount);
     put<std::uint16_t>(b, 6, reservedWord);
-    b[13] = static_cast<char>(Anzahl);
+    b[13] = static_cast<char>(copies);
     put<std::uint16_t>(b, 14, total);
-    put<std::int16_t>(b, 16, Vorlauf);
-    b[18] = static_cast<char>(Lage);
-    put<std::uint16_t>(b, 20, DrucktextLaenge);
-    put<std::int16_t>(b, 22, Abstand);
+    put<std::int16_t>(b, 16, lead);
+    b[18] = static_cast<char>(orientation);
+    put<std::uint16_t>(b, 20, printLength);
+    put<std::int16_t>(b, 22, gap);
     return b;
 }
 
@@ -148,35 +148,35 @@ LayHeader LayHeader::decode(const char *b)
     h.version = get<std::uint16_t>(b, 2);
     h.objectCount = u(b)[4];
     h.reservedWord = get<std::uint16_t>(b, 6);
-    h.Anzahl = u(b)[13];
+    h.copies = u(b)[13];
     h.total = get<std::uint16_t>(b, 14);
-    h.Vorlauf = get<std::int16_t>(b, 16);
-    h.Lage = u(b)[18];
-    h.DrucktextLaenge = get<std::uint16_t>(b, 20);
-    h.Abstand = get<std::int16_t>(b, 22);
+    h.lead = get<std::int16_t>(b, 16);
+    h.orientation = u(b)[18];
+    h.printLength = get<std::uint16_t>(b, 20);
+    h.gap = get<std::int16_t>(b, 22);
     return h;
 }
 
 PrintParameters LayHeader::parameters() const
 {
     PrintParameters p;
-    p.Anzahl = Anzahl;
-    p.Vorlauf = Vorlauf;
-    p.Lage = Lage;
-    p.DrucktextLaenge = DrucktextLaenge;
-    p.Abstand = Abstand;
-    p.Nachlauf = p.nachlaufForTotal(total);
+    p.copies = copies;
+    p.lead = lead;
+    p.orientation = orientation;
+    p.printLength = printLength;
+    p.gap = gap;
+    p.trail = p.trailForTotal(total);
     return p;
 }
 
 void LayHeader::setParameters(const PrintParameters &p)
 {
-    Anzahl = p.Anzahl;
+    copies = p.copies;
     total = p.total();
-    Vorlauf = p.Vorlauf;
-    Lage = p.Lage;
-    DrucktextLaenge = p.DrucktextLaenge;
-    Abstand = p.Abstand;
+    lead = p.lead;
+    orientation = p.orientation;
+    printLength = p.printLength;
+    gap = p.gap;
 }
 
 QByteArray LayObjectRecord::encode() const
@@ -266,9 +266,9 @@ FontSpec LayFontRecord::toFont(const QString &face) const
     return f;
 }
 
-// --- TLayFileAccess ----------------------------------------------------------------
+// --- PrintTextFile ----------------------------------------------------------------
 
-TLayFileAccess::TLayFileAccess(const QString &path, Mode mode) : m_path(path), m_mode(mode)
+PrintTextFile::PrintTextFile(const QString &path, Mode mode) : m_path(path), m_mode(mode)
 {
     if (mode == Write)
         return;
@@ -281,15 +281,15 @@ TLayFileAccess::TLayFileAccess(const QString &path, Mode mode) : m_path(path), m
     checkChecksum();
 }
 
-TLayFileAccess TLayFileAccess::fromBytes(const QByteArray &bytes, const QString &name)
+PrintTextFile PrintTextFile::fromBytes(const QByteArray &bytes, const QString &name)
 {
-    TLayFileAccess access(Read, name);
+    PrintTextFile access(Read, name);
     access.m_buffer = bytes;
     access.checkChecksum();
     return access;
 }
 
-void TLayFileAccess::checkChecksum()
+void PrintTextFile::checkChecksum()
 {
     if (m_buffer.size() < 2)
         malformed(QStringLiteral("file of %1 bytes has no checksum").arg(m_buffer.size()));
@@ -305,22 +305,22 @@ void TLayFileAccess::checkChecksum()
     m_pos = 0;
 }
 
-int TLayFileAccess::writeHeader(const LayHeader &header)
+int PrintTextFile::writeHeader(const LayHeader &header)
 {
     return static_cast<int>(m_mode == Write ? writeBytes(header.encode()) : -1);
 }
 
-int TLayFileAccess::writeObjectRecord(const LayObjectRecord &record)
+int PrintTextFile::writeObjectRecord(const LayObjectRecord &record)
 {
     return static_cast<int>(m_mode == Write ? writeBytes(record.encode()) : -1);
 }
 
-int TLayFileAccess::writeFontRecord(const LayFontRecord &record)
+int PrintTextFile::writeFontRecord(const LayFontRecord &record)
 {
     return static_cast<int>(m_mode == Write ? writeBytes(record.encode()) : -1);
 }
 
-int TLayFileAccess::writeBytes(const QByteArray &bytes)
+int PrintTextFile::writeBytes(const QByteArray &bytes)
 {
     if (m_mode != Write)
         return -1;
@@ -328,7 +328,7 @@ int TLayFileAccess::writeBytes(const QByteArray &bytes)
     return static_cast<int>(bytes.size());
 }
 
-int TLayFileAccess::readHeader(LayHeader &header)
+int PrintTextFile::readHeader(LayHeader &header)
 {
     if (m_mode != Read || remaining() < kLayHeaderSize)
         return -1;
@@ -337,7 +337,7 @@ int TLayFileAccess::readHeader(LayHeader &header)
     return kLayHeaderSize;
 }
 
-int TLayFileAccess::readObjectRecord(LayObjectRecord &record)
+int PrintTextFile::readObjectRecord(LayObjectRecord &record)
 {
     if (m_mode != Read || remaining() < kLayObjectRecordSize)
         return -1;
@@ -346,7 +346,7 @@ int TLayFileAccess::readObjectRecord(LayObjectRecord &record)
     return kLayObjectRecordSize;
 }
 
-int TLayFileAccess::readFontRecord(LayFontRecord &record)
+int PrintTextFile::readFontRecord(LayFontRecord &record)
 {
     if (m_mode != Read || remaining() < kLayFontRecordSize)
         return -1;
@@ -355,7 +355,7 @@ int TLayFileAccess::readFontRecord(LayFontRecord &record)
     return kLayFontRecordSize;
 }
 
-qsizetype TLayFileAccess::readBytes(QByteArray &bytes, qsizetype count)
+qsizetype PrintTextFile::readBytes(QByteArray &bytes, qsizetype count)
 {
     if (m_mode != Read || count < 0 || remaining() < count)
         return -1;
@@ -364,7 +364,7 @@ qsizetype TLayFileAccess::readBytes(QByteArray &bytes, qsizetype count)
     return count;
 }
 
-std::uint16_t TLayFileAccess::finish()
+std::uint16_t PrintTextFile::finish()
 {
     if (m_mode != Write)
         return 0;
@@ -377,7 +377,7 @@ std::uint16_t TLayFileAccess::finish()
     return crc;
 }
 
-std::uint16_t TLayFileAccess::commit()
+std::uint16_t PrintTextFile::commit()
 {
     if (m_mode != Write)
         return 0;
@@ -395,7 +395,7 @@ std::uint16_t TLayFileAccess::commit()
 
 LayFile parseLayFile(const QByteArray &bytes)
 {
-    TLayFileAccess access = TLayFileAccess::fromBytes(bytes);
+    PrintTextFile access = PrintTextFile::fromBytes(bytes);
     LayFile file;
     file.size = bytes.size();
     if (access.readHeader(file.header) < 0)
@@ -455,7 +455,7 @@ LayFile readLayFile(const QString &path)
     if (!info.isFile())
         throw LayFileError(LayFileError::Kind::CannotRead,
                            path + (info.exists() ? QStringLiteral(": not a file") : QStringLiteral(": no such file")));
-    TLayFileAccess access(path, TLayFileAccess::Read); // error 2 and 6 as the file layer raises them
+    PrintTextFile access(path, PrintTextFile::Read); // error 2 and 6 as the file layer raises them
     try {
         return parseLayFile(access.buffer());
     } catch (const LayFileError &e) {
@@ -506,7 +506,7 @@ PrintText readPrintTextFile(const QString &path)
 
 namespace {
 
-void writePrintText(TLayFileAccess &access, const PrintText &text)
+void writePrintText(PrintTextFile &access, const PrintText &text)
 {
     if (text.objectCount() > kMaxObjects)
         throw LayFileError(LayFileError::Kind::CannotWrite,
@@ -561,7 +561,7 @@ void writePrintText(TLayFileAccess &access, const PrintText &text)
 
 QByteArray printTextFileBytes(const PrintText &text)
 {
-    TLayFileAccess access(QString(), TLayFileAccess::Write);
+    PrintTextFile access(QString(), PrintTextFile::Write);
     writePrintText(access, text);
     access.finish();
     return access.buffer();
@@ -569,7 +569,7 @@ QByteArray printTextFileBytes(const PrintText &text)
 
 std::uint16_t savePrintText(PrintText &text, const QString &path)
 {
-    TLayFileAccess access(path, TLayFileAccess::Write);
+    PrintTextFile access(path, PrintTextFile::Write);
     writePrintText(access, text);
     const std::uint16_t crc = access.commit();
     text.setChecksum(crc);

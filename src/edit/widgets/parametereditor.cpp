@@ -1,4 +1,4 @@
-#include "edit/widgets/parameterframe.h"
+#include "edit/widgets/parametereditor.h"
 
 #include "edit/parameterlogic.h"
 #include "edit/widgets/livenumberedit.h"
@@ -19,7 +19,7 @@ const QString kKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Frame_Bearbeit
 const QString kTotalWordKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Output_Gesamtlaenge");
 } // namespace
 
-TFrame_BearbeitenParameter::TFrame_BearbeitenParameter(QWidget *parent) : QWidget(parent)
+ParameterEditor::ParameterEditor(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frame_BearbeitenParameter"));
     TextRegistry::instance().define(kTotalWordKey, defaultTotalLengthWord());
@@ -41,7 +41,7 @@ TFrame_BearbeitenParameter::TFrame_BearbeitenParameter(QWidget *parent) : QWidge
         auto *e = new LiveNumberEdit(info.minimum, info.maximum, m_group);
         e->setObjectName(QStringLiteral("Edit_") + name);
         e->setGeometry(126, y, 90, 21);
-        e->load(info.field == edit::ParamField::DrucktextLaenge || info.field == edit::ParamField::Anzahl ? 1 : 0);
+        e->load(info.field == edit::ParamField::PrintLength || info.field == edit::ParamField::Copies ? 1 : 0);
         auto *unit = new QLabel(m_group);
         unit->setObjectName(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
         unit->setGeometry(224, y, 60, 21);
@@ -52,25 +52,25 @@ TFrame_BearbeitenParameter::TFrame_BearbeitenParameter(QWidget *parent) : QWidge
         m_edits[i] = e;
     }
 
-    m_lageGroup = new QGroupBox(this);
-    m_lageGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
-    m_lageGroup->setGeometry(350, 4, 150, 90);
-    bindText(m_lageGroup, "title", kKey + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
-    m_lage0 = new QRadioButton(m_lageGroup);
-    m_lage0->setObjectName(QStringLiteral("RadioButton_Lage0"));
-    m_lage0->setGeometry(14, 26, 120, 21);
-    m_lage180 = new QRadioButton(m_lageGroup);
-    m_lage180->setObjectName(QStringLiteral("RadioButton_Lage180"));
-    m_lage180->setGeometry(14, 54, 120, 21);
-    m_lage0->setChecked(true);
+    m_orientationGroup = new QGroupBox(this);
+    m_orientationGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
+    m_orientationGroup->setGeometry(350, 4, 150, 90);
+    bindText(m_orientationGroup, "title", kKey + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    m_orientation0 = new QRadioButton(m_orientationGroup);
+    m_orientation0->setObjectName(QStringLiteral("RadioButton_Lage0"));
+    m_orientation0->setGeometry(14, 26, 120, 21);
+    m_orientation180 = new QRadioButton(m_orientationGroup);
+    m_orientation180->setObjectName(QStringLiteral("RadioButton_Lage180"));
+    m_orientation180->setGeometry(14, 54, 120, 21);
+    m_orientation0->setChecked(true);
     bindText(this, kKey + QStringLiteral("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"),
              [this](const QString &items) {
                  const QStringList list = items.split(QLatin1Char('\n'));
-                 m_lage0->setText(list.value(0));
-                 m_lage180->setText(list.value(1));
+                 m_orientation0->setText(list.value(0));
+                 m_orientation180->setText(list.value(1));
              });
-    connect(m_lage0, &QRadioButton::clicked, this, &TFrame_BearbeitenParameter::RadioGroup_LageClick);
-    connect(m_lage180, &QRadioButton::clicked, this, &TFrame_BearbeitenParameter::RadioGroup_LageClick);
+    connect(m_orientation0, &QRadioButton::clicked, this, &ParameterEditor::applyOrientation);
+    connect(m_orientation180, &QRadioButton::clicked, this, &ParameterEditor::applyOrientation);
 
     onTextsChanged(this, [this] {
         if (m_loaded)
@@ -80,15 +80,15 @@ TFrame_BearbeitenParameter::TFrame_BearbeitenParameter(QWidget *parent) : QWidge
     hide();
 }
 
-void TFrame_BearbeitenParameter::load(TPrintFrame *frame)
+void ParameterEditor::load(PrintFrame *frame)
 {
     setEnabled(false);
     hide();
     m_frame = frame;
-    m_params = frame ? frame->GetParameters() : PrintParameters{};
+    m_params = frame ? frame->parameters() : PrintParameters{};
     for (size_t i = 0; i < edit::kParamFields.size(); ++i)
         m_edits[i]->load(edit::paramValue(m_params, edit::kParamFields[i].field));
-    (m_params.Lage == 1 ? m_lage180 : m_lage0)->setChecked(true);
+    (m_params.orientation == 1 ? m_orientation180 : m_orientation0)->setChecked(true);
     m_loaded = true;
     rebuildCaption();
     setEnabled(true);
@@ -96,7 +96,7 @@ void TFrame_BearbeitenParameter::load(TPrintFrame *frame)
     m_edits[0]->setFocus();
 }
 
-void TFrame_BearbeitenParameter::fieldChanged(int fieldIndex, int value)
+void ParameterEditor::fieldChanged(int fieldIndex, int value)
 {
     if (!isEnabled())
         return;
@@ -105,25 +105,25 @@ void TFrame_BearbeitenParameter::fieldChanged(int fieldIndex, int value)
     applyToFrame();
 }
 
-void TFrame_BearbeitenParameter::RadioGroup_LageClick()
+void ParameterEditor::applyOrientation()
 {
     if (!isEnabled())
         return;
-    m_params.Lage = m_lage180->isChecked() ? 1 : 0;
+    m_params.orientation = m_orientation180->isChecked() ? 1 : 0;
     rebuildCaption();
     applyToFrame();
 }
 
-void TFrame_BearbeitenParameter::rebuildCaption()
+void ParameterEditor::rebuildCaption()
 {
     m_group->setTitle(edit::parameterGroupCaption(m_params, tx(kTotalWordKey)));
 }
 
-void TFrame_BearbeitenParameter::applyToFrame()
+void ParameterEditor::applyToFrame()
 {
     if (!m_frame)
         return;
-    m_frame->SetParameters(m_params);
+    m_frame->setParameters(m_params);
     m_frame->refreshDateCaptions();
 }
 

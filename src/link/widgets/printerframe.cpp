@@ -1,4 +1,4 @@
-#include "link/widgets/druckerframe.h"
+#include "link/widgets/printerframe.h"
 
 #include "app/folders.h"
 #include "app/widgets/appservices.h"
@@ -6,9 +6,9 @@
 #include "app/widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "link/widgets/druckeruploadgruppe.h"
+#include "link/widgets/readgroupwindow.h"
 #include "link/widgets/printerwidgets.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/rendercaptions.h"
 #include "model/widgets/printframe.h"
 
@@ -55,11 +55,11 @@ constexpr std::array<FieldInfo, 5> kFields = {{
 int fieldValue(const PrintParameters &p, int index)
 {
     switch (index) {
-    case 0: return p.Vorlauf;
-    case 1: return p.DrucktextLaenge;
-    case 2: return p.Abstand;
-    case 3: return p.Anzahl;
-    default: return p.Nachlauf;
+    case 0: return p.lead;
+    case 1: return p.printLength;
+    case 2: return p.gap;
+    case 3: return p.copies;
+    default: return p.trail;
     }
 }
 
@@ -89,8 +89,8 @@ QString message(const char *name)
 }
 } // namespace
 
-TFrame_Drucker::TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, TransferRenderer renderer,
-                               TForm_DruckerUploadGruppe *groupWindow, QWidget *parent)
+PrinterFrame::PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferRenderer renderer,
+                               ReadGroupWindow *groupWindow, QWidget *parent)
     : QWidget(parent), m_main(main), m_printer(printer), m_renderer(std::move(renderer)), m_groupWindow(groupWindow)
 {
     setObjectName(QStringLiteral("Frame_Drucker"));
@@ -99,7 +99,7 @@ TFrame_Drucker::TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, Trans
     defineTexts();
     buildLayout();
 
-    auto timer = [this](const char *name, void (TFrame_Drucker::*routine)()) {
+    auto timer = [this](const char *name, void (PrinterFrame::*routine)()) {
         auto *t = new QTimer(this);
         t->setObjectName(QLatin1String(name));
         t->setInterval(kTickMs);
@@ -107,10 +107,10 @@ TFrame_Drucker::TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, Trans
         connect(t, &QTimer::timeout, this, routine);
         return t;
     };
-    m_downloadTimer = timer("DownloadTimer", &TFrame_Drucker::DownloadTimerRoutine);
-    m_uploadTimer = timer("UploadTimer", &TFrame_Drucker::UploadTimerRoutine);
-    m_downloadGroupTimer = timer("DownloadGruppeTimer", &TFrame_Drucker::DownloadGruppeTimerTimer);
-    m_uploadGroupTimer = timer("UploadGruppeTimer", &TFrame_Drucker::UploadGruppeTimerTimer);
+    m_downloadTimer = timer("DownloadTimer", &PrinterFrame::tickDownload);
+    m_uploadTimer = timer("UploadTimer", &PrinterFrame::tickUpload);
+    m_downloadGroupTimer = timer("DownloadGruppeTimer", &PrinterFrame::tickGroupDownload);
+    m_uploadGroupTimer = timer("UploadGruppeTimer", &PrinterFrame::tickGroupUpload);
 
     // The main window's view buttons also switch this frame's overlays.
     for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"}) {
@@ -120,19 +120,19 @@ TFrame_Drucker::TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, Trans
                     return;
                 const bool param = m_main.button(QStringLiteral("SpeedButton_ShowParameterX"))->isChecked();
                 const bool date = m_main.button(QStringLiteral("SpeedButton_ShowDatum"))->isChecked();
-                m_printFrame->SetViewMode(param ? 1 : date ? 2 : 0);
+                m_printFrame->setViewMode(param ? 1 : date ? 2 : 0);
             });
     }
     hide();
 }
 
-TFrame_Drucker::~TFrame_Drucker()
+PrinterFrame::~PrinterFrame()
 {
     if (m_cursorOverridden)
         QApplication::restoreOverrideCursor();
 }
 
-void TFrame_Drucker::defineTexts()
+void PrinterFrame::defineTexts()
 {
     TextRegistry &r = TextRegistry::instance();
     r.define(QLatin1String(kTitleKey), QStringLiteral("Drucker"));
@@ -145,23 +145,23 @@ void TFrame_Drucker::defineTexts()
     }
 }
 
-void TFrame_Drucker::buildLayout()
+void PrinterFrame::buildLayout()
 {
     constexpr int left = 66;
-    m_printFrame = new TPrintFrame(1, this);
+    m_printFrame = new PrintFrame(1, this);
     m_printFrame->setObjectName(QStringLiteral("DruckerPrintFrame"));
     m_printFrame->move(left, 40);
-    m_printFrame->SetMode(0);
+    m_printFrame->setMode(0);
 
     // The ruler, aligned with the print area (12 pixels per mm).
     m_ruler = new ImageView(this);
     m_ruler->setObjectName(QStringLiteral("Image_Raster"));
-    m_ruler->setGeometry(left + 44, 40 + TPrintFrame::kHeight + 2, 504, 24);
+    m_ruler->setGeometry(left + 44, 40 + PrintFrame::kHeight + 2, 504, 24);
     m_ruler->setImage(rulerImage(504, 24));
 
     m_paramGroup = new QGroupBox(this);
     m_paramGroup->setObjectName(QStringLiteral("GroupBox_Parameter"));
-    m_paramGroup->setGeometry(left, 140, TPrintFrame::kWidth, 126);
+    m_paramGroup->setGeometry(left, 140, PrintFrame::kWidth, 126);
     for (size_t i = 0; i < kFields.size(); ++i) {
         const FieldInfo &f = kFields[i];
         const QString name = QLatin1String(f.name);
@@ -187,25 +187,25 @@ void TFrame_Drucker::buildLayout()
                  QString::fromUtf8(f.unit));
         m_edits[i] = e;
     }
-    m_lageGroup = new QGroupBox(m_paramGroup);
-    m_lageGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
-    m_lageGroup->setGeometry(400, 20, 140, 90);
-    bindText(m_lageGroup, "title", key("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
-    m_lage0 = new QRadioButton(m_lageGroup);
-    m_lage0->setObjectName(QStringLiteral("RadioButton_Lage0"));
-    m_lage0->setGeometry(14, 26, 110, 21);
-    m_lage180 = new QRadioButton(m_lageGroup);
-    m_lage180->setObjectName(QStringLiteral("RadioButton_Lage180"));
-    m_lage180->setGeometry(14, 54, 110, 21);
+    m_orientationGroup = new QGroupBox(m_paramGroup);
+    m_orientationGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
+    m_orientationGroup->setGeometry(400, 20, 140, 90);
+    bindText(m_orientationGroup, "title", key("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    m_orientation0 = new QRadioButton(m_orientationGroup);
+    m_orientation0->setObjectName(QStringLiteral("RadioButton_Lage0"));
+    m_orientation0->setGeometry(14, 26, 110, 21);
+    m_orientation180 = new QRadioButton(m_orientationGroup);
+    m_orientation180->setObjectName(QStringLiteral("RadioButton_Lage180"));
+    m_orientation180->setGeometry(14, 54, 110, 21);
     // Views only: the buttons show the orientation but cannot change it.
-    for (QRadioButton *b : {m_lage0, m_lage180}) {
+    for (QRadioButton *b : {m_orientation0, m_orientation180}) {
         b->setAttribute(Qt::WA_TransparentForMouseEvents);
         b->setFocusPolicy(Qt::NoFocus);
     }
     bindText(this, key("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"), [this](const QString &items) {
         const QStringList list = items.split(QLatin1Char('\n'));
-        m_lage0->setText(list.value(0));
-        m_lage180->setText(list.value(1));
+        m_orientation0->setText(list.value(0));
+        m_orientation180->setText(list.value(1));
     });
     onTextsChanged(this, [this] {
         if (m_edits[0]->text() == QLatin1String(kQuestionMark))
@@ -216,10 +216,10 @@ void TFrame_Drucker::buildLayout()
 
     m_progressGroup = new QGroupBox(this);
     m_progressGroup->setObjectName(QStringLiteral("GroupBox_Fortschritt"));
-    m_progressGroup->setGeometry(left, 280, TPrintFrame::kWidth, 62);
+    m_progressGroup->setGeometry(left, 280, PrintFrame::kWidth, 62);
     m_progress = new QProgressBar(m_progressGroup);
     m_progress->setObjectName(QStringLiteral("ProgressBar_UpAndDownload"));
-    m_progress->setGeometry(12, 22, TPrintFrame::kWidth - 24, 26);
+    m_progress->setGeometry(12, 22, PrintFrame::kWidth - 24, 26);
     m_progress->setTextVisible(false);
     {
         QPalette pal = m_progress->palette();
@@ -237,22 +237,22 @@ void TFrame_Drucker::buildLayout()
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setGeometry(685 - 100, 8, 88, 26);
     bindText(m_ok, "text", key("BitBtn_OK->Caption"), QStringLiteral("OK"));
-    connect(m_ok, &QPushButton::clicked, this, &TFrame_Drucker::BitBtn_OKClick);
+    connect(m_ok, &QPushButton::clicked, this, &PrinterFrame::confirm);
 
-    auto hidden = [this](const char *name, void (TFrame_Drucker::*click)()) {
+    auto hidden = [this](const char *name, void (PrinterFrame::*click)()) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(name));
         b->hide();
         connect(b, &QToolButton::clicked, this, click);
         return b;
     };
-    m_btnDownload = hidden("SpeedButton_Download", &TFrame_Drucker::SpeedButton_DownloadClick);
-    m_btnUpload = hidden("SpeedButton_Upload", &TFrame_Drucker::SpeedButton_UploadClick);
-    m_btnDownloadGroup = hidden("SpeedButton_DownloadGruppe", &TFrame_Drucker::SpeedButton_DownloadGruppeClick);
-    m_btnUploadGroup = hidden("SpeedButton_UploadGruppe", &TFrame_Drucker::SpeedButton_UploadGruppeClick);
+    m_btnDownload = hidden("SpeedButton_Download", &PrinterFrame::runDownload);
+    m_btnUpload = hidden("SpeedButton_Upload", &PrinterFrame::runUpload);
+    m_btnDownloadGroup = hidden("SpeedButton_DownloadGruppe", &PrinterFrame::runGroupDownload);
+    m_btnUploadGroup = hidden("SpeedButton_UploadGruppe", &PrinterFrame::runGroupUpload);
 }
 
-QToolButton *TFrame_Drucker::actionButton(Transfer t) const
+QToolButton *PrinterFrame::actionButton(Transfer t) const
 {
     switch (t) {
     case Transfer::Download: return m_btnDownload;
@@ -264,72 +264,72 @@ QToolButton *TFrame_Drucker::actionButton(Transfer t) const
     return nullptr;
 }
 
-QLineEdit *TFrame_Drucker::parameterEdit(const QString &name) const
+QLineEdit *PrinterFrame::parameterEdit(const QString &name) const
 {
     return m_paramGroup->findChild<QLineEdit *>(QStringLiteral("Edit_") + name);
 }
 
-void TFrame_Drucker::setTickInterval(int ms)
+void PrinterFrame::setTickInterval(int ms)
 {
     for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer})
         t->setInterval(ms);
 }
 
-void TFrame_Drucker::setToday(std::function<QDate()> today)
+void PrinterFrame::setToday(std::function<QDate()> today)
 {
     m_today = std::move(today);
 }
 
-QString TFrame_Drucker::tempFile() const
+QString PrinterFrame::tempFile() const
 {
     return m_main.folder(Folder::Tmp) + QLatin1String(kTempFileName);
 }
 
 // --- views ------------------------------------------------------------------------
 
-void TFrame_Drucker::fillParameterViews()
+void PrinterFrame::fillParameterViews()
 {
-    const PrintParameters p = m_printFrame->GetParameters();
+    const PrintParameters p = m_printFrame->parameters();
     for (size_t i = 0; i < m_edits.size(); ++i)
         m_edits[i]->setText(QString::number(fieldValue(p, static_cast<int>(i))));
-    m_lage0->setAutoExclusive(true);
-    m_lage180->setAutoExclusive(true);
-    (p.Lage == 1 ? m_lage180 : m_lage0)->setChecked(true);
+    m_orientation0->setAutoExclusive(true);
+    m_orientation180->setAutoExclusive(true);
+    (p.orientation == 1 ? m_orientation180 : m_orientation0)->setChecked(true);
     m_paramGroup->setTitle(QStringLiteral("X (%1 %2 mm)").arg(tx(key("Output_Gesamtlaenge"))).arg(p.total()));
 }
 
-void TFrame_Drucker::showUnknownParameters()
+void PrinterFrame::showUnknownParameters()
 {
     for (QLineEdit *e : m_edits)
         e->setText(QLatin1String(kQuestionMark));
     // No orientation is shown.
-    m_lage0->setAutoExclusive(false);
-    m_lage180->setAutoExclusive(false);
-    m_lage0->setChecked(false);
-    m_lage180->setChecked(false);
+    m_orientation0->setAutoExclusive(false);
+    m_orientation180->setAutoExclusive(false);
+    m_orientation0->setChecked(false);
+    m_orientation180->setChecked(false);
     m_paramGroup->setTitle(QStringLiteral("X (%1 ? mm)").arg(tx(key("Output_Gesamtlaenge"))));
 }
 
-void TFrame_Drucker::copyIntoFrame(int number)
+void PrinterFrame::copyIntoFrame(int number)
 {
     m_number = number;
-    TPrintFrame *source = m_main.printFrame(number);
+    PrintFrame *source = m_main.printFrame(number);
     const QString file = tempFile();
     try {
-        source->SaveToFile(file);
-        m_printFrame->Clear();
-        m_printFrame->LoadFromFile(file);
+        source->saveToFile(file);
+        m_printFrame->clear();
+        m_printFrame->loadFromFile(file);
     } catch (const LayFileError &) {
         // The download renders whatever the frame holds; a copy that failed
         // leaves it empty and the transfer reports the failure.
-        m_printFrame->Clear();
+        m_printFrame->clear();
     }
-    m_printFrame->SetFileName(source->FileName());
+    m_printFrame->setFilePath(source->filePath());
     m_printFrame->infoPanel()->setText(QString::number(number));
     fillParameterViews();
 }
 
-void TFrame_Drucker::applyContents(TPrintFrame *frame, const SlotContents &contents)
+void PrinterFrame::applyContents(PrintFrame *frame, const SlotContents &contents)
 {
     applyUpload(frame->text(), contents);
     frame->syncFromText();
@@ -348,14 +348,14 @@ void TFrame_Drucker::applyContents(TPrintFrame *frame, const SlotContents &conte
     if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_FormatWert")))
         l->setText(c.format);
     if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_WechselWert")))
-        l->setText(c.wechsel);
+        l->setText(c.changeMode);
     if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_DatierungWert")))
-        l->setText(c.datierung);
+        l->setText(c.datingOffset);
 }
 
 // --- opening and closing -----------------------------------------------------------
 
-void TFrame_Drucker::openFrame()
+void PrinterFrame::openFrame()
 {
     stopTimers();
     m_main.openWorkFrame(WorkFrameKind::Printer);
@@ -364,7 +364,7 @@ void TFrame_Drucker::openFrame()
     if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowDatum")))
         b->setChecked(false);
     copyIntoFrame(m_main.currentNumber());
-    m_printFrame->SetViewMode(1);
+    m_printFrame->setViewMode(1);
     m_progressGroup->hide();
     m_progress->setValue(0);
     setButtonsEnabled(true);
@@ -372,59 +372,59 @@ void TFrame_Drucker::openFrame()
     raise();
 }
 
-void TFrame_Drucker::BitBtn_OKClick()
+void PrinterFrame::confirm()
 {
     if (isTransferRunning())
         return;
     closeFrame();
 }
 
-void TFrame_Drucker::closeFrame()
+void PrinterFrame::closeFrame()
 {
     stopTimers();
     m_progressGroup->hide();
     if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowParameterX")); b && b->isChecked()) {
         b->setChecked(false);
-        m_main.SpeedButton_ShowParameterXClick();
+        m_main.toggleParameterView();
     }
     m_main.closeWorkFrame(WorkFrameKind::Printer);
 }
 
 // --- the main window's commands ------------------------------------------------------
 
-void TFrame_Drucker::DruckerDrucktextDownloadClick()
+void PrinterFrame::sendTextToPrinter()
 {
     openFrame();
-    SpeedButton_DownloadClick();
+    runDownload();
 }
 
-void TFrame_Drucker::DruckerDrucktextUploadClick()
+void PrinterFrame::fetchTextFromPrinter()
 {
     openFrame();
-    SpeedButton_UploadClick();
+    runUpload();
 }
 
-void TFrame_Drucker::DruckerDrucktextgruppeDownloadClick()
+void PrinterFrame::sendGroupToPrinter()
 {
     openFrame();
-    SpeedButton_DownloadGruppeClick();
+    runGroupDownload();
 }
 
-void TFrame_Drucker::DruckerDrucktextgruppeUploadClick()
+void PrinterFrame::fetchGroupFromPrinter()
 {
     openFrame();
-    SpeedButton_UploadGruppeClick();
+    runGroupUpload();
 }
 
 // --- running a transfer ----------------------------------------------------------------
 
-void TFrame_Drucker::stopTimers()
+void PrinterFrame::stopTimers()
 {
     for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer})
         t->stop();
 }
 
-void TFrame_Drucker::setButtonsEnabled(bool enabled)
+void PrinterFrame::setButtonsEnabled(bool enabled)
 {
     for (QWidget *b : {static_cast<QWidget *>(m_btnDownload), static_cast<QWidget *>(m_btnUpload),
                        static_cast<QWidget *>(m_btnDownloadGroup), static_cast<QWidget *>(m_btnUploadGroup),
@@ -432,7 +432,7 @@ void TFrame_Drucker::setButtonsEnabled(bool enabled)
         b->setEnabled(enabled);
 }
 
-void TFrame_Drucker::begin(Transfer t)
+void PrinterFrame::begin(Transfer t)
 {
     stopTimers();
     m_running = t;
@@ -445,7 +445,7 @@ void TFrame_Drucker::begin(Transfer t)
     m_progressGroup->show();
 }
 
-void TFrame_Drucker::end()
+void PrinterFrame::end()
 {
     stopTimers();
     m_running = Transfer::None;
@@ -456,7 +456,7 @@ void TFrame_Drucker::end()
     setButtonsEnabled(true);
 }
 
-void TFrame_Drucker::SpeedButton_DownloadClick()
+void PrinterFrame::runDownload()
 {
     if (isTransferRunning())
         return;
@@ -464,7 +464,7 @@ void TFrame_Drucker::SpeedButton_DownloadClick()
     startDownload();
 }
 
-void TFrame_Drucker::startDownload()
+void PrinterFrame::startDownload()
 {
     m_progress->setRange(0, kDownloadProgressEnd);
     m_progress->setValue(0);
@@ -473,7 +473,7 @@ void TFrame_Drucker::startDownload()
     m_downloadTimer->start();
 }
 
-void TFrame_Drucker::SpeedButton_UploadClick()
+void PrinterFrame::runUpload()
 {
     if (isTransferRunning())
         return;
@@ -481,11 +481,11 @@ void TFrame_Drucker::SpeedButton_UploadClick()
     startUpload();
 }
 
-void TFrame_Drucker::startUpload()
+void PrinterFrame::startUpload()
 {
     m_progress->setRange(0, kUploadProgressEnd);
     m_progress->setValue(0);
-    m_printFrame->Clear();
+    m_printFrame->clear();
     m_printFrame->setQuestionMarkCaptions();
     showUnknownParameters();
     m_upload = std::make_unique<UploadMachine>(m_printer, m_today);
@@ -493,7 +493,7 @@ void TFrame_Drucker::startUpload()
     m_uploadTimer->start();
 }
 
-void TFrame_Drucker::SpeedButton_DownloadGruppeClick()
+void PrinterFrame::runGroupDownload()
 {
     if (isTransferRunning())
         return;
@@ -501,7 +501,7 @@ void TFrame_Drucker::SpeedButton_DownloadGruppeClick()
     startDownloadGroup();
 }
 
-void TFrame_Drucker::startDownloadGroup()
+void PrinterFrame::startDownloadGroup()
 {
     m_progress->setRange(0, kDownloadProgressEnd);
     m_progress->setValue(0);
@@ -513,12 +513,12 @@ void TFrame_Drucker::startDownloadGroup()
     m_groupDownload->onTextDone = [this](int number) {
         // What was sent is shown in the group window; then the next one.
         if (m_groupWindow) {
-            TPrintFrame *f = m_groupWindow->printFrame(number);
+            PrintFrame *f = m_groupWindow->printFrame(number);
             try {
-                f->Clear();
-                f->LoadFromFile(tempFile());
+                f->clear();
+                f->loadFromFile(tempFile());
             } catch (const LayFileError &) {
-                f->Clear();
+                f->clear();
             }
         }
         if (number < Group::kSize) {
@@ -530,7 +530,7 @@ void TFrame_Drucker::startDownloadGroup()
     m_downloadGroupTimer->start();
 }
 
-void TFrame_Drucker::SpeedButton_UploadGruppeClick()
+void PrinterFrame::runGroupUpload()
 {
     if (isTransferRunning())
         return;
@@ -538,7 +538,7 @@ void TFrame_Drucker::SpeedButton_UploadGruppeClick()
     startUploadGroup();
 }
 
-void TFrame_Drucker::startUploadGroup()
+void PrinterFrame::startUploadGroup()
 {
     m_progress->setRange(0, kUploadProgressEnd);
     m_progress->setValue(0);
@@ -548,7 +548,7 @@ void TFrame_Drucker::startUploadGroup()
         m_number = slot + 1;
         m_main.setCurrentPrintFrame(m_number);
         m_printFrame->infoPanel()->setText(QString::number(m_number));
-        m_printFrame->Clear();
+        m_printFrame->clear();
         m_printFrame->setQuestionMarkCaptions();
         showUnknownParameters();
     };
@@ -567,7 +567,7 @@ void TFrame_Drucker::startUploadGroup()
     m_uploadGroupTimer->start();
 }
 
-void TFrame_Drucker::DownloadTimerRoutine()
+void PrinterFrame::tickDownload()
 {
     if (!m_download || m_running != Transfer::Download)
         return;
@@ -580,7 +580,7 @@ void TFrame_Drucker::DownloadTimerRoutine()
     finishDownload(r, false);
 }
 
-void TFrame_Drucker::DownloadGruppeTimerTimer()
+void PrinterFrame::tickGroupDownload()
 {
     if (!m_groupDownload || m_running != Transfer::DownloadGroup)
         return;
@@ -593,7 +593,7 @@ void TFrame_Drucker::DownloadGruppeTimerTimer()
     finishDownload(r, true);
 }
 
-void TFrame_Drucker::UploadTimerRoutine()
+void PrinterFrame::tickUpload()
 {
     if (!m_upload || m_running != Transfer::Upload)
         return;
@@ -611,7 +611,7 @@ void TFrame_Drucker::UploadTimerRoutine()
     finishUpload(r, false);
 }
 
-void TFrame_Drucker::UploadGruppeTimerTimer()
+void PrinterFrame::tickGroupUpload()
 {
     if (!m_groupUpload || m_running != Transfer::UploadGroup)
         return;
@@ -624,7 +624,7 @@ void TFrame_Drucker::UploadGruppeTimerTimer()
     finishUpload(r, true);
 }
 
-void TFrame_Drucker::finishDownload(int result, bool group)
+void PrinterFrame::finishDownload(int result, bool group)
 {
     const Transfer which = m_running;
     end();
@@ -662,7 +662,7 @@ void TFrame_Drucker::finishDownload(int result, bool group)
     emit transferFinished(which, result);
 }
 
-void TFrame_Drucker::finishUpload(int result, bool group)
+void PrinterFrame::finishUpload(int result, bool group)
 {
     const Transfer which = m_running;
     end();

@@ -1,5 +1,5 @@
 #pragma once
-// The printer frame TFrame_Drucker: shown in the main window's client area
+// The printer frame PrinterFrame: shown in the main window's client area
 // while print texts are sent to the printer ("Download") or read back
 // ("Upload"). It holds the print frame DruckerPrintFrame with its ruler, the
 // read-only parameter views, the progress bar and the OK button, and drives
@@ -7,7 +7,8 @@
 // thread, one step per tick.
 //
 // The main window's four transfer commands reach it through
-// DruckerDrucktext(gruppe)(Down|Up)loadClick(), after the main window's
+// sendTextToPrinter(), fetchTextFromPrinter(), sendGroupToPrinter() and
+// fetchGroupFromPrinter(), after the main window's
 // transfer guard (no transfer while the printer updates its date).
 #include "link/printtransfer.h"
 
@@ -30,11 +31,12 @@ class QToolButton;
 namespace tamrix {
 
 class ImageView;
-class TForm_DruckerUploadGruppe;
-class TForm_Main;
-class TPrintFrame;
+class ReadGroupWindow;
+class MainWindow;
+class PrintFrame;
 
-class TFrame_Drucker : public QWidget {
+// The printer frame (object name Frame_Drucker).
+class PrinterFrame : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char *kTitleKey = "Form_Main->Frame_Drucker->AnsiString_ObenElse";
@@ -45,46 +47,46 @@ public:
 
     // `groupWindow` shows what the group transfers sent or read; the frame
     // does not own it.
-    TFrame_Drucker(TForm_Main &main, TransferPrinter &printer, TransferRenderer renderer,
-                   TForm_DruckerUploadGruppe *groupWindow, QWidget *parent = nullptr);
-    ~TFrame_Drucker() override;
+    PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferRenderer renderer,
+                   ReadGroupWindow *groupWindow, QWidget *parent = nullptr);
+    ~PrinterFrame() override;
 
     // --- the main window's commands -----------------------------------------
-    void DruckerDrucktextDownloadClick();
-    void DruckerDrucktextUploadClick();
-    void DruckerDrucktextgruppeDownloadClick();
-    void DruckerDrucktextgruppeUploadClick();
+    void sendTextToPrinter();
+    void fetchTextFromPrinter();
+    void sendGroupToPrinter();
+    void fetchGroupFromPrinter();
 
     // Opening: the work-frame protocol, the selected print text copied in
     // through the temporary file, progress hidden, timers stopped.
     void openFrame();
     // BitBtn_OK: gives the main window back.
-    void BitBtn_OKClick();
+    void confirm();
 
     // The four actions (the hidden speed buttons).
-    void SpeedButton_DownloadClick();
-    void SpeedButton_UploadClick();
-    void SpeedButton_DownloadGruppeClick();
-    void SpeedButton_UploadGruppeClick();
+    void runDownload();
+    void runUpload();
+    void runGroupDownload();
+    void runGroupUpload();
 
     // --- state ------------------------------------------------------------------
     Transfer running() const { return m_running; }
     bool isTransferRunning() const { return m_running != Transfer::None; }
-    TPrintFrame *printFrame() const { return m_printFrame; }
+    PrintFrame *printFrame() const { return m_printFrame; }
     QProgressBar *progressBar() const { return m_progress; }
     QGroupBox *progressGroup() const { return m_progressGroup; }
     QGroupBox *parameterGroup() const { return m_paramGroup; }
     QPushButton *okButton() const { return m_ok; }
     QToolButton *actionButton(Transfer t) const;
     QLineEdit *parameterEdit(const QString &name) const;
-    TForm_DruckerUploadGruppe *groupWindow() const { return m_groupWindow; }
+    ReadGroupWindow *groupWindow() const { return m_groupWindow; }
 
     // The tick interval of the transfer timers (10 ms; tests may shorten it).
     void setTickInterval(int ms);
     // Replaces the date of the PC that the machines compare with the printer's.
     void setToday(std::function<QDate()> today);
     // Called before the group window is shown modally (tests close it).
-    std::function<void(TForm_DruckerUploadGruppe *)> beforeGroupWindow;
+    std::function<void(ReadGroupWindow *)> beforeGroupWindow;
 
 signals:
     // A transfer ended with its result (after its messages).
@@ -97,7 +99,7 @@ private:
     void copyIntoFrame(int number);
     void fillParameterViews();
     void showUnknownParameters();
-    void applyContents(TPrintFrame *frame, const SlotContents &contents);
+    void applyContents(PrintFrame *frame, const SlotContents &contents);
     void begin(Transfer t);
     void end();
     void stopTimers();
@@ -106,19 +108,19 @@ private:
     void startUpload();
     void startDownloadGroup();
     void startUploadGroup();
-    void DownloadTimerRoutine();
-    void UploadTimerRoutine();
-    void DownloadGruppeTimerTimer();
-    void UploadGruppeTimerTimer();
+    void tickDownload();
+    void tickUpload();
+    void tickGroupDownload();
+    void tickGroupUpload();
     void finishDownload(int result, bool group);
     void finishUpload(int result, bool group);
     void closeFrame();
 
-    TForm_Main &m_main;
+    MainWindow &m_main;
     TransferPrinter &m_printer;
     TransferRenderer m_renderer;
     std::function<QDate()> m_today;
-    TForm_DruckerUploadGruppe *m_groupWindow;
+    ReadGroupWindow *m_groupWindow;
     std::unique_ptr<DownloadMachine> m_download;
     std::unique_ptr<UploadMachine> m_upload;
     std::unique_ptr<GroupDownload> m_groupDownload;
@@ -126,13 +128,13 @@ private:
     Transfer m_running = Transfer::None;
     int m_number = 1;
 
-    TPrintFrame *m_printFrame = nullptr;
+    PrintFrame *m_printFrame = nullptr;
     ImageView *m_ruler = nullptr;
     QGroupBox *m_paramGroup = nullptr;
     std::array<QLineEdit *, 5> m_edits{};
-    QGroupBox *m_lageGroup = nullptr;
-    QRadioButton *m_lage0 = nullptr;
-    QRadioButton *m_lage180 = nullptr;
+    QGroupBox *m_orientationGroup = nullptr;
+    QRadioButton *m_orientation0 = nullptr;
+    QRadioButton *m_orientation180 = nullptr;
     QGroupBox *m_progressGroup = nullptr;
     QProgressBar *m_progress = nullptr;
     QWidget *m_bottom = nullptr;

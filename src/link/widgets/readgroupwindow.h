@@ -1,5 +1,5 @@
 #pragma once
-// The group window TForm_DruckerUploadGruppe: eight print frames showing what
+// The group window ReadGroupWindow: eight print frames showing what
 // was last sent to or read from the printer's eight slots, and the view
 // buttons of the parameter and date overlays. Shown modally after a group
 // upload; Return and Escape close it.
@@ -12,15 +12,17 @@ class QToolButton;
 
 namespace tamrix {
 
-class TPrintFrame;
+class PrintFrame;
 
-class TForm_DruckerUploadGruppe : public BaseDialog {
+// The window showing the group read from (or sent to) the printer (object name
+// Form_DruckerUploadGruppe).
+class ReadGroupWindow : public BaseDialog {
     Q_OBJECT
 public:
-    explicit TForm_DruckerUploadGruppe(QWidget *parent = nullptr);
+    explicit ReadGroupWindow(QWidget *parent = nullptr);
 
     // Print frame 1..8 (each owns its print text).
-    TPrintFrame *printFrame(int number) const;
+    PrintFrame *printFrame(int number) const;
     // Empties all eight print frames.
     void clearAll();
 
@@ -28,8 +30,8 @@ public:
     QToolButton *showDateButton() const { return m_showDate; }
     QToolButton *showPreviewButton() const { return m_showPreview; }
 
-    void SpeedButton_ShowParameterXClick();
-    void SpeedButton_ShowDatumClick();
+    void toggleParameterView();
+    void toggleDateView();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -37,7 +39,7 @@ protected:
 private:
     void setViewForAll(int mode);
 
-    std::array<TPrintFrame *, 8> m_frames{};
+    std::array<PrintFrame *, 8> m_frames{};
     QLabel *m_title = nullptr;
     QToolButton *m_showParam = nullptr;
     QToolButton *m_showDate = nullptr;
