@@ -8,12 +8,13 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev
   libqt6opengl6-dev libgl-dev
-  libzip-dev libcurl4-openssl-dev
+  libzip-dev libcurl4-openssl-dev libssl-dev
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fontconfig
   xvfb xauth imagemagick
   7zip
+  python3-pyftpdlib
 )
 
 missing=()

@@ -44,6 +44,14 @@ void applySettingsLines(const QStringList &lines, Settings &settings)
                 settings.bluetooth = flagValue(lines.at(i + 2), false);
             if (i + 3 < count)
                 settings.network = flagValue(lines.at(i + 3), false);
+        } else if (key == QLatin1String(kUpdateServerKey)) {
+            settings.updateServer = lines.at(i + 1).trimmed();
+        } else if (key == QLatin1String(kUpdateUserKey)) {
+            settings.updateUser = lines.at(i + 1);
+        } else if (key == QLatin1String(kUpdatePasswordKey)) {
+            settings.updatePassword = lines.at(i + 1);
+        } else if (key == QLatin1String(kUpdateKeyKey)) {
+            settings.updateKey = lines.at(i + 1).trimmed();
         } else {
             for (int n = 0; n < Settings::kInputs; ++n)
                 if (key == inputCommentKey(n + 2))
@@ -59,6 +67,10 @@ QStringList settingsLines(const Settings &settings)
         lines << inputCommentKey(n + 2) << oneLine(settings.inputComments[static_cast<size_t>(n)]) << QString();
     lines << QString::fromLatin1(kCommunicationKey) << QString::number(settings.serialUsb ? 1 : 0)
           << QString::number(settings.bluetooth ? 1 : 0) << QString::number(settings.network ? 1 : 0) << QString();
+    lines << QString::fromLatin1(kUpdateServerKey) << oneLine(settings.updateServer) << QString()
+          << QString::fromLatin1(kUpdateUserKey) << oneLine(settings.updateUser) << QString()
+          << QString::fromLatin1(kUpdatePasswordKey) << oneLine(settings.updatePassword) << QString()
+          << QString::fromLatin1(kUpdateKeyKey) << oneLine(settings.updateKey) << QString();
     return lines;
 }
 

@@ -12,6 +12,11 @@
 //   <serial and USB 0/1>
 //   <Bluetooth 0/1>
 //   <network 0/1>
+//
+//   [Update->Server]       <ftp:// or ftps:// URL of the update server folder>
+//   [Update->Benutzer]     <user name of the update server>
+//   [Update->Passwort]     <its password>
+//   [Update->Schluessel]   <base64 public key of the update signatures; empty: built in>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +27,12 @@ namespace tamrix {
 inline constexpr const char *kSettingsFileName = "Tamrix.ini";
 inline constexpr const char *kLanguageKey = "[Form_Sprachen->PfadFileName]";
 inline constexpr const char *kCommunicationKey = "[Kommunikation]";
+inline constexpr const char *kUpdateServerKey = "[Update->Server]";
+inline constexpr const char *kUpdateUserKey = "[Update->Benutzer]";
+inline constexpr const char *kUpdatePasswordKey = "[Update->Passwort]";
+inline constexpr const char *kUpdateKeyKey = "[Update->Schluessel]";
+inline constexpr const char *kDefaultUpdateServer = "ftp://ftp.verlano.example/Tamrix";
+inline constexpr const char *kDefaultUpdateUser = "tamrix";
 inline constexpr const char *kDefaultInputComment = "..........................";
 
 struct Settings {
@@ -34,6 +45,10 @@ struct Settings {
     bool serialUsb = true;
     bool bluetooth = false;
     bool network = false;
+    QString updateServer = QString::fromLatin1(kDefaultUpdateServer);
+    QString updateUser = QString::fromLatin1(kDefaultUpdateUser);
+    QString updatePassword; // the account's password is empty
+    QString updateKey;      // empty: the built-in key
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

@@ -64,15 +64,20 @@ TEST(SettingsFile, RoundTripAndLayout)
     s.inputComments[7] = QStringLiteral("two\nlines");
     s.serialUsb = false;
     s.bluetooth = true;
+    s.updateServer = QStringLiteral("ftps://updates.example:2121/Tamrix");
+    s.updatePassword = QStringLiteral("geheim");
     ASSERT_TRUE(writeSettingsFile(path, s));
 
     const QStringList lines = settingsLines(s);
-    ASSERT_EQ(lines.size(), 3 + 8 * 3 + 5);
+    ASSERT_EQ(lines.size(), 3 + 8 * 3 + 5 + 4 * 3);
     EXPECT_EQ(lines.mid(0, 3), (QStringList{QStringLiteral("[Form_Sprachen->PfadFileName]"), s.languageFile, QString()}));
     EXPECT_EQ(lines.at(3), QStringLiteral("[FormServiceMainUnit50->Edit_Drava20_X2_Kommentar->Text]"));
     EXPECT_EQ(lines.at(24), QStringLiteral("[FormServiceMainUnit50->Edit_Drava20_X9_Kommentar->Text]"));
-    EXPECT_EQ(lines.mid(27), (QStringList{QStringLiteral("[Kommunikation]"), QStringLiteral("0"), QStringLiteral("1"),
+    EXPECT_EQ(lines.mid(27, 5), (QStringList{QStringLiteral("[Kommunikation]"), QStringLiteral("0"), QStringLiteral("1"),
                                           QStringLiteral("0"), QString()}));
+    EXPECT_EQ(lines.mid(32, 3), (QStringList{QStringLiteral("[Update->Server]"), s.updateServer, QString()}));
+    EXPECT_EQ(lines.at(35), QStringLiteral("[Update->Benutzer]"));
+    EXPECT_EQ(lines.at(36), QStringLiteral("tamrix"));
 
     Settings back;
     ASSERT_TRUE(readSettingsFile(path, back));

@@ -1,0 +1,215 @@
+// tamrixctl update: one program-update pass, and the release side that
+// publishes an installer with its signed info file.
+#include "command.h"
+
+#include "app/folders.h"
+#include "service/settingsfile.h"
+#include "update/ftpclient.h"
+#include "update/updatecheck.h"
+#include "update/updatesignature.h"
+#include "update/updatethread.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace tamrixctl {
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString baseFolder()
+{
+    return tamrix::resolveBaseFolder(QCoreApplication::applicationDirPath(), qEnvironmentVariable("TAMRIX_HOME"));
+}
+
+int runCheck(Args &args)
+{
+    tamrix::Settings settings;
+    const QString base = baseFolder();
+    tamrix::readSettingsFile(QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
+                                                 + QLatin1Char('/') + QLatin1String(tamrix::kSettingsFileName)),
+                             settings);
+    tamrix::UpdateServer server = tamrix::updateServerFromSettings(settings);
+    if (const auto url = args.option(QStringLiteral("--server")))
+        server.url = *url;
+    if (const auto key = args.option(QStringLiteral("--key"))) {
+        server.publicKey = tamrix::decodeUpdatePublicKey(*key);
+        if (server.publicKey.isEmpty())
+            throw UsageError{QStringLiteral("--key needs the base64 of a 32-byte Ed25519 public key")};
+    }
+    QString folder = QDir(base).filePath(QLatin1String(tamrix::kUpdateFolderName));
+    const auto folderOption = args.option(QStringLiteral("--folder"));
+    const bool folderGiven = folderOption.has_value();
+    if (folderGiven)
+        folder = *folderOption;
+    if (!args.positional().isEmpty())
+        throw UsageError{QStringLiteral("no arguments expected after the options")};
+    if (!tamrix::FtpClient::isServerUrl(server.url))
+        throw UsageError{QStringLiteral("the server must be an ftp:// or ftps:// URL, not %1").arg(server.url)};
+    if (!folderGiven)
+        QDir().mkpath(folder);
+    if (!tamrix::isUpdateFolder(folder)) {
+        err(QStringLiteral("tamrixctl update check: %1 is not a folder named UPDATE\n").arg(native(folder)));
+        return kExitFailure;
+    }
+
+    tamrix::UpdateCheck check(server, folder, nullptr);
+    const tamrix::UpdateCheckResult r = check.run();
+    QJsonObject json{{QStringLiteral("state"), tamrix::updateStateName(r.state)},
+                     {QStringLiteral("server"), server.url},
+                     {QStringLiteral("serverReached"), r.serverReached},
+                     {QStringLiteral("downloaded"), r.downloaded},
+                     {QStringLiteral("folder"), native(QFileInfo(folder).absoluteFilePath())}};
+    if (!r.serverNote.isEmpty())
+        json.insert(QStringLiteral("serverNote"), r.serverNote);
+    if (r.local.ready) {
+        json.insert(QStringLiteral("installer"), native(r.local.installerPath));
+        json.insert(QStringLiteral("release"), QJsonObject{{QStringLiteral("date"), qint64(r.local.info.release.date)},
+                                                           {QStringLiteral("time"), qint64(r.local.info.release.time)}});
+    } else {
+        json.insert(QStringLiteral("reason"), r.local.reason);
+    }
+    out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
+    return kExitOk;
+}
+
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(native(path), file.errorString());
+        return false;
+    }
+    return true;
+}
+
+std::uint32_t stampOption(Args &args, const QString &name, int digits, std::uint32_t fallback)
+{
+    const auto value = args.option(name);
+    if (!value)
+        return fallback;
+    const std::uint32_t n = tamrix::infoNumber(value->toLatin1());
+    if (value->size() != digits || (n == 0 && *value != QString(digits, QLatin1Char('0'))))
+        throw UsageError{QStringLiteral("%1 needs %2 digits, not %3").arg(name).arg(digits).arg(*value)};
+    return n;
+}
+
+int runPublish(Args &args)
+{
+    const auto keyPath = args.option(QStringLiteral("--key"));
+    const auto outDir = args.option(QStringLiteral("-o"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    tamrix::ReleaseStamp stamp;
+    stamp.date = stampOption(args, QStringLiteral("--date"), 8, now.toString(QStringLiteral("yyyyMMdd")).toUInt());
+    stamp.time = stampOption(args, QStringLiteral("--time"), 4, now.toString(QStringLiteral("HHmm")).toUInt());
+    const QStringList pos = args.positional();
+    if (pos.size() != 1 || !keyPath || !outDir)
+        throw UsageError{QStringLiteral("expected PACKAGE, --key KEY and -o DIR")};
+    const QString package = pos[0];
+    const QString name = QFileInfo(package).fileName();
+    if (!QFileInfo(package).isFile()) {
+        err(QStringLiteral("tamrixctl update publish: no package %1\n").arg(native(package)));
+        return kExitFailure;
+    }
+    if (!tamrix::isSafeInstallerName(name)) {
+        err(QStringLiteral("tamrixctl update publish: %1: the installer's name may only hold A-Z a-z 0-9 . _ -\n")
+                .arg(native(package)));
+        return kExitFailure;
+    }
+    QFile keyFile(*keyPath);
+    if (!keyFile.open(QIODevice::ReadOnly)) {
+        err(QStringLiteral("tamrixctl update publish: cannot read %1: %2\n").arg(native(*keyPath), keyFile.errorString()));
+        return kExitFailure;
+    }
+    const QByteArray keyPem = keyFile.read(64 * 1024);
+    const auto hash = tamrix::sha256OfFile(package);
+    if (!hash) {
+        err(QStringLiteral("tamrixctl update publish: cannot read %1\n").arg(native(package)));
+        return kExitFailure;
+    }
+    const QByteArray info = tamrix::updateInfoBytes(stamp, name, *hash);
+    QString error;
+    const QByteArray signature = tamrix::signEd25519(keyPem, info, &error);
+    if (signature.isEmpty()) {
+        err(QStringLiteral("tamrixctl update publish: %1: %2\n").arg(native(*keyPath), error));
+        return kExitFailure;
+    }
+    if (!QDir().mkpath(*outDir)) {
+        err(QStringLiteral("tamrixctl update publish: cannot make the folder %1\n").arg(native(*outDir)));
+        return kExitFailure;
+    }
+    const QDir dir(*outDir);
+    const QString target = dir.filePath(name);
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(package).absoluteFilePath()) {
+        QFile in(package);
+        if (!in.open(QIODevice::ReadOnly) || !writeAtomically(target, in.readAll(), &error)) {
+            err(QStringLiteral("tamrixctl update publish: %1\n").arg(error.isEmpty() ? in.errorString() : error));
+            return kExitFailure;
+        }
+    }
+    // The info file last: a server folder is complete once it is there.
+    if (!writeAtomically(dir.filePath(QLatin1String(tamrix::kUpdateSignatureName)), signature, &error)
+        || !writeAtomically(dir.filePath(QLatin1String(tamrix::kUpdateInfoName)), info, &error)) {
+        err(QStringLiteral("tamrixctl update publish: %1\n").arg(error));
+        return kExitFailure;
+    }
+    const QJsonObject json{{QStringLiteral("installer"), name},
+                           {QStringLiteral("sha256"), QString::fromLatin1(hash->toHex())},
+                           {QStringLiteral("date"), qint64(stamp.date)},
+                           {QStringLiteral("time"), qint64(stamp.time)},
+                           {QStringLiteral("publicKey"),
+                            QString::fromLatin1(tamrix::ed25519PublicKeyOf(keyPem).toBase64())},
+                           {QStringLiteral("folder"), native(QFileInfo(*outDir).absoluteFilePath())}};
+    out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
+    return kExitOk;
+}
+
+const CommandRegistration reg{Command{
+    QStringLiteral("update"),
+    QStringLiteral("update check [--server URL] [--folder DIR] [--key PUBKEY]\n"
+                   "update publish PACKAGE --key KEY -o DIR [--date YYYYMMDD] [--time HHMM]"),
+    QStringLiteral(
+        "check: runs one pass of the program update and prints its state as JSON\n"
+        "(\"idle\", or \"ready\" with the installer's path). It asks the server for\n"
+        "INFO.UPD and its signature INFO.UPD.sig, downloads a newer installer into\n"
+        "the update folder and checks it, then tells what the folder holds. A server\n"
+        "that cannot be reached is no failure: the state is the folder's.\n"
+        "  --server URL     ftp:// or ftps:// URL of the server folder (default: the\n"
+        "                   [Update->Server] setting of Tamrix.ini in the CONFIG folder\n"
+        "                   below $TAMRIX_HOME, else its built-in value); the account is\n"
+        "                   [Update->Benutzer] and [Update->Passwort] of that file\n"
+        "  --folder DIR     the update folder, which must be named UPDATE (default:\n"
+        "                   UPDATE below the base folder); it is emptied before a\n"
+        "                   download\n"
+        "  --key PUBKEY     base64 Ed25519 public key of the signatures (default: the\n"
+        "                   [Update->Schluessel] setting, else the built-in key)\n"
+        "publish: writes the server folder DIR for a release: a copy of PACKAGE,\n"
+        "INFO.UPD naming it with its SHA-256, and INFO.UPD.sig, the Ed25519 signature\n"
+        "of INFO.UPD made with the PEM private key KEY (e.g. from\n"
+        "`openssl genpkey -algorithm ed25519`). The release stamp is now (UTC)\n"
+        "unless --date and --time give it. Prints the public key that checks it.\n"
+        "Exit codes: 0 success, 1 failure, 2 usage.")
+        ,
+    [](Context &ctx) {
+        if (ctx.args.isEmpty())
+            throw UsageError{QStringLiteral("expected check or publish")};
+        const QString sub = ctx.args.first();
+        Args args(ctx.args.mid(1));
+        if (sub == QLatin1String("check"))
+            return runCheck(args);
+        if (sub == QLatin1String("publish"))
+            return runPublish(args);
+        throw UsageError{QStringLiteral("unknown update command %1 (check or publish)").arg(sub)};
+    }}};
+
+} // namespace
+} // namespace tamrixctl

@@ -1,0 +1,252 @@
+#include "update/updatecheck.h"
+
+#include "app/folders.h"
+#include "update/ftpclient.h"
+#include "update/updatesignature.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tamrix {
+
+namespace {
+
+// Reads a small regular file (no link) of at most `maxBytes`.
+std::optional<QByteArray> readSmallFile(const QString &path, qint64 maxBytes)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile() || fi.isSymLink() || fi.size() > maxBytes)
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(maxBytes + 1);
+    if (bytes.size() > maxBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+bool replaceFile(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    return QFile::rename(from, to);
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+} // namespace
+
+QString updateStateName(UpdateState state)
+{
+    switch (state) {
+    case UpdateState::Idle: return QStringLiteral("idle");
+    case UpdateState::Downloading: return QStringLiteral("downloading");
+    case UpdateState::Ready: return QStringLiteral("ready");
+    }
+    return {};
+}
+
+bool isUpdateFolder(const QString &folder)
+{
+    QString clean = QDir::cleanPath(folder);
+    const QFileInfo fi(clean);
+    return fi.fileName() == QLatin1String(kUpdateFolderName) && fi.isDir() && !fi.isSymLink();
+}
+
+LocalUpdate evaluateLocalUpdate(const QString &folder, const QByteArray &publicKey, const ReleaseStamp &own)
+{
+    LocalUpdate local;
+    if (!isUpdateFolder(folder)) {
+        local.reason = QStringLiteral("not an update folder");
+        return local;
+    }
+    const QDir dir(folder);
+    const auto info = readSmallFile(dir.filePath(QLatin1String(kUpdateInfoName)), kMaxUpdateInfoSize);
+    if (!info) {
+        local.reason = QStringLiteral("no info file");
+        return local;
+    }
+    const auto signature = readSmallFile(dir.filePath(QLatin1String(kUpdateSignatureName)), kEd25519SignatureSize);
+    if (!signature || !verifyEd25519(publicKey, *info, *signature)) {
+        local.reason = QStringLiteral("the info file's signature does not verify");
+        return local;
+    }
+    local.info = parseUpdateInfo(*info);
+    if (!offersNewerVersion(local.info, own)) {
+        local.reason = QStringLiteral("no newer version");
+        return local;
+    }
+    if (!isSafeInstallerName(local.info.installerName) || local.info.installerSha256.isEmpty()) {
+        local.reason = QStringLiteral("no usable installer name or checksum");
+        return local;
+    }
+    const QString installer = dir.filePath(local.info.installerName);
+    const QFileInfo fi(installer);
+    if (!fi.isFile() || fi.isSymLink()) {
+        local.reason = QStringLiteral("no installer");
+        return local;
+    }
+    if (sha256OfFile(installer) != local.info.installerSha256) {
+        local.reason = QStringLiteral("the installer's checksum does not match");
+        return local;
+    }
+    local.ready = true;
+    local.installerPath = fi.absoluteFilePath();
+    return local;
+}
+
+UpdateCheck::UpdateCheck(UpdateServer server, QString folder, const std::atomic<bool> *stop)
+    : m_server(std::move(server)), m_folder(std::move(folder)), m_stop(stop)
+{
+}
+
+void UpdateCheck::setTimeouts(int connectMs, int responseS, int stallS)
+{
+    m_connectMs = connectMs;
+    m_responseS = responseS;
+    m_stallS = stallS;
+}
+
+QString UpdateCheck::path(const char *name) const
+{
+    return QDir(m_folder).filePath(QLatin1String(name));
+}
+
+UpdateCheckResult UpdateCheck::run()
+{
+    UpdateCheckResult result;
+    if (!isUpdateFolder(m_folder))
+        result.serverNote = QStringLiteral("not an update folder");
+    else if (!FtpClient::isServerUrl(m_server.url))
+        result.serverNote = QStringLiteral("no ftp:// or ftps:// server");
+    else
+        serverSteps(result);
+    QFile::remove(path(kDownloadName));
+    result.local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
+    result.state = result.local.ready ? UpdateState::Ready : UpdateState::Idle;
+    return result;
+}
+
+bool UpdateCheck::download(FtpClient &ftp, const QString &name, const QString &target, qint64 maxBytes,
+                           QString *note)
+{
+    const QString temp = path(kDownloadName);
+    QFile::remove(temp);
+    const auto size = ftp.size(name);
+    if (!size) {
+        *note = ftp.errorString();
+        return false;
+    }
+    if (*size <= 0 || *size > maxBytes) {
+        *note = QStringLiteral("%1 has the size %2").arg(name).arg(*size);
+        return false;
+    }
+    if (!ftp.retrieve(name, temp, *size, maxBytes)) {
+        *note = ftp.errorString();
+        QFile::remove(temp);
+        return false;
+    }
+    if (!replaceFile(temp, target)) {
+        *note = QStringLiteral("cannot rename the download to %1").arg(target);
+        QFile::remove(temp);
+        return false;
+    }
+    return true;
+}
+
+bool UpdateCheck::serverSteps(UpdateCheckResult &result)
+{
+    FtpClient::Options options;
+    options.serverUrl = m_server.url;
+    options.user = m_server.user;
+    options.password = m_server.password;
+    options.connectTimeoutMs = m_connectMs;
+    options.responseTimeoutS = m_responseS;
+    options.stallTimeoutS = m_stallS;
+    FtpClient ftp(options, m_stop);
+    QString &note = result.serverNote;
+
+    const auto infoSize = ftp.size(QLatin1String(kUpdateInfoName));
+    if (!infoSize) {
+        note = ftp.errorString();
+        return false;
+    }
+    result.serverReached = true;
+    if (*infoSize <= 0)
+        return true;
+
+    // The info file and its signature, checked before anything else is done.
+    const QString fetchedInfo = path(kFetchedInfoName);
+    const QString fetchedSignature = path(kFetchedSignatureName);
+    const auto dropFetched = [&] {
+        QFile::remove(fetchedInfo);
+        QFile::remove(fetchedSignature);
+    };
+    if (!download(ftp, QLatin1String(kUpdateInfoName), fetchedInfo, kMaxUpdateInfoSize, &note)
+        || !download(ftp, QLatin1String(kUpdateSignatureName), fetchedSignature, kEd25519SignatureSize, &note)) {
+        dropFetched();
+        return false;
+    }
+    const auto infoBytes = readSmallFile(fetchedInfo, kMaxUpdateInfoSize);
+    const auto signature = readSmallFile(fetchedSignature, kEd25519SignatureSize);
+    if (!infoBytes || !signature || !verifyEd25519(m_server.publicKey, *infoBytes, *signature)) {
+        note = QStringLiteral("the signature of %1 does not verify").arg(QLatin1String(kUpdateInfoName));
+        dropFetched();
+        return false;
+    }
+    const UpdateInfo info = parseUpdateInfo(*infoBytes);
+    if (!offersNewerVersion(info, m_own))
+        return true;
+    if (!isSafeInstallerName(info.installerName)) {
+        note = QStringLiteral("the installer name is not a plain file name");
+        return true;
+    }
+    if (info.installerSha256.isEmpty()) {
+        note = QStringLiteral("the info file gives no checksum of the installer");
+        return true;
+    }
+    const LocalUpdate local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
+    if (local.ready && local.info.installerName == info.installerName
+        && local.info.installerSha256 == info.installerSha256)
+        return true; // already downloaded
+
+    const auto installerSize = ftp.size(info.installerName);
+    if (!installerSize) {
+        note = ftp.errorString();
+        return false;
+    }
+    if (*installerSize <= 0)
+        return true;
+    if (*installerSize > kMaxInstallerSize) {
+        note = QStringLiteral("the installer is larger than %1 bytes").arg(kMaxInstallerSize);
+        return false;
+    }
+
+    if (m_downloading)
+        m_downloading();
+    emptyFolder(m_folder);
+    const QString installer = QDir(m_folder).filePath(info.installerName);
+    if (!download(ftp, info.installerName, installer, kMaxInstallerSize, &note))
+        return false;
+    if (sha256OfFile(installer) != info.installerSha256) {
+        note = QStringLiteral("the installer's checksum does not match the info file");
+        QFile::remove(installer);
+        return false;
+    }
+    // The info file goes last: it makes the installer count.
+    const QString temp = path(kDownloadName);
+    if (!writeFile(temp, *signature) || !replaceFile(temp, path(kUpdateSignatureName)) || !writeFile(temp, *infoBytes)
+        || !replaceFile(temp, path(kUpdateInfoName))) {
+        note = QStringLiteral("cannot write the info file");
+        return false;
+    }
+    result.downloaded = true;
+    return true;
+}
+
+} // namespace tamrix

@@ -1,0 +1,61 @@
+#include "update/updatethread.h"
+
+#include "service/settingsfile.h"
+#include "update/updatesignature.h"
+
+namespace tamrix {
+
+UpdateServer updateServerFromSettings(const Settings &settings)
+{
+    UpdateServer server;
+    server.url = settings.updateServer;
+    server.user = settings.updateUser;
+    server.password = settings.updatePassword;
+    server.publicKey = decodeUpdatePublicKey(settings.updateKey);
+    if (server.publicKey.isEmpty())
+        server.publicKey = builtInUpdatePublicKey();
+    return server;
+}
+
+UpdateThread::UpdateThread(UpdateServer server, QString folder, QObject *parent)
+    : QThread(parent), m_server(std::move(server)), m_folder(std::move(folder))
+{
+    qRegisterMetaType<tamrix::UpdateState>();
+    qRegisterMetaType<tamrix::UpdateCheckResult>();
+}
+
+UpdateThread::~UpdateThread()
+{
+    stop();
+}
+
+void UpdateThread::setTimeouts(int connectMs, int responseS, int stallS)
+{
+    m_connectMs = connectMs;
+    m_responseS = responseS;
+    m_stallS = stallS;
+}
+
+void UpdateThread::stop()
+{
+    m_stop = true;
+    wait();
+}
+
+void UpdateThread::run()
+{
+    while (!m_stop) {
+        UpdateCheck check(m_server, m_folder, &m_stop);
+        check.setTimeouts(m_connectMs, m_responseS, m_stallS);
+        check.setDownloadingIndicator([this] { emit stateChanged(UpdateState::Downloading); });
+        const UpdateCheckResult result = check.run();
+        if (m_stop)
+            break;
+        emit stateChanged(result.state);
+        emit passFinished(result);
+        for (int waited = 0; waited < m_intervalMs && !m_stop; waited += 100)
+            msleep(static_cast<unsigned long>(qMin(100, m_intervalMs - waited)));
+    }
+}
+
+} // namespace tamrix

@@ -1,0 +1,388 @@
+// The program update against a real FTP server on the loopback: the info
+// file and its version rule, the signed and hashed download into UPDATE, and
+// the state that the folder gives afterwards.
+#include "loopbackftp.h"
+#include "testutil.h"
+
+#include "update/updatecheck.h"
+#include "update/updateinfo.h"
+#include "update/updatesignature.h"
+#include "update/updatethread.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tamrix;
+
+namespace {
+
+const Ed25519KeyPair &releaseKey()
+{
+    static const Ed25519KeyPair key = *generateEd25519KeyPair();
+    return key;
+}
+
+QByteArray lines(std::initializer_list<const char *> l)
+{
+    QByteArray out;
+    for (const char *line : l)
+        out += QByteArray(line) + "\r\n";
+    return out;
+}
+
+// A server folder and an update folder in one scratch folder:
+//   <tmp>/server/Tamrix/...   served by the loopback FTP server
+//   <tmp>/home/UPDATE/        the update folder
+class UpdateFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_tmp.isValid());
+        QDir(m_tmp.path()).mkpath(QStringLiteral("server/Tamrix"));
+        QDir(m_tmp.path()).mkpath(QStringLiteral("home/UPDATE"));
+    }
+
+    QString serverRoot() const { return m_tmp.filePath(QStringLiteral("server")); }
+    QString serverFile(const QString &name) const { return m_tmp.filePath(QStringLiteral("server/Tamrix/") + name); }
+    QString home() const { return m_tmp.filePath(QStringLiteral("home")); }
+    QString folder() const { return m_tmp.filePath(QStringLiteral("home/UPDATE")); }
+
+    // Publishes `info` as INFO.UPD with a signature by the release key (or
+    // the given one), and the installer bytes under `name`.
+    void publish(const QByteArray &info, const QString &name = {}, const QByteArray &installer = {},
+                 const QByteArray &signature = {})
+    {
+        testutil::writeFile(serverFile(QStringLiteral("INFO.UPD")), info);
+        QString error;
+        testutil::writeFile(serverFile(QStringLiteral("INFO.UPD.sig")),
+                            signature.isEmpty() ? signEd25519(releaseKey().privateKeyPem, info, &error) : signature);
+        if (!name.isEmpty())
+            testutil::writeFile(serverFile(name), installer);
+    }
+    // An info file for the installer bytes, in the published form.
+    static QByteArray infoFor(const char *date, const char *time, const QString &name, const QByteArray &installer)
+    {
+        return QByteArray("1\r\n") + date + "\r\n" + time + "\r\n" + name.toLatin1() + "\r\n"
+               + sha256(installer).toHex() + "\r\n";
+    }
+
+    UpdateServer server(const QString &url) const
+    {
+        return UpdateServer{url, QStringLiteral("tamrix"), QString(), releaseKey().publicKey};
+    }
+
+    UpdateCheckResult check(const QString &url, const std::atomic<bool> *stop = nullptr)
+    {
+        UpdateCheck c(server(url), folder(), stop);
+        c.setTimeouts(1000, 3, 2);
+        return c.run();
+    }
+
+    QStringList folderEntries() const
+    {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name);
+    }
+
+    QTemporaryDir m_tmp;
+};
+
+} // namespace
+
+TEST(UpdateInfo, LinesAndNumbers)
+{
+    struct Case {
+        QByteArray bytes;
+        int lineCount;
+        bool enabled;
+        std::uint32_t date, time;
+        const char *name;
+        bool hash;
+    };
+    const QByteArray hex(64, 'a');
+    const Case cases[] = {
+        {"1\r\n20230601\r\n0930\r\nsetup.deb\r\n" + hex + "\r\n", 5, true, 20230601, 930, "setup.deb", true},
+        {"1\n20230601\n1200\nsetup.deb", 4, true, 20230601, 1200, "setup.deb", false}, // last line without LF
+        {"1\n20230601\n1200\n", 3, true, 20230601, 1200, "", false},
+        {"1 \n+20230601\n 12\nx\n" + hex.left(63) + "\n", 5, false, 0, 0, "x", false}, // digits only
+        {"1\n$1F\n12x\nx\n", 4, true, 0, 0, "x", false},
+        {"1\n2147483647\n2147483648\nx\n", 4, true, 2147483647u, 0, "x", false}, // beyond 32 bits signed: 0
+        {"", 0, false, 0, 0, "", false},
+        {"\n\n\n\n\n\n\n", 7, false, 0, 0, "", false},
+    };
+    for (const Case &c : cases) {
+        const UpdateInfo info = parseUpdateInfo(c.bytes);
+        SCOPED_TRACE(c.bytes.toStdString());
+        EXPECT_EQ(info.lineCount, c.lineCount);
+        EXPECT_EQ(info.enabled, c.enabled);
+        EXPECT_EQ(info.release.date, c.date);
+        EXPECT_EQ(info.release.time, c.time);
+        EXPECT_EQ(info.installerName, QLatin1String(c.name));
+        EXPECT_EQ(info.installerSha256.size(), c.hash ? 32 : 0);
+    }
+}
+
+TEST(UpdateInfo, InstallerNames)
+{
+    for (const char *good : {"tamrix_2.1.0_amd64.deb", "Setup-2023.exe", "a"})
+        EXPECT_TRUE(isSafeInstallerName(QLatin1String(good))) << good;
+    for (const char *bad : {"../x", "..", ".", "", "a/b", "a\\b", "C:x", "a b", "INFO.UPD", "info.upd", "~TODEL.TMP",
+                            "INFO.UPD.sig", "x\xc3\xa4"})
+        EXPECT_FALSE(isSafeInstallerName(QString::fromUtf8(bad))) << bad;
+    EXPECT_FALSE(isSafeInstallerName(QString(201, QLatin1Char('a'))));
+}
+
+TEST(UpdateSignature, SignedBytesOnly)
+{
+    const QByteArray info = lines({"1", "20230601", "1200", "x.deb"});
+    QString error;
+    const QByteArray signature = signEd25519(releaseKey().privateKeyPem, info, &error);
+    ASSERT_EQ(signature.size(), 64) << error.toStdString();
+    EXPECT_TRUE(verifyEd25519(releaseKey().publicKey, info, signature));
+    QByteArray changed = info;
+    changed[2] = '0';
+    EXPECT_FALSE(verifyEd25519(releaseKey().publicKey, changed, signature));
+    EXPECT_FALSE(verifyEd25519(generateEd25519KeyPair()->publicKey, info, signature));
+    EXPECT_FALSE(verifyEd25519(releaseKey().publicKey, info, signature.left(63)));
+    EXPECT_EQ(ed25519PublicKeyOf(releaseKey().privateKeyPem), releaseKey().publicKey);
+    EXPECT_TRUE(signEd25519("not a key", info, &error).isEmpty());
+    EXPECT_EQ(builtInUpdatePublicKey().size(), 32);
+}
+
+// The cases of the version rule and of the checks, each with an empty update
+// folder.
+TEST_F(UpdateFixture, ServerTable)
+{
+    const QByteArray installer = QByteArray("!<arch>\n") + QByteArray(5000, 'd');
+    const QString name = QStringLiteral("tamrix_2.1_amd64.deb");
+    const QByteArray hash = sha256(installer).toHex();
+    QByteArray otherKeySignature;
+    {
+        QString error;
+        otherKeySignature =
+            signEd25519(generateEd25519KeyPair()->privateKeyPem, infoFor("20230601", "1200", name, installer), &error);
+    }
+    struct Case {
+        const char *what;
+        QByteArray info;
+        QByteArray signature; // empty: the release key's
+        UpdateState state;
+    };
+    const Case cases[] = {
+        {"same release", infoFor("20230530", "1200", name, installer), {}, UpdateState::Idle},
+        {"one minute later", infoFor("20230530", "1201", name, installer), {}, UpdateState::Ready},
+        {"next day, time no number", infoFor("20230531", "x", name, installer), {}, UpdateState::Ready},
+        {"line 0 is 0", "0\r\n20230601\r\n1200\r\n" + name.toLatin1() + "\r\n" + hash + "\r\n", {}, UpdateState::Idle},
+        {"three lines", lines({"1", "20230601", "1200"}), {}, UpdateState::Idle},
+        {"no checksum line", lines({"1", "20230601", "1200", "tamrix_2.1_amd64.deb"}), {}, UpdateState::Idle},
+        {"signed by another key", infoFor("20230601", "1200", name, installer), otherKeySignature, UpdateState::Idle},
+        {"wrong checksum", infoFor("20230601", "1200", name, installer + "x"), {}, UpdateState::Idle},
+    };
+    LoopbackFtp ftp(serverRoot());
+    ASSERT_NE(ftp.port(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        publish(c.info, name, installer, c.signature);
+        const UpdateCheckResult r = check(ftp.url());
+        EXPECT_TRUE(r.serverReached) << r.serverNote.toStdString();
+        EXPECT_EQ(r.state, c.state) << r.local.reason.toStdString() << " / " << r.serverNote.toStdString();
+        if (c.state == UpdateState::Ready) {
+            EXPECT_TRUE(r.downloaded);
+            EXPECT_EQ(testutil::readFile(QDir(folder()).filePath(name)), installer);
+            EXPECT_EQ(testutil::readFile(QDir(folder()).filePath(QStringLiteral("INFO.UPD"))), c.info);
+            EXPECT_EQ(r.local.installerPath, QDir(folder()).filePath(name));
+        } else {
+            // Nothing of a refused release is kept: no installer, no info
+            // file, no download leftovers.
+            for (const QString &entry : folderEntries())
+                EXPECT_TRUE(entry == QLatin1String("~INFO.UPD") || entry == QLatin1String("~INFO.UPD.sig"))
+                    << entry.toStdString();
+            EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(name)));
+            EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("INFO.UPD"))));
+        }
+    }
+}
+
+TEST_F(UpdateFixture, ReadyStaysWithoutServerAndIsNotFetchedAgain)
+{
+    const QByteArray installer(3000, 'i');
+    const QString name = QStringLiteral("setup.deb");
+    publish(infoFor("20240101", "0800", name, installer), name, installer);
+    {
+        LoopbackFtp ftp(serverRoot());
+        ASSERT_NE(ftp.port(), 0);
+        ASSERT_EQ(check(ftp.url()).state, UpdateState::Ready);
+        // The same release again: nothing is downloaded.
+        const UpdateCheckResult again = check(ftp.url());
+        EXPECT_EQ(again.state, UpdateState::Ready);
+        EXPECT_FALSE(again.downloaded);
+    }
+    // The server is gone: the folder alone says ready.
+    const UpdateCheckResult offline =
+        check(QStringLiteral("ftp://127.0.0.1:%1/Tamrix").arg(closedLoopbackPort()));
+    EXPECT_FALSE(offline.serverReached);
+    EXPECT_EQ(offline.state, UpdateState::Ready);
+
+    // An installer changed after the check is no longer ready.
+    testutil::writeFile(QDir(folder()).filePath(name), installer + "!");
+    EXPECT_FALSE(evaluateLocalUpdate(folder(), releaseKey().publicKey).ready);
+}
+
+TEST_F(UpdateFixture, UnsafeInstallerNameWritesNothingOutside)
+{
+    const QByteArray installer(100, 'x');
+    testutil::writeFile(m_tmp.filePath(QStringLiteral("server/x")), installer);
+    publish(infoFor("20240101", "0800", QStringLiteral("../x"), installer));
+    LoopbackFtp ftp(serverRoot());
+    ASSERT_NE(ftp.port(), 0);
+    const UpdateCheckResult r = check(ftp.url());
+    EXPECT_EQ(r.state, UpdateState::Idle);
+    EXPECT_EQ(QDir(home()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("UPDATE")});
+    EXPECT_FALSE(QFile::exists(m_tmp.filePath(QStringLiteral("x"))));
+    for (const QString &entry : folderEntries())
+        EXPECT_TRUE(entry.startsWith(QLatin1Char('~'))) << entry.toStdString();
+}
+
+// Servers that cut the installer short or announce another size: never ready,
+// nothing kept.
+TEST_F(UpdateFixture, ShortOrMisannouncedDownloads)
+{
+    const QByteArray installer(20000, 'z');
+    const QString name = QStringLiteral("setup.deb");
+    publish(infoFor("20240101", "0800", name, installer), name, installer);
+    const QStringList misbehaviours[] = {
+        {QStringLiteral("--truncate"), QStringLiteral("1000")},
+        {QStringLiteral("--size-delta"), QStringLiteral("7")},
+        {QStringLiteral("--size-delta"), QStringLiteral("-7")},
+    };
+    for (const QStringList &options : misbehaviours) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        LoopbackFtp ftp(serverRoot(), options);
+        ASSERT_NE(ftp.port(), 0);
+        const UpdateCheckResult r = check(ftp.url());
+        EXPECT_EQ(r.state, UpdateState::Idle);
+        EXPECT_FALSE(r.serverNote.isEmpty());
+        EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(name)));
+        EXPECT_FALSE(QFile::exists(QDir(folder()).filePath(QStringLiteral("~TODEL.TMP"))));
+    }
+}
+
+// Only a real folder named UPDATE is emptied before a download.
+TEST_F(UpdateFixture, OnlyTheUpdateFolderIsEmptied)
+{
+    const QByteArray installer(100, 'x');
+    const QString name = QStringLiteral("setup.deb");
+    publish(infoFor("20240101", "0800", name, installer), name, installer);
+    LoopbackFtp ftp(serverRoot());
+    ASSERT_NE(ftp.port(), 0);
+
+    const QString data = m_tmp.filePath(QStringLiteral("home/DATA"));
+    QDir().mkpath(data);
+    testutil::writeFile(data + QStringLiteral("/keep.tmg"), "group");
+    const QString link = m_tmp.filePath(QStringLiteral("elsewhere/UPDATE"));
+    QDir().mkpath(m_tmp.filePath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QFile::link(data, link));
+    for (const QString &f : {data, link}) {
+        UpdateCheck c(server(ftp.url()), f, nullptr);
+        const UpdateCheckResult r = c.run();
+        EXPECT_EQ(r.state, UpdateState::Idle);
+        EXPECT_FALSE(r.serverReached);
+    }
+    EXPECT_EQ(QDir(data).entryList(QDir::Files), QStringList{QStringLiteral("keep.tmg")});
+}
+
+// A server that stalls: the check gives up on its own, and the thread ends
+// within a second or two when it is told to stop in the middle of it.
+TEST_F(UpdateFixture, StalledServers)
+{
+    const QByteArray installer(100, 'x');
+    const QString name = QStringLiteral("setup.deb");
+    publish(infoFor("20240101", "0800", name, installer), name, installer);
+    for (const QString &stall : {QStringLiteral("--stall-retr"), QStringLiteral("--stall-greeting")}) {
+        SCOPED_TRACE(stall.toStdString());
+        LoopbackFtp ftp(serverRoot(), {stall});
+        ASSERT_NE(ftp.port(), 0);
+        EXPECT_EQ(check(ftp.url()).state, UpdateState::Idle);
+
+        UpdateThread thread(server(ftp.url()), folder());
+        thread.setTimeouts(1000, 60, 60);
+        thread.start(QThread::LowPriority);
+        QThread::msleep(1500); // inside the stalled request
+        QElapsedTimer clock;
+        clock.start();
+        thread.stop();
+        EXPECT_TRUE(thread.isFinished());
+        EXPECT_LT(clock.elapsed(), 2000);
+    }
+}
+
+TEST_F(UpdateFixture, ThreadReportsTheState)
+{
+    const QByteArray installer(100, 'x');
+    const QString name = QStringLiteral("setup.deb");
+    publish(infoFor("20240101", "0800", name, installer), name, installer);
+    LoopbackFtp ftp(serverRoot());
+    ASSERT_NE(ftp.port(), 0);
+    UpdateThread thread(server(ftp.url()), folder());
+    QSignalSpy states(&thread, &UpdateThread::stateChanged);
+    QSignalSpy passes(&thread, &UpdateThread::passFinished);
+    thread.start();
+    ASSERT_TRUE(passes.wait(10000));
+    thread.stop();
+    ASSERT_EQ(states.size(), 2);
+    EXPECT_EQ(states.at(0).at(0).value<UpdateState>(), UpdateState::Downloading);
+    EXPECT_EQ(states.at(1).at(0).value<UpdateState>(), UpdateState::Ready);
+}
+
+// The release side and one check from a shell.
+TEST_F(UpdateFixture, PublishAndCheckFromTheCommandLine)
+{
+    const QString key = m_tmp.filePath(QStringLiteral("release.pem"));
+    testutil::writeFile(key, releaseKey().privateKeyPem);
+    const QString package = m_tmp.filePath(QStringLiteral("tamrix_2.1_amd64.deb"));
+    testutil::writeFile(package, QByteArray(4096, 'p'));
+    qputenv("TAMRIX_HOME", home().toLocal8Bit());
+
+    const auto published = testutil::runCtl({QStringLiteral("update"), QStringLiteral("publish"), package,
+                                             QStringLiteral("--key"), key, QStringLiteral("-o"),
+                                             m_tmp.filePath(QStringLiteral("server/Tamrix")), QStringLiteral("--date"),
+                                             QStringLiteral("20240102"), QStringLiteral("--time"), QStringLiteral("0705")});
+    ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
+    const QJsonObject p = QJsonDocument::fromJson(published.out).object();
+    EXPECT_EQ(p.value(QStringLiteral("publicKey")).toString().toLatin1(), releaseKey().publicKey.toBase64());
+    EXPECT_EQ(testutil::readFile(serverFile(QStringLiteral("INFO.UPD"))),
+              "1\r\n20240102\r\n0705\r\ntamrix_2.1_amd64.deb\r\n" + sha256(QByteArray(4096, 'p')).toHex() + "\r\n");
+
+    LoopbackFtp ftp(serverRoot());
+    ASSERT_NE(ftp.port(), 0);
+    const auto checked = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--server"),
+                                           ftp.url(), QStringLiteral("--key"),
+                                           QString::fromLatin1(releaseKey().publicKey.toBase64())});
+    ASSERT_EQ(checked.exitCode, 0) << checked.err.toStdString();
+    const QJsonObject c = QJsonDocument::fromJson(checked.out).object();
+    EXPECT_EQ(c.value(QStringLiteral("state")).toString(), QStringLiteral("ready")) << checked.out.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(QStringLiteral("tamrix_2.1_amd64.deb"))));
+
+    // With the built-in key the release key's signature does not verify.
+    const auto foreign = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check"),
+                                           QStringLiteral("--server"), ftp.url()});
+    EXPECT_EQ(QJsonDocument::fromJson(foreign.out).object().value(QStringLiteral("state")).toString(),
+              QStringLiteral("idle"));
+
+    const auto bad = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--folder"),
+                                       m_tmp.path()});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains("not a folder named UPDATE")) << bad.err.toStdString();
+    const auto usage = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--server"),
+                                         QStringLiteral("http://x/")});
+    EXPECT_EQ(usage.exitCode, 2);
+    qunsetenv("TAMRIX_HOME");
+}
