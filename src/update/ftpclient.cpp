@@ -96,6 +96,8 @@ void *FtpClient::newRequest(const QString &name)
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_options.stallTimeoutS));
     curl_easy_setopt(easy, CURLOPT_FTP_USE_EPSV, 1L); // passive: EPSV, else PASV
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    // A stopped request does not wait for a name lookup still running.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &abortOnFlag);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool> *>(m_abort));

@@ -9,6 +9,7 @@
 #include "lang/textregistry.h"
 #include "model/widgets/archivecommands.h"
 #include "link/widgets/printerlinkui.h"
+#include "update/widgets/updatecontrol.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -82,6 +83,8 @@ int main(int argc, char **argv)
     installEditFrame(mainWindow);
     // Group export and import, old print texts, object pictures.
     installArchiveCommands(mainWindow);
+    // The program update: its thread, state, question and installer.
+    UpdateControl *update = installUpdate(mainWindow);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);
@@ -107,5 +110,8 @@ int main(int argc, char **argv)
             });
         });
     }
-    return app.exec();
+    const int code = app.exec();
+    // The main window has closed: the installer the user agreed to starts now.
+    update->finish();
+    return code;
 }

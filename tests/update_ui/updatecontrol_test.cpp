@@ -1,0 +1,184 @@
+// The update in the main window: the state in the menu entry and the version
+// field, the question on the menu entry, on a click on the version field and
+// on closing, and the installer started after the window has closed.
+#include "../app_ui/mainwindow_fixture.h"
+
+#include "update/updatesignature.h"
+#include "update/widgets/updatecontrol.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tamrix;
+using namespace tamrix::testing_ui;
+
+namespace {
+
+const Ed25519KeyPair &releaseKey()
+{
+    static const Ed25519KeyPair key = *generateEd25519KeyPair();
+    return key;
+}
+
+class UpdateControlTest : public MainWindowTest {
+protected:
+    QString updateFolder() const { return base + QStringLiteral("/UPDATE"); }
+
+    // Puts a checked installer of a newer version into the update folder.
+    QString placeReadyInstaller()
+    {
+        const QByteArray installer(2048, 'i');
+        const QByteArray info = updateInfoBytes({20240101, 800}, QStringLiteral("tamrix_2.1_amd64.deb"), sha256(installer));
+        QString error;
+        testutil_write(updateFolder() + QStringLiteral("/INFO.UPD"), info);
+        testutil_write(updateFolder() + QStringLiteral("/INFO.UPD.sig"),
+                       signEd25519(releaseKey().privateKeyPem, info, &error));
+        const QString path = updateFolder() + QStringLiteral("/tamrix_2.1_amd64.deb");
+        testutil_write(path, installer);
+        return path;
+    }
+    static void testutil_write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // The window with the update, the server unreachable; the launcher is
+    // recorded.
+    UpdateControl &startWithUpdate()
+    {
+        MainWindow &w = start();
+        control = new UpdateControl(
+            w, UpdateServer{QStringLiteral("ftp://127.0.0.1:1/Tamrix"), {}, {}, releaseKey().publicKey}, updateFolder());
+        control->setInstallerLauncher([this](const QString &path) {
+            launched << path;
+            return true;
+        });
+        return *control;
+    }
+
+    // Runs the thread until its first pass has been shown.
+    void runOnePass()
+    {
+        QSignalSpy shown(control, &UpdateControl::stateShown);
+        control->start(600000);
+        ASSERT_TRUE(shown.wait(10000));
+    }
+
+    QAction *updateEntry() const { return window->action(QStringLiteral("PopupMenu_Service_Update")); }
+    int questions() const
+    {
+        return static_cast<int>(std::count_if(messages.begin(), messages.end(), [](const MessageRecord &m) {
+            return m.text == UpdateControl::questionText();
+        }));
+    }
+
+    UpdateControl *control = nullptr;
+    QStringList launched;
+};
+
+} // namespace
+
+TEST_F(UpdateControlTest, StateInMenuEntryAndVersionField)
+{
+    UpdateControl &u = startWithUpdate();
+    // The service frame's version field (the frame is another part's).
+    auto *version = new QLineEdit(window.get());
+    version->setObjectName(QStringLiteral("Edit_VersionTamrix20"));
+    u.setState(UpdateState::Idle);
+    EXPECT_FALSE(updateEntry()->isEnabled());
+    EXPECT_EQ(version->palette().color(QPalette::Base), QColor(192, 192, 192));
+
+    u.setState(UpdateState::Downloading);
+    EXPECT_FALSE(updateEntry()->isEnabled());
+    EXPECT_EQ(version->palette().color(QPalette::Base), QColor(255, 255, 0));
+
+    // A checked installer in the folder: the thread's pass says ready even
+    // without a server.
+    placeReadyInstaller();
+    runOnePass();
+    EXPECT_TRUE(u.isReady());
+    EXPECT_TRUE(updateEntry()->isEnabled());
+    EXPECT_EQ(version->palette().color(QPalette::Base), QColor(255, 0, 0));
+    EXPECT_EQ(questions(), 0); // nothing is asked until the user acts
+}
+
+TEST_F(UpdateControlTest, QuestionOnClosingAndInstallerAfterwards)
+{
+    struct Case {
+        const char *what;
+        MsgAnswer update;
+        bool tamper;
+        int launchedCount;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"No", MsgAnswer::No, false, 0, 0},
+        {"Yes", MsgAnswer::Yes, false, 1, 0},
+        {"Yes, installer changed after the check", MsgAnswer::Yes, true, 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        launched.clear();
+        messages.clear();
+        UpdateControl &u = startWithUpdate();
+        const QString installer = placeReadyInstaller();
+        runOnePass();
+        ASSERT_TRUE(u.isReady());
+        answers = {MsgAnswer::Yes /* close the unsaved new group */, c.update};
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(questions(), 1);
+        EXPECT_EQ(messages.back().icon, MsgIcon::Question);
+        EXPECT_EQ(messages.back().buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(launched.isEmpty()); // not before the window has closed
+        if (c.tamper)
+            testutil_write(installer, "changed");
+        const int beepsBefore = beepCount();
+        u.finish();
+        EXPECT_EQ(launched.size(), c.launchedCount);
+        if (c.launchedCount) {
+            EXPECT_EQ(launched.first(), installer);
+        }
+        EXPECT_EQ(beepCount() - beepsBefore, c.beeps);
+    }
+}
+
+TEST_F(UpdateControlTest, MenuEntryAndVersionFieldAsk)
+{
+    UpdateControl &u = startWithUpdate();
+    auto *version = new QLineEdit(window.get());
+    version->setObjectName(QStringLiteral("Edit_VersionTamrix20"));
+    window->show();
+    placeReadyInstaller();
+    runOnePass();
+
+    // No keeps the program running; the question comes again next time.
+    answers = {MsgAnswer::No};
+    updateEntry()->trigger();
+    EXPECT_EQ(questions(), 1);
+    EXPECT_TRUE(window->isVisible());
+    answers = {MsgAnswer::No};
+    QTest::mouseClick(version, Qt::LeftButton);
+    EXPECT_EQ(questions(), 2);
+    EXPECT_TRUE(window->isVisible());
+
+    // Yes closes the window (after its own question about the unsaved
+    // group), and closing asks no more.
+    answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+    updateEntry()->trigger();
+    EXPECT_EQ(questions(), 3);
+    EXPECT_TRUE(u.hasAgreed());
+    EXPECT_FALSE(window->isVisible());
+    u.finish();
+    EXPECT_EQ(launched.size(), 1);
+
+    // Without a ready installer a click on the field does nothing.
+    u.setState(UpdateState::Idle);
+    QTest::mouseClick(version, Qt::LeftButton);
+    EXPECT_EQ(questions(), 3);
+}
