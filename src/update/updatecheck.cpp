@@ -177,8 +177,10 @@ bool UpdateCheck::serverSteps(UpdateCheckResult &result)
         return false;
     }
     result.serverReached = true;
-    if (*infoSize <= 0)
+    if (*infoSize <= 0) {
+        note = QStringLiteral("the server has no %1").arg(QLatin1String(kUpdateInfoName));
         return true;
+    }
 
     // The info file and its signature, checked before anything else is done.
     const QString fetchedInfo = path(kFetchedInfoName);

@@ -40,7 +40,7 @@ class AnyUser(DummyAuthorizer):
         pass
 
     def get_home_dir(self, username):
-        return args.root
+        return os.path.abspath(args.root)
 
     def has_perm(self, username, perm, path=None):
         return perm in "elr"
