@@ -635,8 +635,11 @@ void EditFrame::clickPrintArea(QPoint pos)
     if (m_work->mode() != 3)
         return;
     const std::uint16_t kind = edit::kindForInsertChoice(insertChoice());
-    const edit::InsertResult r =
-        edit::insertObjectAt(m_work->text(), kind, pos.x(), pos.y(), tx(kKey + QStringLiteral("Output_TextObjekt")));
+    PrintObject *inserted = nullptr;
+    const edit::InsertResult r = edit::insertObjectAt(m_work->text(), kind, pos.x(), pos.y(),
+                                                      tx(kKey + QStringLiteral("Output_TextObjekt")), &inserted);
+    if (inserted && inserted->isGraphic() && inserted->picture.isNull() && m_newGraphicPicture)
+        inserted->setPicture(m_newGraphicPicture());
     if (r == edit::InsertResult::DateRefused) {
         showMessage(this, MsgIcon::Information, tx(kKey + QStringLiteral("Output_MaximalEinDatum")));
         return;

@@ -12,6 +12,7 @@
 #include "edit/editlogic.h"
 #include "edit/widgets/workingselection.h"
 
+#include <QImage>
 #include <QPoint>
 #include <QWidget>
 
@@ -61,6 +62,8 @@ public:
     // The editor shown when a graphic object is clicked on page "Bearbeiten";
     // `load` fills it from the selected object.
     void setGraphicEditor(QWidget *editor, std::function<void()> load);
+    // The picture a new graphic object gets (white, never 0 x 0).
+    void setNewGraphicPicture(std::function<QImage()> make) { m_newGraphicPicture = std::move(make); }
 
     // Starts editing a copy of the group's print frame.
     void beginEdit(PrintFrame *groupFrame);
@@ -174,6 +177,7 @@ private:
     ParameterEditor *m_paramEditor = nullptr;
     QWidget *m_graphicEditor = nullptr;
     std::function<void()> m_loadGraphicEditor;
+    std::function<QImage()> m_newGraphicPicture;
     QWidget *m_bottom = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

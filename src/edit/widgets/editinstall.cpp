@@ -2,7 +2,9 @@
 
 #include "app/widgets/mainwindow.h"
 #include "edit/widgets/editframe.h"
+#include "edit/widgets/graphiceditor.h"
 
+#include <QDir>
 #include <QToolButton>
 
 namespace tamrix {
@@ -13,6 +15,15 @@ EditFrame *installEditFrame(MainWindow &main)
     frame->setTempFolder(main.folder(Folder::Tmp));
     main.installWorkFrame(WorkFrameKind::Edit, frame, QString::fromLatin1(EditFrame::kTitleKey));
     MainWindow *m = &main;
+
+    // The graphic editor of the page "Bearbeiten" and its picture folders.
+    auto *graphicEditor = new GraphicEditorFrame(&frame->selection());
+    QStringList older;
+    for (const QString &folder : main.oldVersionFolders())
+        older << QDir(folder).filePath(QStringLiteral("BMP"));
+    graphicEditor->setFolders(main.folder(Folder::Bmp), older, main.folder(Folder::Tmp));
+    frame->setGraphicEditor(graphicEditor, [graphicEditor] { graphicEditor->load(); });
+    frame->setNewGraphicPicture([graphicEditor] { return graphicEditor->newObjectPicture(); });
 
     main.setCommandHandler(MainCommand::beginEdit, [m, frame] {
         PrintFrame *current = m->currentPrintFrame();
