@@ -102,18 +102,36 @@ QImage stretched(const QImage &source, int width, int height)
     const QImage src = source.format() == QImage::Format_Grayscale8 ? source : toTwoColours(source);
     if (width == src.width() && height == src.height())
         return src.copy();
-    QImage out(width, height, QImage::Format_Grayscale8);
     const qint64 sw = src.width();
     const qint64 sh = src.height();
-    std::vector<int> column(static_cast<size_t>(width));
-    for (int x = 0; x < width; ++x)
-        column[static_cast<size_t>(x)] = static_cast<int>(((2 * x + 1) * sw) / (2 * qint64(width)));
+    // Source span [first, last] of target index i of n along a side of s:
+    // one source pixel when enlarging, all pixels it covers when shrinking.
+    auto span = [](qint64 i, qint64 n, qint64 s) {
+        const int first = static_cast<int>(i * s / n);
+        const int last = std::max(first, static_cast<int>((i + 1) * s / n) - 1);
+        return std::pair{first, last};
+    };
+    QImage out(width, height, QImage::Format_Grayscale8);
+    std::vector<uchar> rowHasBlack(static_cast<size_t>(sw));
     for (int y = 0; y < height; ++y) {
-        const int sy = static_cast<int>(((2 * y + 1) * sh) / (2 * qint64(height)));
-        const uchar *s = src.constScanLine(sy);
+        // A target pixel is black when any source pixel it covers is black,
+        // so that thin black lines survive shrinking.
+        const auto [y0, y1] = span(y, height, sh);
+        std::fill(rowHasBlack.begin(), rowHasBlack.end(), uchar(0));
+        for (int sy = y0; sy <= y1; ++sy) {
+            const uchar *s = src.constScanLine(sy);
+            for (qint64 x = 0; x < sw; ++x)
+                if (s[x] == kBlackValue)
+                    rowHasBlack[static_cast<size_t>(x)] = 1;
+        }
         uchar *d = out.scanLine(y);
-        for (int x = 0; x < width; ++x)
-            d[x] = s[column[static_cast<size_t>(x)]];
+        for (int x = 0; x < width; ++x) {
+            const auto [x0, x1] = span(x, width, sw);
+            bool black = false;
+            for (int sx = x0; sx <= x1 && !black; ++sx)
+                black = rowHasBlack[static_cast<size_t>(sx)] != 0;
+            d[x] = black ? kBlackValue : kWhiteValue;
+        }
     }
     return out;
 }

@@ -31,8 +31,9 @@ QImage toBlackAndWhite(const QImage &image);
 // colour becomes black.
 QImage toTwoColours(const QImage &image);
 
-// `source` stretched to width x height by taking, for each target pixel,
-// the source pixel under its centre; black and white stay black and white.
+// `source` stretched to width x height, black and white only: enlarging
+// repeats source pixels; shrinking makes a target pixel black when any of the
+// source pixels it covers is black, so that thin black lines are kept.
 // Stretching to the source's own size gives the source back unchanged.
 QImage stretched(const QImage &source, int width, int height);
 

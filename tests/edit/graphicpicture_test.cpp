@@ -77,6 +77,19 @@ TEST(GraphicStretch, DownAndUpFromTheSourceGivesTheSourceBack)
     EXPECT_NE(stretched(small, 200, 100), source); // the detail is gone from the small copy
     EXPECT_EQ(stretched(source, 200, 100), source); // scaling starts from the source
 
+    // Shrinking keeps thin black lines: a one-dot frame stays a frame.
+    QImage framed = whitePicture(200, 100);
+    for (int x = 0; x < 200; ++x)
+        framed.scanLine(0)[x] = framed.scanLine(99)[x] = 0;
+    for (int y = 0; y < 100; ++y)
+        framed.scanLine(y)[0] = framed.scanLine(y)[199] = 0;
+    const QImage frame = stretched(framed, 80, 40);
+    for (int x = 0; x < 80; ++x)
+        EXPECT_TRUE(black(frame, x, 0) && black(frame, x, 39)) << x;
+    for (int y = 0; y < 40; ++y)
+        EXPECT_TRUE(black(frame, 0, y) && black(frame, 79, y)) << y;
+    EXPECT_FALSE(black(frame, 40, 20));
+
     // Enlarging repeats pixels.
     QImage two = whitePicture(2, 1);
     two.scanLine(0)[0] = 0;

@@ -95,12 +95,12 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     m_height->load(kStartSize);
     m_width->load(kStartSize);
 
-    bindText(label(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {320, 28, 52, 21}), "text",
+    bindText(label(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {306, 28, 52, 21}), "text",
              kKey + QStringLiteral("Label_GrafikWinkel->Caption"), QStringLiteral("Winkel:"));
     m_angle = new NumberEdit(m_pictureGroup);
     m_angle->setObjectName(QStringLiteral("Edit_GrafikWinkel"));
     m_angle->setRange(-179, 180);
-    m_angle->setGeometry(374, 28, 50, 21);
+    m_angle->setGeometry(358, 28, 50, 21);
     m_angle->setValue(0);
     m_angle->lineEdit()->setReadOnly(true);
     m_angle->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -111,7 +111,7 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
         for (QToolButton *b : m_angle->findChildren<QToolButton *>())
             b->setEnabled(false);
     }
-    bindText(label(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {412, 52, 40, 21}), "text",
+    bindText(label(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {414, 28, 40, 21}), "text",
              kKey + QStringLiteral("Label_GrafikWinkelEinheit->Caption"), QStringLiteral("Grad"));
 
     m_proportional = new QCheckBox(m_pictureGroup);
