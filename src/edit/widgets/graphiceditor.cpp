@@ -179,6 +179,7 @@ FileDialogRequest GraphicEditorFrame::pictureRequest() const
         {tx(kKey + QStringLiteral("AnsiString_FileDialog_OrtNetzwerkumgebung")), QString()},
     };
     r.shownTypes = graphic::readableExtensions();
+    r.showAllFiles = true; // every picture type at once; what cannot be read is refused on loading
     if (!m_tempFolder.isEmpty())
         r.workFolder = QDir(m_tempFolder).filePath(QStringLiteral("BMP"));
     return r;

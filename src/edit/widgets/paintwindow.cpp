@@ -258,7 +258,7 @@ void PaintCanvas::mousePressEvent(QMouseEvent *event)
 
 void PaintCanvas::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton | Qt::MiddleButton)) || !m_model.isPressed())
+    if (!(event->buttons() & (Qt::LeftButton | Qt::RightButton)) || !m_model.isPressed())
         return;
     m_model.move(toPicture(event->position().toPoint()));
     update();
