@@ -130,11 +130,11 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
                                     std::pair{"AnsiString_FileDialog_OrtNetzwerkumgebung", "Netzwerkumgebung"}})
         reg.define(kKey + QLatin1String(key), QString::fromUtf8(text));
 
-    connect(m_openButton, &QToolButton::clicked, this, &GraphicEditorFrame::SpeedButton_LadenClick);
-    connect(m_paintButton, &QToolButton::clicked, this, &GraphicEditorFrame::SpeedButton_PaintClick);
-    connect(m_height, &LiveNumberEdit::accepted, this, &GraphicEditorFrame::Edit_HoeheChange);
-    connect(m_width, &LiveNumberEdit::accepted, this, &GraphicEditorFrame::Edit_BreiteChange);
-    connect(m_proportional, &QCheckBox::clicked, this, &GraphicEditorFrame::CheckBox_ProportionalClick);
+    connect(m_openButton, &QToolButton::clicked, this, &GraphicEditorFrame::openPictureFile);
+    connect(m_paintButton, &QToolButton::clicked, this, &GraphicEditorFrame::editInPaintEditor);
+    connect(m_height, &LiveNumberEdit::accepted, this, &GraphicEditorFrame::applyHeight);
+    connect(m_width, &LiveNumberEdit::accepted, this, &GraphicEditorFrame::applyWidth);
+    connect(m_proportional, &QCheckBox::clicked, this, &GraphicEditorFrame::applyProportional);
     hide();
 }
 
@@ -204,7 +204,7 @@ void GraphicEditorFrame::load()
     const int h = o->picture.isNull() ? o->height : o->picture.height();
     showSize(w, h);
     m_proportional->setChecked(true);
-    CheckBox_ProportionalClick();
+    applyProportional();
     show();
     setEnabled(true);
     raise();
@@ -246,12 +246,12 @@ void GraphicEditorFrame::takeNewSource(const QImage &picture)
     m_active = true;
     giveObject(m_scaled);
     m_proportional->setChecked(true);
-    CheckBox_ProportionalClick();
+    applyProportional();
 }
 
 // --- handlers ------------------------------------------------------------------------------
 
-void GraphicEditorFrame::SpeedButton_LadenClick()
+void GraphicEditorFrame::openPictureFile()
 {
     const FileDialogRequest request = pictureRequest();
     const FileDialogAnswer answer = m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, this);
@@ -272,12 +272,12 @@ bool GraphicEditorFrame::loadPictureFile(const QString &path)
     return true;
 }
 
-void GraphicEditorFrame::CheckBox_ProportionalClick()
+void GraphicEditorFrame::applyProportional()
 {
     m_ratio = graphic::proportionRatio(m_proportional->isChecked(), m_width->position(), m_height->position());
 }
 
-void GraphicEditorFrame::Edit_HoeheChange(int height)
+void GraphicEditorFrame::applyHeight(int height)
 {
     if (!m_active)
         return;
@@ -289,7 +289,7 @@ void GraphicEditorFrame::Edit_HoeheChange(int height)
     giveObject(m_scaled);
 }
 
-void GraphicEditorFrame::Edit_BreiteChange(int width)
+void GraphicEditorFrame::applyWidth(int width)
 {
     if (!m_active)
         return;
@@ -301,7 +301,7 @@ void GraphicEditorFrame::Edit_BreiteChange(int width)
     giveObject(m_scaled);
 }
 
-void GraphicEditorFrame::SpeedButton_PaintClick()
+void GraphicEditorFrame::editInPaintEditor()
 {
     if (!m_sel->selected())
         return;

@@ -54,15 +54,15 @@ public:
     QImage newObjectPicture() const;
 
     // --- handlers -------------------------------------------------------------------
-    void SpeedButton_LadenClick();
+    void openPictureFile();
     // Loads a picture file into the selected object; a file that cannot be
     // read keeps the object's picture and gives the error beep. True when
     // loaded.
     bool loadPictureFile(const QString &path);
-    void Edit_HoeheChange(int height);
-    void Edit_BreiteChange(int width);
-    void CheckBox_ProportionalClick();
-    void SpeedButton_PaintClick();
+    void applyHeight(int height);
+    void applyWidth(int width);
+    void applyProportional();
+    void editInPaintEditor();
 
     // --- state ----------------------------------------------------------------------
     const QImage &sourcePicture() const { return m_source; }
