@@ -9,7 +9,7 @@
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/paintwindow.h"
 #include "model/datetext.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/widgets/printelement.h"
 #include "model/widgets/printframe.h"
 
@@ -60,15 +60,15 @@ protected:
         frame.setGraphicEditor(editor, [this] { editor->load(); });
         frame.setNewGraphicPicture([this] { return editor->newObjectPicture(); });
         frame.setTempFolder(dir.path());
-        frame.BeginEdit(&group);
+        frame.beginEdit(&group);
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
         // A graphic object inserted on page "Einfügen".
-        frame.setPage(edit::kPageEinfuegen);
+        frame.setPage(edit::kPageInsert);
         frame.setInsertChoice(2);
         QTest::mouseClick(frame.workingFrame()->printArea(), Qt::LeftButton, {}, QPoint(20, 0));
         ASSERT_EQ(work().objectCount(), 1);
-        frame.setPage(edit::kPageBearbeiten);
+        frame.setPage(edit::kPageEdit);
     }
     PrintText &work() { return frame.workingFrame()->text(); }
     PrintObject *object() { return work().object(0); }
@@ -99,8 +99,8 @@ protected:
 
     ScopedToday today{QDate(2024, 3, 5)};
     QTemporaryDir dir;
-    TPrintFrame group{1, nullptr};
-    TFrame_Bearbeiten frame;
+    PrintFrame group{1, nullptr};
+    EditFrame frame;
     PaintWindow paint;
     GraphicEditorFrame *editor = nullptr;
     QString chosen;
@@ -122,7 +122,7 @@ TEST_F(GraphicEditorTest, NewObjectIsWhiteAtTheEditsSizeAndOpensTheEditor)
     EXPECT_DOUBLE_EQ(editor->ratio(), 1.0);
     EXPECT_EQ(editor->paintButton()->text(), QStringLiteral("Bearbeiten"));
     // Another page hides the editor and switches its handlers off.
-    frame.setPage(edit::kPageEinfuegen);
+    frame.setPage(edit::kPageInsert);
     EXPECT_FALSE(editor->handlersActive());
 }
 

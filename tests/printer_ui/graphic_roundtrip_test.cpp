@@ -36,9 +36,9 @@ bool dark(const QImage &image, int x, int y)
 TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
 {
     addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'Stop']")));
-    TFrame_Bearbeiten *frame = installEditFrame(w);
+    EditFrame *frame = installEditFrame(w);
     const QString shots = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
 
     // A picture file: a frame and a diagonal on 200 x 100.
@@ -59,9 +59,9 @@ TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
     w.setFileDialog([groupFile](const FileDialogRequest &) { return FileDialogAnswer{true, groupFile}; });
 
     // Insert a graphic object on page "Einfügen".
-    w.DrucktextBearbeitenClick();
+    w.editPrintText();
     ASSERT_TRUE(frame->isVisible());
-    frame->pageButton(edit::kPageEinfuegen)->click();
+    frame->pageButton(edit::kPageInsert)->click();
     frame->setInsertChoice(2);
     QTest::mouseClick(frame->workingFrame()->printArea(), Qt::LeftButton, {}, QPoint(30, 2));
     PrintText &work = frame->workingFrame()->text();
@@ -70,7 +70,7 @@ TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
     EXPECT_FALSE(o->picture.isNull());
 
     // Open it on page "Bearbeiten", load the file, scale to 80 x 40.
-    frame->pageButton(edit::kPageBearbeiten)->click();
+    frame->pageButton(edit::kPageEdit)->click();
     QTest::mouseClick(frame->elementOf(o), Qt::LeftButton, {}, QPoint(1, 1));
     auto *editor = frame->findChild<GraphicEditorFrame *>();
     ASSERT_TRUE(editor && editor->isVisible());
@@ -120,12 +120,12 @@ TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
     ASSERT_TRUE(w.isGroupView());
 
     // Save, open the group again, send it and read it back.
-    w.DrucktextgruppeSpeichernSpeichernUnterClick();
+    w.saveGroupAs();
     ASSERT_TRUE(QFileInfo::exists(groupFile));
     onMessage = [](const MessageRecord &m) { return m.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok; };
-    w.DrucktextgruppeLadenNeuClick();
+    w.newGroup();
     ASSERT_EQ(w.printFrame(1)->text().objectCount(), 0);
-    w.DrucktextgruppeLadenLadenClick();
+    w.openGroup();
     ASSERT_EQ(w.printFrame(1)->text().objectCount(), 1);
     EXPECT_EQ(graphic::toTwoColours(w.printFrame(1)->text().object(0)->picture), drawn);
 

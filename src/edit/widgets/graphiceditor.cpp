@@ -254,7 +254,7 @@ void GraphicEditorFrame::takeNewSource(const QImage &picture)
 void GraphicEditorFrame::openPictureFile()
 {
     const FileDialogRequest request = pictureRequest();
-    const FileDialogAnswer answer = m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, this);
+    const FileDialogAnswer answer = m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
     if (!answer.ok || answer.path.isEmpty())
         return;
     loadPictureFile(answer.path);
