@@ -1,0 +1,146 @@
+// The preview verb: a print text's whole print run as the preview window
+// shows it (lead, copies, gaps, trail, orientation), with a resolution mask.
+#include "command.h"
+
+#include "model/datetext.h"
+#include "model/printtextfile.h"
+#include "preview/previewstrip.h"
+#include "preview/previewview.h"
+#include "preview/printhead.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QImage>
+#include <QSaveFile>
+#include <optional>
+
+namespace tamrixctl {
+namespace {
+
+using namespace tamrix;
+
+constexpr int kExitCannotRead = 3;
+constexpr int kExitVersion = 4;
+constexpr int kExitMalformed = 5;
+constexpr int kExitChecksum = 6;
+constexpr int kExitTooLarge = 7;
+
+constexpr int kMaxScale = 16;
+// A picture of more pixels is refused (about 1 GB as RGB32).
+constexpr qint64 kMaxPixels = qint64(1) << 28;
+
+int intOption(Args &args, const QString &name, int min, int max, int fallback)
+{
+    const std::optional<QString> value = args.option(name);
+    if (!value)
+        return fallback;
+    bool ok = false;
+    const int n = value->toInt(&ok);
+    if (!ok || n < min || n > max)
+        throw UsageError{QStringLiteral("%1 needs a whole number %2 ... %3, not %4").arg(name).arg(min).arg(max).arg(*value)};
+    return n;
+}
+
+int exitCodeFor(const LayFileError &e)
+{
+    switch (e.kind()) {
+    case LayFileError::Kind::CannotRead: return kExitCannotRead;
+    case LayFileError::Kind::UnsupportedVersion: return kExitVersion;
+    case LayFileError::Kind::Malformed: return kExitMalformed;
+    case LayFileError::Kind::ChecksumMismatch: return kExitChecksum;
+    case LayFileError::Kind::CannotWrite: break;
+    }
+    return kExitFailure;
+}
+
+int runPreview(Context &ctx)
+{
+    Args args(ctx.args);
+    const std::optional<QString> png = args.option(QStringLiteral("--png"));
+    const int resolution = intOption(args, QStringLiteral("--resolution"), 0, preview::kResolutionCount - 1, 0);
+    const int scale = intOption(args, QStringLiteral("--scale"), 1, kMaxScale, 1);
+    const std::optional<QString> dateText = args.option(QStringLiteral("--date"));
+    const QStringList positional = args.positional();
+    if (positional.size() != 1)
+        throw UsageError{positional.isEmpty() ? QStringLiteral("FILE.tmx missing") : QStringLiteral("one FILE.tmx expected")};
+    if (!png)
+        throw UsageError{QStringLiteral("--png OUT.png missing")};
+    std::optional<ScopedToday> fixed;
+    if (dateText) {
+        const QDate date = QDate::fromString(*dateText, Qt::ISODate);
+        if (!date.isValid())
+            throw UsageError{QStringLiteral("--date needs a date YYYY-MM-DD, not %1").arg(*dateText)};
+        fixed.emplace(date);
+    }
+
+    const QString path = positional.first();
+    PrintText text;
+    try {
+        if (!loadPrintText(text, path))
+            throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
+    } catch (const LayFileError &e) {
+        err(e.reason() + QLatin1Char('\n'));
+        return exitCodeFor(e);
+    }
+
+    const preview::PreviewStrip strip(text);
+    const preview::ShownSize shown{strip.width() * scale, strip.height() * scale};
+    if (qint64(shown.width) * shown.height > kMaxPixels) {
+        err(QStringLiteral("%1: the strip of %2 x %3 dots at scale %4 is too large for one picture; choose a smaller scale\n")
+                .arg(path).arg(strip.width()).arg(strip.height()).arg(scale));
+        return kExitTooLarge;
+    }
+    preview::PreviewLayers layers;
+    layers.strip = &strip;
+    layers.maskEntry = resolution;
+    const QImage image = preview::renderShown(layers, shown, QRect(0, 0, shown.width, shown.height));
+
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) {
+            err(QStringLiteral("cannot encode the picture\n"));
+            return kExitFailure;
+        }
+    }
+    QSaveFile file(*png);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        err(QStringLiteral("cannot write %1: %2\n").arg(*png, file.errorString()));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const CommandRegistration previewReg{Command{
+    QStringLiteral("preview"),
+    QStringLiteral("preview FILE.tmx --png OUT.png [--resolution 0-6] [--scale N] [--date YYYY-MM-DD]"),
+    QStringLiteral(
+        "Draws a print text's whole print run as the preview window shows it at\n"
+        "1:1: the lead (lime), each copy of the print length (white, turned by 180\n"
+        "degrees for orientation 1) with a gap (fuchsia) between two copies, and\n"
+        "the trail (aqua); 50 dots high, 12 dots per mm. Parameters outside the\n"
+        "editor's ranges are clamped first.\n\n"
+        "  --png OUT.png       the picture to write (replaced)\n"
+        "  --resolution E      the print head's resolution; the dots it does not\n"
+        "                      print are white:\n"
+        "                        0 300x300 DPI (R1+R2)   1 300x150 DPI (R1)\n"
+        "                        2 300x150 DPI (R2)      3 150x300 DPI (R1+R2)\n"
+        "                        4 150x150 DPI (R1)      5 150x150 DPI (R2)\n"
+        "                        6 0 DPI\n"
+        "                      (R1 prints the even dot rows, R2 the odd ones)\n"
+        "  --scale N           N x N pixels per dot, 1 ... 16 (default 1)\n"
+        "  --date YYYY-MM-DD   the day taken as today for date texts\n\n"
+        "Exit codes:\n"
+        "  0  written\n"
+        "  1  cannot write the picture\n"
+        "  2  usage error\n"
+        "  3  cannot read the print-text file\n"
+        "  4  print-text file of a newer version\n"
+        "  5  malformed print-text file\n"
+        "  6  print-text file with a wrong checksum\n"
+        "  7  the picture would be too large at this scale"),
+    runPreview}};
+
+} // namespace
+} // namespace tamrixctl
