@@ -10,6 +10,7 @@
 #include "model/widgets/archivecommands.h"
 #include "link/widgets/printerlinkui.h"
 #include "update/widgets/updatecontrol.h"
+#include "preview/widgets/previewinstall.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -85,6 +86,8 @@ int main(int argc, char **argv)
     installArchiveCommands(mainWindow);
     // The program update: its thread, state, question and installer.
     UpdateControl *update = installUpdate(mainWindow);
+    // The preview window behind the preview button.
+    installPreviewWindow(mainWindow);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);
