@@ -7,6 +7,8 @@
 #include "update/widgets/updatecontrol.h"
 
 #include <QAction>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,4 +183,38 @@ TEST_F(UpdateControlTest, MenuEntryAndVersionFieldAsk)
     u.setState(UpdateState::Idle);
     QTest::mouseClick(version, Qt::LeftButton);
     EXPECT_EQ(questions(), 3);
+}
+
+// A Debian package goes to "pkexec apt-get install" as one argument of a
+// list: a path with blanks and shell characters reaches it unchanged.
+TEST(UpdateInstaller, DebianPackageToPkexecAsArguments)
+{
+    QTemporaryDir tmp;
+    const QString bin = tmp.filePath(QStringLiteral("bin"));
+    QDir().mkpath(bin);
+    const QString record = tmp.filePath(QStringLiteral("args"));
+    for (const char *tool : {"pkexec", "apt-get"}) {
+        const QString path = bin + QLatin1Char('/') + QLatin1String(tool);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '") + record.toUtf8() + "'\n");
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ':' + oldPath);
+    const QString package = tmp.filePath(QStringLiteral("a b;$(touch x)/tamrix_2.1_amd64.deb"));
+    const bool started = UpdateControl::launchInstaller(package);
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(started);
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(record) && clock.elapsed() < 5000)
+        QThread::msleep(20);
+    QThread::msleep(100);
+    QFile f(record);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+              (QStringList{bin + QStringLiteral("/apt-get"), QStringLiteral("install"), QStringLiteral("-y"), package}));
+    EXPECT_FALSE(QFile::exists(QDir::root().filePath(QStringLiteral("x"))));
 }
