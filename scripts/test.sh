@@ -1,37 +1,62 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds everything with warnings as errors and runs
-# every test: the unit and integration tests (CTest) and the fuzz targets.
+# Installs what is needed and runs every check:
+#  1. a gcc build of everything with warnings as errors;
+#  2. a clang build with AddressSanitizer and UndefinedBehaviorSanitizer of
+#     the tests and the fuzz targets; the whole CTest suite runs in it, and
+#     any sanitizer report fails the run;
+#  3. every fuzz target for its share of the fuzz time (TAMRIX_FUZZ_TOTAL,
+#     300 s by default, at least TAMRIX_FUZZ_MIN seconds per target).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages
 
 BUILD=${TAMRIX_BUILD_DIR:-$ROOT/build-test}
-FUZZ_BUILD=${TAMRIX_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
-FUZZ_SECONDS=${TAMRIX_FUZZ_SECONDS:-60}
+SAN_BUILD=${TAMRIX_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
+FUZZ_TOTAL=${TAMRIX_FUZZ_TOTAL:-300}
+FUZZ_MIN=${TAMRIX_FUZZ_MIN:-10}
+started=$SECONDS
+phase() { echo "== $1 (at $((SECONDS - started)) s)"; }
 
-build_tree "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIX_WERROR=ON
-
-# Fuzz targets: clang, libFuzzer and AddressSanitizer.
-build_target "$FUZZ_BUILD" fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DTAMRIX_FUZZ=ON -DTAMRIX_ASAN=ON -DTAMRIX_TESTS=OFF -DTAMRIX_BENCH=OFF
-
-(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")
+phase "gcc build, warnings as errors"
+build_tree "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIX_WERROR=ON -DTAMRIX_TESTS=ON
 xvfb-run -a env QT_QPA_PLATFORM=xcb "$BUILD/tests/test_render" --gtest_brief=1  # same dots under X as offscreen
 
-# Each fuzz target runs for FUZZ_SECONDS on a seed corpus that its
-# own start-up writes when TAMRIX_MAKE_CORPUS names a folder.
+phase "clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
+build_tree "$SAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DTAMRIX_FUZZ=ON -DTAMRIX_ASAN=ON -DTAMRIX_UBSAN=ON -DTAMRIX_TESTS=ON -DTAMRIX_BENCH=OFF
+
+# A sanitizer report ends the program with an error; leaks inside the
+# system's own libraries (fontconfig, X, Qt's plugin loader) are listed in
+# scripts/lsan.supp and nowhere else.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_suppressions=0}
+
+phase "test suite under the sanitizers"
+(cd "$SAN_BUILD" && ctest --output-on-failure -j "$(nproc)")
+
+# Each fuzz target writes its own seed corpus when TAMRIX_MAKE_CORPUS names a
+# folder, then runs for its share of the fuzz time.
 export QT_QPA_PLATFORM=offscreen
 shopt -s nullglob
-for fuzzer in "$FUZZ_BUILD"/fuzz/fuzz_*; do
-  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+fuzzers=()
+for fuzzer in "$SAN_BUILD"/fuzz/fuzz_*; do
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] && fuzzers+=("$fuzzer")
+done
+seconds=$FUZZ_MIN
+if [ ${#fuzzers[@]} -gt 0 ] && [ $((FUZZ_TOTAL / ${#fuzzers[@]})) -gt "$FUZZ_MIN" ]; then
+  seconds=$((FUZZ_TOTAL / ${#fuzzers[@]}))
+fi
+phase "${#fuzzers[@]} fuzz targets, ${seconds} s each"
+for fuzzer in "${fuzzers[@]}"; do
   name=$(basename "$fuzzer")
-  corpus="$FUZZ_BUILD/corpus/$name"
+  corpus="$SAN_BUILD/corpus/$name"
   rm -rf "$corpus"; mkdir -p "$corpus"
   TAMRIX_MAKE_CORPUS="$corpus" "$fuzzer" -runs=0 >/dev/null 2>&1 || true
-  echo "== $name for ${FUZZ_SECONDS}s"
-  "$fuzzer" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" 2>"$FUZZ_BUILD/$name.log" \
-    || { tail -n 60 "$FUZZ_BUILD/$name.log"; echo "$name found a fault"; exit 1; }
-  grep -E 'stat::number_of_executed_units' "$FUZZ_BUILD/$name.log" || true
+  echo "== $name for ${seconds}s"
+  "$fuzzer" -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>"$SAN_BUILD/$name.log" \
+    || { tail -n 60 "$SAN_BUILD/$name.log"; echo "$name found a fault"; exit 1; }
+  grep -E 'stat::number_of_executed_units' "$SAN_BUILD/$name.log" || true
 done
-echo "all tests passed"
+phase "all tests passed"
