@@ -1,6 +1,7 @@
 // Verbs that move print texts between files and the printer's slots:
 // send (download) and fetch (upload).
 #include "command.h"
+#include "journalsession.h"
 
 #include "link/printercommands.h"
 #include "link/printersearch.h"
@@ -8,6 +9,7 @@
 #include "link/printtransferlink.h"
 #include "link/printtransferrender.h"
 #include "link/seriallink.h"
+#include "link/slotverifier.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 
@@ -29,6 +31,7 @@ constexpr int kExitChangeModeUnsupported = 5;
 constexpr int kExitDateUpdate = 6;
 constexpr int kExitNoPrinter = 7;
 constexpr int kExitFile = 8;
+constexpr int kExitVerify = 9;
 
 constexpr int kTickMs = 10; // pause after a tick that waits, as the printer frame's timers
 
@@ -43,7 +46,9 @@ const QString kTransferCodes = QStringLiteral(
     "  5  send: the printer does not support the date change mode\n"
     "  6  the printer is busy updating its date (state 2); nothing was done\n"
     "  7  no printer found, or the port cannot be opened\n"
-    "  8  a file cannot be read or written\n");
+    "  8  a file cannot be read or written\n"
+    "  9  send --verify: a slot read back differs from what was sent, or\n"
+    "     could not be read back\n");
 
 const QString kDateUpdateMessage = QString::fromUtf8(
     "Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\nBitte warten Sie, bis dies beendet ist.");
@@ -207,6 +212,7 @@ int runSend(Context &ctx)
     Args args(ctx.args);
     const auto slotText = args.option(QStringLiteral("--slot"));
     const int retries = parseRetries(args);
+    const bool verify = args.flag(QStringLiteral("--verify"));
     const QStringList pos = args.positional();
     if (pos.size() != 1)
         throw UsageError{QStringLiteral("one file expected")};
@@ -240,14 +246,29 @@ int runSend(Context &ctx)
     if (const int rc = guard(commands))
         return rc;
 
+    QList<int> slotNumbers;
+    QList<JournalText> journalTexts;
+    for (int n = group ? 1 : slot; n <= (group ? 8 : slot); ++n) {
+        slotNumbers << n;
+        const PrintText &text = texts.text(group ? n : 1);
+        journalTexts << JournalText{n, QFileInfo(group ? groupTextPath(path, n) : path).fileName(),
+                                    printTextChecksum(text)};
+    }
+    JournalSession journal(QStringLiteral("send"), slotNumbers, verify);
+    journal.setTexts(journalTexts);
+    journal.begin(commands);
+
     CommandTransferPrinter printer(commands);
     Progress progress;
     int result = kDownloadFailed;
+    std::vector<std::pair<int, SlotImage>> images;
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0)
             err(QStringLiteral("%1 Neuer Versuch (%2/%3).\n").arg(downloadMessage(result)).arg(attempt).arg(retries));
         if (group) {
             GroupDownload download(printer, defaultTransferRenderer());
+            images.clear();
+            download.onTextDone = [&](int number) { images.emplace_back(number, download.machine().image()); };
             download.start(texts);
             result = drive(download, progress, kDownloadProgressEnd, [&] {
                 return QStringLiteral("Drucktext %1/8").arg(download.number());
@@ -257,15 +278,33 @@ int runSend(Context &ctx)
             download.start(texts.text(1), slot);
             result = drive(download, progress, kDownloadProgressEnd,
                            [&] { return QStringLiteral("Drucktext %1").arg(slot); });
+            images = {{slot, download.image()}};
         }
         if (!retryable(result))
             break;
     }
-    if (result == kDownloadDone)
-        out(downloadMessage(result) + QLatin1Char('\n'));
-    else
+    if (result != kDownloadDone) {
         err(downloadMessage(result) + QLatin1Char('\n'));
-    return exitCodeForDownload(result);
+        journal.finish(downloadJournalResult(result), downloadMessage(result));
+        return exitCodeForDownload(result);
+    }
+    if (verify) {
+        // Every slot written is read back and compared with what was sent.
+        SlotVerifier verifier(printer);
+        verifier.start(images);
+        const int checked = drive(verifier, progress, verifier.maximum(),
+                                  [&] { return QStringLiteral("Prüfung Drucktext %1").arg(verifier.slot()); });
+        if (checked != kVerifyDone) {
+            err(verifier.message() + QLatin1Char('\n'));
+            journal.finish(QString::fromLatin1(checked == kVerifyMismatch ? kJournalMismatch : kJournalFailed),
+                           verifier.message());
+            return kExitVerify;
+        }
+    }
+    const QString message = downloadMessage(result) + (verify ? QStringLiteral(" (geprüft)") : QString());
+    out(message + QLatin1Char('\n'));
+    journal.finish(downloadJournalResult(result), message, verify);
+    return kExitOk;
 }
 
 // --- fetch -------------------------------------------------------------------
@@ -290,6 +329,12 @@ int runFetch(Context &ctx)
         return rc;
     if (const int rc = guard(commands))
         return rc;
+
+    QList<int> slotNumbers;
+    for (int n = group ? 1 : slot; n <= (group ? 8 : slot); ++n)
+        slotNumbers << n;
+    JournalSession journal(QStringLiteral("fetch"), slotNumbers, false);
+    journal.begin(commands);
 
     CommandTransferPrinter printer(commands);
     Progress progress;
@@ -322,6 +367,7 @@ int runFetch(Context &ctx)
     }
     if (result != kUploadDone && result != kUploadDateWarning) {
         err(uploadMessage(result) + QLatin1Char('\n'));
+        journal.finish(uploadJournalResult(result), uploadMessage(result));
         return kExitFailure;
     }
 
@@ -332,8 +378,17 @@ int runFetch(Context &ctx)
             savePrintText(texts.text(1), *output);
         }
     } catch (const LayFileError &e) {
+        journal.finish(QString::fromLatin1(kJournalFailed), e.reason());
         return fileError(*output, e);
     }
+    QList<JournalText> journalTexts;
+    for (int n : slotNumbers) {
+        const PrintText &text = texts.text(group ? n : 1);
+        journalTexts << JournalText{n, QFileInfo(group ? groupTextPath(*output, n) : *output).fileName(),
+                                    printTextChecksum(text)};
+    }
+    journal.setTexts(journalTexts);
+    journal.finish(uploadJournalResult(result), uploadMessage(result));
     out(uploadMessage(result) + QLatin1Char('\n'));
     if (result == kUploadDateWarning) {
         err(QString::fromUtf8(kDateDiffersMessage) + QLatin1Char('\n'));
@@ -344,14 +399,17 @@ int runFetch(Context &ctx)
 
 const CommandRegistration sendReg{Command{
     QStringLiteral("send"),
-    QStringLiteral("send FILE.tmx --slot N [--retry N]\nsend GROUP.tmg [--retry N]"),
+    QStringLiteral("send FILE.tmx --slot N [--retry N] [--verify]\nsend GROUP.tmg [--retry N] [--verify]"),
     QStringLiteral("Sends a print text into slot N (1 ... 8) of the printer, or a whole group into\n"
                    "slots 1 ... 8. Parts that the printer already holds unchanged are not written\n"
                    "again. The printer is put into state 'PC' while it is written and back into\n"
                    "'Drucken' or 'Stop' afterwards.\n\n"
                    "Options:\n"
                    "  --slot N    the slot for a print-text file\n"
-                   "  --retry N   start a failed transfer again from the beginning, up to N times\n\n")
+                   "  --retry N   start a failed transfer again from the beginning, up to N times\n"
+                   "  --verify    read every slot written back and compare its dots, date settings,\n"
+                   "              parameters and checksums with what was sent\n\n"
+                   "Every send is recorded in the transfer journal (see journal).\n\n")
         + kTransferCodes,
     runSend}};
 
@@ -365,7 +423,8 @@ const CommandRegistration fetchReg{Command{
                    "Options:\n"
                    "  --slot N    the slot to read\n"
                    "  -o FILE     the file to write (.tmx, or .tmg for the whole group)\n"
-                   "  --retry N   start a failed transfer again from the beginning, up to N times\n\n")
+                   "  --retry N   start a failed transfer again from the beginning, up to N times\n\n"
+                   "Every fetch is recorded in the transfer journal (see journal).\n\n")
         + kTransferCodes,
     runFetch}};
 

@@ -1,0 +1,100 @@
+// tamrixctl journal: the transfers to and from the printer, as the transfer
+// journal below the base folder records them.
+#include "command.h"
+
+#include "app/folders.h"
+#include "link/transferjournal.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tamrixctl {
+namespace {
+
+using namespace tamrix;
+
+QDateTime sinceOption(Args &args)
+{
+    const auto text = args.option(QStringLiteral("--since"));
+    if (!text)
+        return {};
+    QDateTime since = QDateTime::fromString(*text, Qt::ISODate);
+    if (!since.isValid()) {
+        const QDate day = QDate::fromString(*text, Qt::ISODate);
+        if (day.isValid())
+            since = day.startOfDay();
+    }
+    if (!since.isValid())
+        throw UsageError{QStringLiteral("--since needs a date YYYY-MM-DD or a time YYYY-MM-DDTHH:MM:SS, not %1")
+                             .arg(*text)};
+    return since;
+}
+
+QString slotsText(const QList<int> &slotNumbers)
+{
+    if (slotNumbers.size() == 8)
+        return QStringLiteral("1-8");
+    QStringList parts;
+    for (int slot : slotNumbers)
+        parts << QString::number(slot);
+    return parts.join(QLatin1Char(','));
+}
+
+int runJournal(Context &ctx)
+{
+    Args args(ctx.args);
+    const QDateTime since = sinceOption(args);
+    const bool json = args.flag(QStringLiteral("--json"));
+    if (!args.positional().isEmpty())
+        throw UsageError{QStringLiteral("unexpected argument %1").arg(args.positional().first())};
+
+    const QString base = resolveBaseFolder(QCoreApplication::applicationDirPath(), qEnvironmentVariable("TAMRIX_HOME"));
+    const TransferJournal journal(TransferJournal::pathIn(base));
+    const QList<JournalRecord> records =
+        journal.read(since.isValid() ? std::optional<QDateTime>(since) : std::nullopt);
+
+    if (json) {
+        QJsonArray array;
+        for (const JournalRecord &r : records)
+            array.append(QJsonDocument::fromJson(TransferJournal::toJson(r)).object());
+        out(QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented)));
+        return kExitOk;
+    }
+    for (const JournalRecord &r : records) {
+        QStringList names;
+        for (const JournalText &t : r.texts)
+            names << QStringLiteral("%1:%2 (0x%3)").arg(t.slot).arg(t.name).arg(t.checksum, 4, 16, QLatin1Char('0'));
+        out(QStringLiteral("%1  %2  %3  %4 %5  slots %6%7  %8\n    %9\n")
+                .arg(r.started.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     r.operation.leftJustified(5), r.result.leftJustified(11),
+                     r.device.isEmpty() ? QStringLiteral("?") : r.device, r.port, slotsText(r.slotNumbers),
+                     r.verified ? QStringLiteral("  verified") : QString(), r.message, names.join(QStringLiteral(", "))));
+    }
+    if (records.isEmpty())
+        err(QStringLiteral("no transfers in %1\n").arg(journal.path()));
+    return kExitOk;
+}
+
+const CommandRegistration journalReg{Command{
+    QStringLiteral("journal"),
+    QStringLiteral("journal [--since DATE] [--json]"),
+    QStringLiteral("Lists the sends and fetches recorded in the transfer journal (LOG/transfers.jsonl\n"
+                   "below the base folder: $TAMRIX_HOME, else the folder above the program's). Each\n"
+                   "transfer shows its start time, operation, result, the printer's device name and\n"
+                   "port, the slots, whether it was verified, its message and the print texts with\n"
+                   "their file checksums. A transfer whose program ended before it finished is\n"
+                   "listed as \"interrupted\".\n\n"
+                   "Options:\n"
+                   "  --since DATE  only transfers started at or after DATE (YYYY-MM-DD, or\n"
+                   "                YYYY-MM-DDTHH:MM:SS in local time)\n"
+                   "  --json        a JSON array of the transfers\n\n"
+                   "Exit codes:\n"
+                   "  0  listed (also when the journal is empty)\n"
+                   "  2  usage error\n"),
+    runJournal}};
+
+} // namespace
+} // namespace tamrixctl

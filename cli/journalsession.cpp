@@ -1,0 +1,63 @@
+#include "journalsession.h"
+
+#include "command.h"
+
+#include "app/folders.h"
+#include "link/printtransfer.h"
+
+#include <QCoreApplication>
+
+namespace tamrixctl {
+
+using namespace tamrix;
+
+JournalSession::JournalSession(const QString &operation, QList<int> slotNumbers, bool verify)
+    : m_journal(TransferJournal::pathIn(
+          resolveBaseFolder(QCoreApplication::applicationDirPath(), qEnvironmentVariable("TAMRIX_HOME"))))
+{
+    m_record.operation = operation;
+    m_record.program = QStringLiteral("tamrixctl");
+    m_record.slotNumbers = std::move(slotNumbers);
+    m_record.verify = verify;
+}
+
+void JournalSession::begin(link::PrinterCommands &commands)
+{
+    link::DeviceInfo info;
+    if (commands.readDeviceName(&info) == 0)
+        m_record.device = QString::fromLatin1(info.text).trimmed();
+    m_record.port = commands.link().OpenDevicePath();
+    m_begun = m_journal.begin(m_record);
+    if (!m_begun)
+        err(QStringLiteral("tamrixctl: warning: cannot write the transfer journal %1\n").arg(m_journal.path()));
+}
+
+void JournalSession::finish(const QString &result, const QString &message, bool verified)
+{
+    if (!m_begun)
+        return;
+    m_record.result = result;
+    m_record.message = message;
+    m_record.verified = verified;
+    if (!m_journal.finish(m_record))
+        err(QStringLiteral("tamrixctl: warning: cannot write the transfer journal %1\n").arg(m_journal.path()));
+}
+
+QString downloadJournalResult(int result)
+{
+    switch (result) {
+    case kDownloadDone: return QString::fromLatin1(kJournalOk);
+    case kDownloadDateDiffers:
+    case kDownloadOffsetUnsupported:
+    case kDownloadChangeModeUnsupported: return QString::fromLatin1(kJournalRefused);
+    default: return QString::fromLatin1(kJournalFailed);
+    }
+}
+
+QString uploadJournalResult(int result)
+{
+    return result == kUploadDone || result == kUploadDateWarning ? QString::fromLatin1(kJournalOk)
+                                                                  : QString::fromLatin1(kJournalFailed);
+}
+
+} // namespace tamrixctl
