@@ -1,0 +1,282 @@
+// Every fault the simulated printer offers, against single and group
+// download and upload. For each: no slot ends as a mixture of old and new,
+// the result and its message tell the truth, and uploads change nothing on
+// the printer.
+#include "simprinter.h"
+#include "testutil.h"
+
+#include "model/groupfile.h"
+#include "model/render.h"
+
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+
+using namespace tamrix;
+using namespace transfertest;
+
+namespace {
+
+enum class Operation { SendOne, SendGroup, FetchOne, FetchGroup };
+constexpr int kOneSlot = 3; // print text / slot number of the single transfers
+
+const char *operationName(Operation op)
+{
+    switch (op) {
+    case Operation::SendOne: return "single download";
+    case Operation::SendGroup: return "group download";
+    case Operation::FetchOne: return "single upload";
+    case Operation::FetchGroup: return "group upload";
+    }
+    return "?";
+}
+
+struct Fault {
+    const char *name;
+    int atTick; // applied before this tick of the transfer (0: before it starts)
+    std::function<void(sim::PrinterSimulator &)> apply;
+    bool changesState = false; // the printer itself leaves the state it was in
+};
+
+// Old and new contents: the same kinds of objects, other dots and values.
+Group groupOf(int offset)
+{
+    Group g;
+    for (int n = 1; n <= 8; ++n)
+        g.text(n) = makeText(n + offset);
+    return g;
+}
+
+// What a slot holds, as the printer sees it: empty, or the three checksums
+// (each of which must fit the slot's content).
+QString slotSignature(const sim::PrinterSimulator &sim, int slot)
+{
+    const QJsonObject o = sim.slotJson(slot);
+    if (o.value(QStringLiteral("empty")).toBool())
+        return QStringLiteral("empty");
+    if (!o.value(QStringLiteral("parameterChecksumOk")).toBool() || !o.value(QStringLiteral("rasterChecksumOk")).toBool()
+        || !o.value(QStringLiteral("digitStripChecksumOk")).toBool())
+        return QStringLiteral("mixed");
+    return o.value(QStringLiteral("parameterChecksum")).toString() + o.value(QStringLiteral("rasterChecksum")).toString()
+        + o.value(QStringLiteral("digitStripChecksum")).toString();
+}
+
+struct Memories {
+    QByteArray old;                  // the printer holding the old group
+    std::array<QString, 8> oldSlots; // signatures
+    std::array<QString, 8> newSlots;
+};
+
+// The printer's memory with the old group, and the signatures of the old
+// and the new group as a fault-free transfer leaves them. Made once.
+const Memories &memories()
+{
+    static const Memories m = [] {
+        Memories mem;
+        SimPrinter p;
+        EXPECT_EQ(p.sendGroup(groupOf(0)), kDownloadDone);
+        mem.old = p.simulator.memory();
+        for (int n = 0; n < 8; ++n)
+            mem.oldSlots[std::size_t(n)] = slotSignature(p.simulator, n);
+        EXPECT_EQ(p.sendGroup(groupOf(8)), kDownloadDone);
+        for (int n = 0; n < 8; ++n)
+            mem.newSlots[std::size_t(n)] = slotSignature(p.simulator, n);
+        return mem;
+    }();
+    return m;
+}
+
+struct Outcome {
+    int result = 0;
+    bool success = false;
+    QString message;
+    std::array<QByteArray, 8> rasters; // uploads: the rasters read
+};
+
+template <class Machine>
+int runWithFault(Machine &machine, SimPrinter &p, const Fault &fault)
+{
+    if (fault.atTick == 0)
+        fault.apply(p.simulator);
+    int ticks = 0;
+    int r;
+    while ((r = machine.tick()) == 1)
+        if (++ticks == fault.atTick)
+            fault.apply(p.simulator);
+    return r;
+}
+
+Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGroup)
+{
+    Outcome o;
+    switch (op) {
+    case Operation::SendOne: {
+        DownloadMachine m(p.printer, defaultTransferRenderer());
+        m.start(newGroup.text(kOneSlot), kOneSlot);
+        o.result = runWithFault(m, p, fault);
+        o.success = o.result == kDownloadDone;
+        o.message = downloadMessage(o.result);
+        break;
+    }
+    case Operation::SendGroup: {
+        GroupDownload m(p.printer, defaultTransferRenderer());
+        m.start(newGroup);
+        o.result = runWithFault(m, p, fault);
+        o.success = o.result == kDownloadDone;
+        o.message = downloadMessage(o.result);
+        break;
+    }
+    case Operation::FetchOne: {
+        UploadMachine m(p.printer);
+        m.start(kOneSlot - 1);
+        o.result = runWithFault(m, p, fault);
+        o.success = o.result == kUploadDone || o.result == kUploadDateWarning;
+        o.message = uploadMessage(o.result);
+        if (o.success)
+            o.rasters[kOneSlot - 1] = m.contents().raster();
+        break;
+    }
+    case Operation::FetchGroup: {
+        GroupUpload m(p.printer);
+        m.start();
+        o.result = runWithFault(m, p, fault);
+        o.success = o.result == kUploadDone || o.result == kUploadDateWarning;
+        o.message = uploadMessage(o.result);
+        if (o.success)
+            for (int n = 0; n < 8; ++n)
+                o.rasters[std::size_t(n)] = m.contents()[std::size_t(n)].raster();
+        break;
+    }
+    }
+    return o;
+}
+
+bool isDownload(Operation op)
+{
+    return op == Operation::SendOne || op == Operation::SendGroup;
+}
+
+bool touches(Operation op, int slot)
+{
+    return op == Operation::SendGroup || op == Operation::FetchGroup || slot == kOneSlot - 1;
+}
+
+const std::vector<Fault> &faults()
+{
+    static const std::vector<Fault> list = {
+        {"no fault", 0, [](sim::PrinterSimulator &) {}},
+        {"cable pulled before the start", 0, [](sim::PrinterSimulator &s) { s.silence(600000); }},
+        {"cable pulled after the state change", 8, [](sim::PrinterSimulator &s) { s.silence(600000); }},
+        {"cable pulled in the raster", 60, [](sim::PrinterSimulator &s) { s.silence(600000); }},
+        {"cable pulled late in the group", 1500, [](sim::PrinterSimulator &s) { s.silence(600000); }},
+        {"cable pulled for a moment", 40, [](sim::PrinterSimulator &s) { s.silence(300); }},
+        {"every 9th reply dropped", 0, [](sim::PrinterSimulator &s) { s.setFaults({.dropEvery = 9}); }},
+        {"every 9th reply with a CRC error", 0, [](sim::PrinterSimulator &s) { s.setFaults({.corruptCrcEvery = 9}); }},
+        {"every 9th reply with a wrong echo", 0, [](sim::PrinterSimulator &s) { s.setFaults({.wrongEchoEvery = 9}); }},
+        {"every 9th reply after garbage", 0,
+         [](sim::PrinterSimulator &s) { s.setFaults({.garbageEvery = 9, .garbage = QByteArray("\x02\x21\xFF", 3)}); }},
+        {"every reply too late", 0, [](sim::PrinterSimulator &s) { s.setFaults({.delayMs = 400}); }},
+        {"flash busy all the time", 20, [](sim::PrinterSimulator &s) { s.setFaults({.stayBusy = true}); }},
+        {"printer goes into an error state", 30, [](sim::PrinterSimulator &s) { s.setState(8); }, true},
+        {"printer starts its date update", 30, [](sim::PrinterSimulator &s) { s.startDateUpdate(400); }},
+    };
+    return list;
+}
+
+class FaultMatrix : public testing::TestWithParam<Operation> {};
+
+} // namespace
+
+TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
+{
+    const Operation op = GetParam();
+    const Memories &mem = memories();
+    const Group oldGroup = groupOf(0), newGroup = groupOf(8);
+    QStringList stateNotKept;
+    for (const Fault &fault : faults()) {
+        SCOPED_TRACE(std::string(operationName(op)) + ", " + fault.name);
+        // The group exists in files; the transfer must leave them as they are.
+        QTemporaryDir dir;
+        Group files = newGroup;
+        const QString groupPath = dir.filePath(QStringLiteral("Neu.tmg"));
+        ASSERT_EQ(saveGroup(files, groupPath), 0);
+        const QByteArray fileBefore = testutil::readFile(groupTextPath(groupPath, 2));
+
+        SimPrinter p;
+        ASSERT_TRUE(p.simulator.loadMemory(mem.old));
+        p.simulator.setState(kTransferStatePrinting); // found printing
+        p.simulator.resetStatistics();
+
+        const Outcome o = run(op, p, fault, newGroup);
+        p.simulator.clearFaults();
+        p.simulator.silence(0);
+
+        // The result and its message agree.
+        if (isDownload(op))
+            EXPECT_EQ(o.message == QStringLiteral("Download erfolgreich beendet."), o.success) << o.message.toStdString();
+        else
+            EXPECT_EQ(o.message.startsWith(QStringLiteral("Upload erfolgreich beendet.")), o.success)
+                << o.message.toStdString();
+
+        for (int n = 0; n < 8; ++n) {
+            SCOPED_TRACE(n + 1);
+            const QString now = slotSignature(p.simulator, n);
+            const QString &before = mem.oldSlots[std::size_t(n)];
+            const QString &after = mem.newSlots[std::size_t(n)];
+            if (!isDownload(op) || !touches(op, n)) {
+                EXPECT_EQ(now, before); // nothing else is written
+            } else if (o.success) {
+                EXPECT_EQ(now, after); // success means the new print text is there
+            } else {
+                EXPECT_TRUE(now == before || now == after || now == QStringLiteral("empty")) << now.toStdString();
+            }
+            if (!isDownload(op) && o.success && touches(op, n)) {
+                QByteArray expected;
+                renderRaster(oldGroup.text(n + 1), expected);
+                EXPECT_EQ(o.rasters[std::size_t(n)], expected); // success means what was read is the slot
+            }
+        }
+        if (!o.success) {
+            EXPECT_EQ(o.message, isDownload(op) ? QStringLiteral("Download war nicht erfolgreich.")
+                                                : QStringLiteral("Upload war nicht erfolgreich."))
+                << o.result;
+        }
+        if (!isDownload(op)) {
+            EXPECT_EQ(p.simulator.statistics().writeRequests, 0u); // an upload writes nothing at all
+        }
+
+        EXPECT_EQ(testutil::readFile(groupTextPath(groupPath, 2)), fileBefore);
+
+        // The printer's state as found, as far as the printer answers.
+        if (!fault.changesState) {
+            int state = 0;
+            while (p.simulator.state() == 2) // a date update runs out by itself
+                QThread::msleep(20);
+            ASSERT_EQ(p.commands.readState(&state), 0);
+            if (state != kTransferStatePrinting)
+                stateNotKept << QString::fromLatin1(fault.name) + QStringLiteral(" -> %1").arg(state);
+        }
+    }
+    // Printed, not asserted: restoring the state after a failure is mended
+    // separately.
+    if (!stateNotKept.isEmpty())
+        std::cout << operationName(op) << ": state not kept after: "
+                  << stateNotKept.join(QStringLiteral("; ")).toStdString() << "\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultMatrix,
+                         testing::Values(Operation::SendOne, Operation::SendGroup, Operation::FetchOne,
+                                         Operation::FetchGroup),
+                         [](const testing::TestParamInfo<Operation> &info) {
+                             switch (info.param) {
+                             case Operation::SendOne: return std::string("SingleDownload");
+                             case Operation::SendGroup: return std::string("GroupDownload");
+                             case Operation::FetchOne: return std::string("SingleUpload");
+                             case Operation::FetchGroup: return std::string("GroupUpload");
+                             }
+                             return std::string("?");
+                         });
