@@ -1,0 +1,95 @@
+# Installation layout and the Debian package (CPack's DEB generator).
+# scripts/package.sh builds the manual pages and runs CPack.
+include(GNUInstallDirs)
+
+set(TAMRIX_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+
+foreach(program tamrix tamrixctl tamrix-printer-sim)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+install(FILES ${TAMRIX_PACKAGING_DIR}/tamrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TAMRIX_PACKAGING_DIR}/icons/tamrix.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 16 32 48 64 128 256)
+  install(FILES ${TAMRIX_PACKAGING_DIR}/icons/tamrix-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tamrix.png)
+endforeach()
+install(FILES ${TAMRIX_PACKAGING_DIR}/completion/tamrixctl
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+
+# Language files and the user manual, whatever of them the tree holds.
+foreach(candidate lang languages LANGUAGE data/LANGUAGE data/lang)
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate})
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tamrix/LANGUAGE)
+  endif()
+endforeach()
+foreach(candidate manual HELP help doc/manual data/HELP)
+  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate})
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tamrix/HELP)
+  endif()
+endforeach()
+
+# Manual pages: a written head and the program's --help text, compressed.
+set(TAMRIX_MAN_PAGES)
+foreach(program tamrix tamrixctl tamrix-printer-sim)
+  if(TARGET ${program})
+    set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    add_custom_command(OUTPUT ${page}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DHEAD=${TAMRIX_PACKAGING_DIR}/man/${program}.head
+              -DOUT=${page} -DVERSION=${PROJECT_VERSION} -P ${TAMRIX_PACKAGING_DIR}/manpage.cmake
+      DEPENDS ${program} ${TAMRIX_PACKAGING_DIR}/man/${program}.head ${TAMRIX_PACKAGING_DIR}/manpage.cmake
+      VERBATIM)
+    list(APPEND TAMRIX_MAN_PAGES ${page})
+  endif()
+endforeach()
+add_custom_target(manpages ALL DEPENDS ${TAMRIX_MAN_PAGES})
+install(FILES ${TAMRIX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Debian's documentation files: copyright and the compressed changelog.
+string(TIMESTAMP TAMRIX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${TAMRIX_PACKAGING_DIR}/changelog ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian
+  DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian VERBATIM)
+add_custom_target(debian-doc ALL DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian.gz)
+install(FILES ${TAMRIX_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tamrix)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tamrix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Verlano AG")
+set(CPACK_PACKAGE_CONTACT "Tamrix developers <tamrix@verlano.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print texts for the Tamrix egg-marking printers")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tamrix designs print texts for the Tamrix20 and Tamrix50 egg-marking inkjet\n"
+    "printers, keeps them in groups of eight, sends them to the printer over a\n"
+    "serial, USB or Bluetooth port and reads them back, and configures and\n"
+    "diagnoses the printer. The package holds the application, the command-line\n"
+    "tool tamrixctl and the simulated printer tamrix-printer-sim.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.verlano.example/tamrix")
+# Dependencies come from the binaries (dpkg-shlibdeps), not from a list.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The fonts the printer dots are measured with.
+# Besides the libraries: the fonts the printer dots are measured with and
+# Qt's platform plugins (the desktop's window system).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)
+
+# The package as a user gets it: built, unpacked, its tamrixctl run.
+if(TAMRIX_TESTS)
+  add_test(NAME package_deb COMMAND bash ${TAMRIX_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE)
+endif()
