@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth imagemagick
   7zip
   python3-pyftpdlib
+  lintian desktop-file-utils
 )
 
 missing=()
