@@ -3,6 +3,8 @@
 // transfer guard and the hand-back to the search.
 #include "printer_fixture.h"
 
+#include "link/transferjournal.h"
+
 #include "model/objectdraw.h"
 #include "model/widgets/printframe.h"
 
@@ -291,6 +293,19 @@ TEST_F(PrinterUiTest, PulledCableEndsDownloadAndRetryWaitsForThePrinter)
     EXPECT_GE(failures, 1);
     EXPECT_TRUE(w.isGroupView());
     EXPECT_FALSE(sim.status().value(QStringLiteral("slotEmpty")).toArray().at(0).toBool());
+
+    // The journal holds the failed attempt and the retry that succeeded.
+    const QList<JournalRecord> journal = TransferJournal(TransferJournal::pathIn(w.folders().baseFolder())).read();
+    ASSERT_EQ(journal.size(), failures + 1);
+    EXPECT_EQ(journal.first().result, QStringLiteral("failed"));
+    EXPECT_EQ(journal.first().message, QStringLiteral("Download war nicht erfolgreich."));
+    EXPECT_EQ(journal.last().result, QStringLiteral("ok"));
+    for (const JournalRecord &r : journal) {
+        EXPECT_EQ(r.operation, QStringLiteral("send"));
+        EXPECT_EQ(r.program, QStringLiteral("tamrix"));
+        EXPECT_EQ(r.slotNumbers, QList<int>{1});
+        EXPECT_EQ(r.port, sim.device());
+    }
 }
 
 TEST_F(PrinterUiTest, CancelAfterFailureClosesTheFrame)

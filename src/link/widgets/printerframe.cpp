@@ -443,6 +443,7 @@ void PrinterFrame::begin(Transfer t)
     }
     m_progress->setValue(0);
     m_progressGroup->show();
+    emit transferStarted(t);
 }
 
 void PrinterFrame::end()

@@ -89,6 +89,8 @@ public:
     std::function<void(ReadGroupWindow *)> beforeGroupWindow;
 
 signals:
+    // A transfer (or its retry) begins.
+    void transferStarted(Transfer transfer);
     // A transfer ended with its result (after its messages).
     void transferFinished(Transfer transfer, int result);
 

@@ -1,5 +1,7 @@
 #include "link/widgets/printerlinkui.h"
 
+#include "link/widgets/transferrecorder.h"
+
 #include "app/colors.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
@@ -53,6 +55,7 @@ PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
     m_frame = new PrinterFrame(main, *m_transferPrinter, defaultTransferRenderer(main.folder(Folder::Tmp)),
                                  m_groupWindow);
     main.installWorkFrame(WorkFrameKind::Printer, m_frame, QLatin1String(PrinterFrame::kTitleKey));
+    new TransferRecorder(main, commands, *m_frame); // owned by the frame
 
     main.setCommandHandler(MainCommand::StartSearch, [this] { m_search->setActive(true); });
     main.setCommandHandler(MainCommand::StatusPoll, [this] { pollStatus(); });

@@ -1,0 +1,73 @@
+#include "link/widgets/transferrecorder.h"
+
+#include "app/widgets/mainwindow.h"
+#include "link/printercommands.h"
+#include "link/printtransfer.h"
+
+#include <QFileInfo>
+
+namespace tamrix {
+
+namespace {
+
+bool isDownload(TFrame_Drucker::Transfer t)
+{
+    return t == TFrame_Drucker::Transfer::Download || t == TFrame_Drucker::Transfer::DownloadGroup;
+}
+
+bool isGroup(TFrame_Drucker::Transfer t)
+{
+    return t == TFrame_Drucker::Transfer::DownloadGroup || t == TFrame_Drucker::Transfer::UploadGroup;
+}
+
+} // namespace
+
+TransferRecorder::TransferRecorder(TForm_Main &main, link::PrinterCommands &commands, TFrame_Drucker &frame)
+    : QObject(&frame), m_main(main), m_commands(commands), m_journal(TransferJournal::pathIn(main.folders().baseFolder()))
+{
+    connect(&frame, &TFrame_Drucker::transferStarted, this, &TransferRecorder::started);
+    connect(&frame, &TFrame_Drucker::transferFinished, this, &TransferRecorder::finished);
+}
+
+void TransferRecorder::started(TFrame_Drucker::Transfer transfer)
+{
+    m_record = JournalRecord{};
+    m_record.operation = isDownload(transfer) ? QStringLiteral("send") : QStringLiteral("fetch");
+    m_record.program = QStringLiteral("tamrix");
+    const int first = isGroup(transfer) ? 1 : m_main.currentNumber();
+    const int last = isGroup(transfer) ? Group::kSize : first;
+    for (int n = first; n <= last; ++n) {
+        m_record.slotNumbers << n;
+        if (isDownload(transfer)) {
+            const PrintText &text = m_main.group().text(n);
+            m_record.texts << JournalText{n, QFileInfo(text.filePath()).fileName(), printTextChecksum(text)};
+        }
+    }
+    // The device name costs one request; a printer that does not answer
+    // it will fail the transfer as well.
+    link::DeviceInfo info;
+    if (m_commands.readDeviceName(&info) == 0)
+        m_record.device = QString::fromLatin1(info.text).trimmed();
+    m_record.port = m_commands.link().OpenDevicePath();
+    m_open = m_journal.begin(m_record);
+}
+
+void TransferRecorder::finished(TFrame_Drucker::Transfer transfer, int result)
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (isDownload(transfer)) {
+        m_record.result = result == kDownloadDone ? QString::fromLatin1(kJournalOk)
+            : result == kDownloadFailed || result == kDownloadGaveUp ? QString::fromLatin1(kJournalFailed)
+                                                                      : QString::fromLatin1(kJournalRefused);
+        m_record.message = downloadMessage(result);
+    } else {
+        const bool ok = result == kUploadDone || result == kUploadDateWarning;
+        m_record.result = QString::fromLatin1(ok ? kJournalOk : kJournalFailed);
+        m_record.message = uploadMessage(result);
+    }
+    m_journal.finish(m_record);
+}
+
+} // namespace tamrix
