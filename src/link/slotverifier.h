@@ -16,7 +16,7 @@ namespace tamrix {
 
 inline constexpr int kVerifyDone = 0;      // every slot holds what was sent
 inline constexpr int kVerifyContinue = 1;
-inline constexpr int kVerifyFailed = -1;   // the printer did not answer the reads
+inline constexpr int kVerifyFailed = -7;   // the printer did not answer the reads
 inline constexpr int kVerifyMismatch = -6; // a slot holds something else
 
 class SlotVerifier {

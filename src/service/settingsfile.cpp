@@ -38,6 +38,8 @@ void applySettingsLines(const QStringList &lines, Settings &settings)
         const QString key = lines.at(i).trimmed();
         if (key == QLatin1String(kLanguageKey)) {
             settings.languageFile = lines.at(i + 1);
+        } else if (key == QLatin1String(kVerifyDownloadKey)) {
+            settings.verifyAfterDownload = flagValue(lines.at(i + 1), false);
         } else if (key == QLatin1String(kCommunicationKey)) {
             settings.serialUsb = flagValue(lines.at(i + 1), true);
             if (i + 2 < count)
@@ -71,6 +73,8 @@ QStringList settingsLines(const Settings &settings)
           << QString::fromLatin1(kUpdateUserKey) << oneLine(settings.updateUser) << QString()
           << QString::fromLatin1(kUpdatePasswordKey) << oneLine(settings.updatePassword) << QString()
           << QString::fromLatin1(kUpdateKeyKey) << oneLine(settings.updateKey) << QString();
+    if (settings.verifyAfterDownload)
+        lines << QString::fromLatin1(kVerifyDownloadKey) << QStringLiteral("1") << QString();
     return lines;
 }
 

@@ -33,6 +33,8 @@ inline constexpr const char *kUpdatePasswordKey = "[Update->Passwort]";
 inline constexpr const char *kUpdateKeyKey = "[Update->Schluessel]";
 inline constexpr const char *kDefaultUpdateServer = "ftp://ftp.verlano.example/Tamrix";
 inline constexpr const char *kDefaultUpdateUser = "tamrix";
+// Written only when set: "1" reads every slot back after a download.
+inline constexpr const char *kVerifyDownloadKey = "[Drucker->DownloadPruefen]";
 inline constexpr const char *kDefaultInputComment = "..........................";
 
 struct Settings {
@@ -49,6 +51,7 @@ struct Settings {
     QString updateUser = QString::fromLatin1(kDefaultUpdateUser);
     QString updatePassword; // the account's password is empty
     QString updateKey;      // empty: the built-in key
+    bool verifyAfterDownload = false; // read the slots back after a download
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

@@ -121,3 +121,17 @@ TEST(SettingsFile, ReadingRules)
     EXPECT_FALSE(readSettingsFile(dir.filePath(QStringLiteral("Tamrix.ini")), untouched));
     EXPECT_EQ(untouched, Settings());
 }
+
+TEST(SettingsFile, DownloadCheckIsWrittenOnlyWhenSet)
+{
+    Settings s;
+    EXPECT_FALSE(settingsLines(s).contains(QString::fromLatin1(kVerifyDownloadKey)));
+    s.verifyAfterDownload = true;
+    const QStringList lines = settingsLines(s);
+    ASSERT_TRUE(lines.contains(QString::fromLatin1(kVerifyDownloadKey)));
+    Settings back;
+    applySettingsLines(lines, back);
+    EXPECT_EQ(back, s);
+    applySettingsLines({QString::fromLatin1(kVerifyDownloadKey), QStringLiteral("0")}, back);
+    EXPECT_FALSE(back.verifyAfterDownload);
+}

@@ -4,6 +4,7 @@
 #include "printer_fixture.h"
 
 #include "link/transferjournal.h"
+#include "service/settingsfile.h"
 
 #include "model/objectdraw.h"
 #include "model/widgets/printframe.h"
@@ -383,6 +384,40 @@ TEST_F(PrinterUiTest, SearchCaptionAnimatesWhileNoPrinterAnswers)
                 seen.contains(QStringLiteral("Tamrix - Verlano AG    [Drucker wird gesucht..]")));
     EXPECT_FALSE(indicatorGreen());
     EXPECT_TRUE(portHint().isEmpty());
+}
+
+
+TEST_F(PrinterUiTest, DownloadCheckedWhenTheSettingAsksFindsAChangedSlot)
+{
+    SimProcess &sim = addPrinter(3);
+    TForm_Main &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    fillPicture(w, 1, 4);
+    Settings settings;
+    settings.verifyAfterDownload = true;
+    ASSERT_TRUE(writeSettingsFile(w.folder(Folder::Config) + QLatin1String(kSettingsFileName), settings));
+
+    w.transferCommand(MainCommand::TextToPrinter);
+    ASSERT_TRUE(waitForMessage(QString::fromUtf8("Download erfolgreich beendet und geprüft.")));
+    EXPECT_TRUE(w.isGroupView());
+
+    // The dots of slot 1 change behind the program's back; the next
+    // download writes nothing (the checksums match) and its check finds it.
+    ASSERT_TRUE(sim.command(QStringLiteral("poke 0x%1 00FF").arg(0x2080 + 39 + 500, 0, 16))
+                    .value(QStringLiteral("ok")).toBool());
+    messages.clear();
+    w.transferCommand(MainCommand::TextToPrinter);
+    const QString differs =
+        QString::fromUtf8("Drucktext 1 auf dem Drucker stimmt nicht mit dem gesendeten überein (Druckbild).");
+    ASSERT_TRUE(waitForMessage(differs));
+    EXPECT_FALSE(sawMessage(kDownloadDone));
+
+    const QList<JournalRecord> journal = TransferJournal(TransferJournal::pathIn(w.folders().baseFolder())).read();
+    ASSERT_EQ(journal.size(), 2);
+    EXPECT_EQ(journal[0].result, QStringLiteral("ok"));
+    EXPECT_TRUE(journal[0].verified);
+    EXPECT_EQ(journal[1].result, QStringLiteral("mismatch"));
+    EXPECT_EQ(journal[1].message, differs);
 }
 
 } // namespace tamrix::printer_ui

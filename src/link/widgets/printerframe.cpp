@@ -1,5 +1,7 @@
 #include "link/widgets/printerframe.h"
 
+#include "service/settingsfile.h"
+
 #include "app/folders.h"
 #include "app/widgets/appservices.h"
 #include "app/widgets/mainwindow.h"
@@ -81,6 +83,10 @@ constexpr MessageText kMessages[] = {
      false},
     {"DownloadDatierung", "Download", "Drucker unterstützt nur Datierung von -28..+28 Tagen.", false},
     {"DownloadDatumswechsel", "Download", "Drucker unterstützt den Datumswechselmodus nicht.", false},
+    {"DownloadErfolgreichGeprueft", "Download", "Download erfolgreich beendet und geprüft.", true},
+    {"DownloadPruefungAbweichung", "Download",
+     "Drucktext %1 auf dem Drucker stimmt nicht mit dem gesendeten überein (%2).", false},
+    {"DownloadPruefungNichtGelesen", "Download", "Drucktext %1 konnte zur Prüfung nicht gelesen werden.", false},
 };
 
 QString message(const char *name)
@@ -111,6 +117,7 @@ PrinterFrame::PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferR
     m_uploadTimer = timer("UploadTimer", &PrinterFrame::tickUpload);
     m_downloadGroupTimer = timer("DownloadGruppeTimer", &PrinterFrame::tickGroupDownload);
     m_uploadGroupTimer = timer("UploadGruppeTimer", &PrinterFrame::tickGroupUpload);
+    m_verifyTimer = timer("PruefenTimer", &PrinterFrame::tickVerify);
 
     // The main window's view buttons also switch this frame's overlays.
     for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"}) {
@@ -420,7 +427,7 @@ void PrinterFrame::fetchGroupFromPrinter()
 
 void PrinterFrame::stopTimers()
 {
-    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer})
+    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer, m_verifyTimer})
         t->stop();
 }
 
@@ -443,6 +450,10 @@ void PrinterFrame::begin(Transfer t)
     }
     m_progress->setValue(0);
     m_progressGroup->show();
+    m_verifier.reset();
+    m_sentImages.clear();
+    m_lastVerified = false;
+    m_lastVerifyMessage.clear();
     emit transferStarted(t);
 }
 
@@ -512,6 +523,7 @@ void PrinterFrame::startDownloadGroup()
     copyIntoFrame(1);
     m_groupDownload = std::make_unique<GroupDownload>(m_printer, m_renderer, m_today);
     m_groupDownload->onTextDone = [this](int number) {
+        m_sentImages.emplace_back(number, m_groupDownload->machine().image());
         // What was sent is shown in the group window; then the next one.
         if (m_groupWindow) {
             PrintFrame *f = m_groupWindow->printFrame(number);
@@ -627,6 +639,10 @@ void PrinterFrame::tickGroupUpload()
 
 void PrinterFrame::finishDownload(int result, bool group)
 {
+    if (result == kDownloadDone && verifyWanted()) {
+        startVerify(group);
+        return;
+    }
     const Transfer which = m_running;
     end();
     switch (result) {
@@ -660,6 +676,62 @@ void PrinterFrame::finishDownload(int result, bool group)
         closeFrame();
         break;
     }
+    emit transferFinished(which, result);
+}
+
+bool PrinterFrame::verifyWanted() const
+{
+    Settings settings;
+    readSettingsFile(m_main.folder(Folder::Config) + QLatin1String(kSettingsFileName), settings);
+    return settings.verifyAfterDownload;
+}
+
+// Download done: every slot written is read back and compared (one read
+// per tick) before the success message.
+void PrinterFrame::startVerify(bool group)
+{
+    if (!group && m_download)
+        m_sentImages = {{m_number, m_download->image()}};
+    m_verifier = std::make_unique<SlotVerifier>(m_printer);
+    m_verifier->start(m_sentImages);
+    m_progress->setRange(0, std::max(1, m_verifier->maximum()));
+    m_progress->setValue(0);
+    m_verifyTimer->start();
+}
+
+void PrinterFrame::tickVerify()
+{
+    if (!m_verifier)
+        return;
+    const int r = m_verifier->tick();
+    m_progress->setValue(m_verifier->progress());
+    if (r == kVerifyContinue) {
+        m_verifyTimer->start();
+        return;
+    }
+    QString text;
+    if (r == kVerifyMismatch)
+        text = message("DownloadPruefungAbweichung").arg(m_verifier->slot()).arg(m_verifier->differences().join(QStringLiteral(", ")));
+    else if (r != kVerifyDone)
+        text = message("DownloadPruefungNichtGelesen").arg(m_verifier->slot());
+    m_verifier.reset();
+    finishVerify(r, text);
+}
+
+void PrinterFrame::finishVerify(int result, const QString &text)
+{
+    const Transfer which = m_running;
+    end();
+    if (result == kVerifyDone) {
+        m_lastVerified = true;
+        showMessage(this, MsgIcon::Information, message("DownloadErfolgreichGeprueft"));
+        closeFrame();
+        emit transferFinished(which, kDownloadDone);
+        return;
+    }
+    m_lastVerifyMessage = text;
+    showMessage(this, MsgIcon::Error, text);
+    closeFrame();
     emit transferFinished(which, result);
 }
 

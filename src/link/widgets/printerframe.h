@@ -11,6 +11,7 @@
 // fetchGroupFromPrinter(), after the main window's
 // transfer guard (no transfer while the printer updates its date).
 #include "link/printtransfer.h"
+#include "link/slotverifier.h"
 
 #include <QWidget>
 
@@ -85,6 +86,14 @@ public:
     void setTickInterval(int ms);
     // Replaces the date of the PC that the machines compare with the printer's.
     void setToday(std::function<QDate()> today);
+    // Whether the last download was read back and found as sent (the
+    // setting "Download prüfen" of Tamrix.ini), and the message of a
+    // check that found a difference.
+    bool lastDownloadVerified() const { return m_lastVerified; }
+    // Whether downloads are to be checked (read from Tamrix.ini each time).
+    bool verifyWanted() const;
+    QString lastVerifyMessage() const { return m_lastVerifyMessage; }
+
     // Called before the group window is shown modally (tests close it).
     std::function<void(ReadGroupWindow *)> beforeGroupWindow;
 
@@ -115,6 +124,9 @@ private:
     void tickGroupDownload();
     void tickGroupUpload();
     void finishDownload(int result, bool group);
+    void startVerify(bool group);
+    void tickVerify();
+    void finishVerify(int result, const QString &text);
     void finishUpload(int result, bool group);
     void closeFrame();
 
@@ -149,6 +161,11 @@ private:
     QTimer *m_uploadTimer = nullptr;
     QTimer *m_downloadGroupTimer = nullptr;
     QTimer *m_uploadGroupTimer = nullptr;
+    QTimer *m_verifyTimer = nullptr;
+    std::unique_ptr<SlotVerifier> m_verifier;
+    std::vector<std::pair<int, SlotImage>> m_sentImages;
+    bool m_lastVerified = false;
+    QString m_lastVerifyMessage;
     bool m_cursorOverridden = false;
 };
 

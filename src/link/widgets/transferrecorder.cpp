@@ -23,7 +23,7 @@ bool isGroup(TFrame_Drucker::Transfer t)
 } // namespace
 
 TransferRecorder::TransferRecorder(TForm_Main &main, link::PrinterCommands &commands, TFrame_Drucker &frame)
-    : QObject(&frame), m_main(main), m_commands(commands), m_journal(TransferJournal::pathIn(main.folders().baseFolder()))
+    : QObject(&frame), m_main(main), m_commands(commands), m_frame(frame), m_journal(TransferJournal::pathIn(main.folders().baseFolder()))
 {
     connect(&frame, &TFrame_Drucker::transferStarted, this, &TransferRecorder::started);
     connect(&frame, &TFrame_Drucker::transferFinished, this, &TransferRecorder::finished);
@@ -34,6 +34,7 @@ void TransferRecorder::started(TFrame_Drucker::Transfer transfer)
     m_record = JournalRecord{};
     m_record.operation = isDownload(transfer) ? QStringLiteral("send") : QStringLiteral("fetch");
     m_record.program = QStringLiteral("tamrix");
+    m_record.verify = isDownload(transfer) && m_frame.verifyWanted();
     const int first = isGroup(transfer) ? 1 : m_main.currentNumber();
     const int last = isGroup(transfer) ? Group::kSize : first;
     for (int n = first; n <= last; ++n) {
@@ -62,6 +63,13 @@ void TransferRecorder::finished(TFrame_Drucker::Transfer transfer, int result)
             : result == kDownloadFailed || result == kDownloadGaveUp ? QString::fromLatin1(kJournalFailed)
                                                                       : QString::fromLatin1(kJournalRefused);
         m_record.message = downloadMessage(result);
+        if (result == kDownloadDone && m_frame.lastDownloadVerified()) {
+            m_record.verified = true;
+            m_record.message += QStringLiteral(" (geprüft)");
+        } else if (result == kVerifyMismatch || result == kVerifyFailed) {
+            m_record.result = QString::fromLatin1(result == kVerifyMismatch ? kJournalMismatch : kJournalFailed);
+            m_record.message = m_frame.lastVerifyMessage();
+        }
     } else {
         const bool ok = result == kUploadDone || result == kUploadDateWarning;
         m_record.result = QString::fromLatin1(ok ? kJournalOk : kJournalFailed);

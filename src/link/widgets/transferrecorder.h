@@ -27,6 +27,7 @@ private:
 
     TForm_Main &m_main;
     link::PrinterCommands &m_commands;
+    TFrame_Drucker &m_frame;
     TransferJournal m_journal;
     JournalRecord m_record;
     bool m_open = false;
