@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     const std::span<const std::uint8_t> encoded(data + 2, size - 2);
 
     const std::vector<std::uint8_t> picture = decodeNozzles(encoded, columns, rotated);
-    if (encoded.size() < encodedSize(columns)) {
+    if (columns == 0 || encoded.size() < encodedSize(columns)) { // nothing to decode
         if (!picture.empty())
             std::abort();
         return 0;
