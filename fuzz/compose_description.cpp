@@ -1,0 +1,68 @@
+// Fuzz target for the print-text description that tamrixctl compose reads:
+// any bytes are refused with a DescriptionError (or PrintTextError) or
+// become a print text whose file reads back.
+#include "fuzzsupport.h"
+
+#include "model/printtextfile.h"
+#include "model/printtextdescription.h"
+
+#include <cstdlib>
+
+using namespace tamrix;
+
+namespace {
+
+void writeCorpus(const QDir &dir)
+{
+    fuzzsupport::writeSeed(dir, QStringLiteral("full.json"), R"({
+  "reserved": 7,
+  "parameters": {"Anzahl": 2, "Vorlauf": 5, "DrucktextLaenge": 30, "Abstand": 10, "Nachlauf": 3, "Lage": 1},
+  "objects": [
+    {"kind": 1000, "left": 3, "top": 2, "text": "Tamrix \u00e4\u00f6", "font": {"face": "Arial", "size": 20, "style": 2}},
+    {"kind": 3000, "left": 200, "top": 10, "format": 1, "changeMode": 1, "offset": -5,
+     "font": {"face": "Arial", "size": 14, "color": "0x000000FF"}},
+    {"kind": 2000, "left": -2, "top": 40, "picture": ["#.#.", ".#.#"], "topMargin": 1}
+  ]
+})");
+    fuzzsupport::writeSeed(dir, QStringLiteral("total.json"), R"({"parameters": {"total": 400, "Anzahl": 3}})");
+    fuzzsupport::writeSeed(dir, QStringLiteral("bad.json"), R"({"objects": [{"kind": 2000, "picture": ["##", "#"]}]})");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (const auto dir = fuzzsupport::corpusFolder())
+        writeCorpus(*dir);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
+{
+    PrintText text;
+    try {
+        // Picture paths are taken relative to an empty folder.
+        text = readPrintTextDescription(fuzzsupport::bytesOf(data, size), QStringLiteral("fuzz.json"),
+                                        fuzzsupport::scratch());
+    } catch (const DescriptionError &e) {
+        if (e.message.isEmpty())
+            std::abort(); // a refusal says why
+        return 0;
+    } catch (const PrintTextError &) {
+        return 0;
+    }
+    QByteArray bytes;
+    try {
+        bytes = printTextFileBytes(text);
+    } catch (const LayFileError &) {
+        return 0; // a print text the file format cannot hold is refused when saved
+    }
+    try {
+        const PrintText back = toPrintText(parseLayFile(bytes));
+        if (back.objectCount() != text.objectCount() || back.parameters() != text.parameters())
+            std::abort();
+    } catch (const LayFileError &) {
+        std::abort(); // what was written reads back
+    }
+    return 0;
+}
