@@ -252,7 +252,7 @@ int runSend(Context &ctx)
         slotNumbers << n;
         const PrintText &text = texts.text(group ? n : 1);
         journalTexts << JournalText{n, QFileInfo(group ? groupTextPath(path, n) : path).fileName(),
-                                    printTextChecksum(text)};
+                                    text.checksum()};
     }
     JournalSession journal(QStringLiteral("send"), slotNumbers, verify);
     journal.setTexts(journalTexts);
@@ -385,7 +385,7 @@ int runFetch(Context &ctx)
     for (int n : slotNumbers) {
         const PrintText &text = texts.text(group ? n : 1);
         journalTexts << JournalText{n, QFileInfo(group ? groupTextPath(*output, n) : *output).fileName(),
-                                    printTextChecksum(text)};
+                                    text.checksum()};
     }
     journal.setTexts(journalTexts);
     journal.finish(uploadJournalResult(result), uploadMessage(result));
