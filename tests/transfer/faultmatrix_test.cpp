@@ -10,6 +10,7 @@
 
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,9 @@ const char *operationName(Operation op)
 struct Fault {
     const char *name;
     int atTick; // applied before this tick of the transfer (0: before it starts)
-    std::function<void(sim::PrinterSimulator &)> apply;
+    // `every`: the N of the "every Nth reply" faults, fewer for the long
+    // group transfers so that the table runs in reasonable time.
+    std::function<void(sim::PrinterSimulator &, int every)> apply;
     bool changesState = false; // the printer itself leaves the state it was in
 };
 
@@ -98,26 +101,27 @@ struct Outcome {
 };
 
 template <class Machine>
-int runWithFault(Machine &machine, SimPrinter &p, const Fault &fault)
+int runWithFault(Machine &machine, SimPrinter &p, const Fault &fault, int every)
 {
     if (fault.atTick == 0)
-        fault.apply(p.simulator);
+        fault.apply(p.simulator, every);
     int ticks = 0;
     int r;
     while ((r = machine.tick()) == 1)
         if (++ticks == fault.atTick)
-            fault.apply(p.simulator);
+            fault.apply(p.simulator, every);
     return r;
 }
 
 Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGroup)
 {
+    const int every = op == Operation::SendGroup || op == Operation::FetchGroup ? 60 : 9;
     Outcome o;
     switch (op) {
     case Operation::SendOne: {
         DownloadMachine m(p.printer, defaultTransferRenderer());
         m.start(newGroup.text(kOneSlot), kOneSlot);
-        o.result = runWithFault(m, p, fault);
+        o.result = runWithFault(m, p, fault, every);
         o.success = o.result == kDownloadDone;
         o.message = downloadMessage(o.result);
         break;
@@ -125,7 +129,7 @@ Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGro
     case Operation::SendGroup: {
         GroupDownload m(p.printer, defaultTransferRenderer());
         m.start(newGroup);
-        o.result = runWithFault(m, p, fault);
+        o.result = runWithFault(m, p, fault, every);
         o.success = o.result == kDownloadDone;
         o.message = downloadMessage(o.result);
         break;
@@ -133,7 +137,7 @@ Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGro
     case Operation::FetchOne: {
         UploadMachine m(p.printer);
         m.start(kOneSlot - 1);
-        o.result = runWithFault(m, p, fault);
+        o.result = runWithFault(m, p, fault, every);
         o.success = o.result == kUploadDone || o.result == kUploadDateWarning;
         o.message = uploadMessage(o.result);
         if (o.success)
@@ -143,7 +147,7 @@ Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGro
     case Operation::FetchGroup: {
         GroupUpload m(p.printer);
         m.start();
-        o.result = runWithFault(m, p, fault);
+        o.result = runWithFault(m, p, fault, every);
         o.success = o.result == kUploadDone || o.result == kUploadDateWarning;
         o.message = uploadMessage(o.result);
         if (o.success)
@@ -167,22 +171,23 @@ bool touches(Operation op, int slot)
 
 const std::vector<Fault> &faults()
 {
+    using Sim = sim::PrinterSimulator;
     static const std::vector<Fault> list = {
-        {"no fault", 0, [](sim::PrinterSimulator &) {}},
-        {"cable pulled before the start", 0, [](sim::PrinterSimulator &s) { s.silence(600000); }},
-        {"cable pulled after the state change", 8, [](sim::PrinterSimulator &s) { s.silence(600000); }},
-        {"cable pulled in the raster", 60, [](sim::PrinterSimulator &s) { s.silence(600000); }},
-        {"cable pulled late in the group", 1500, [](sim::PrinterSimulator &s) { s.silence(600000); }},
-        {"cable pulled for a moment", 40, [](sim::PrinterSimulator &s) { s.silence(300); }},
-        {"every 9th reply dropped", 0, [](sim::PrinterSimulator &s) { s.setFaults({.dropEvery = 9}); }},
-        {"every 9th reply with a CRC error", 0, [](sim::PrinterSimulator &s) { s.setFaults({.corruptCrcEvery = 9}); }},
-        {"every 9th reply with a wrong echo", 0, [](sim::PrinterSimulator &s) { s.setFaults({.wrongEchoEvery = 9}); }},
-        {"every 9th reply after garbage", 0,
-         [](sim::PrinterSimulator &s) { s.setFaults({.garbageEvery = 9, .garbage = QByteArray("\x02\x21\xFF", 3)}); }},
-        {"every reply too late", 0, [](sim::PrinterSimulator &s) { s.setFaults({.delayMs = 400}); }},
-        {"flash busy all the time", 20, [](sim::PrinterSimulator &s) { s.setFaults({.stayBusy = true}); }},
-        {"printer goes into an error state", 30, [](sim::PrinterSimulator &s) { s.setState(8); }, true},
-        {"printer starts its date update", 30, [](sim::PrinterSimulator &s) { s.startDateUpdate(400); }},
+        {"no fault", 0, [](Sim &, int) {}},
+        {"cable pulled before the start", 0, [](Sim &s, int) { s.silence(600000); }},
+        {"cable pulled after the state change", 8, [](Sim &s, int) { s.silence(600000); }},
+        {"cable pulled in the raster", 60, [](Sim &s, int) { s.silence(600000); }},
+        {"cable pulled late in the group", 1500, [](Sim &s, int) { s.silence(600000); }},
+        {"cable pulled for a moment", 40, [](Sim &s, int) { s.silence(300); }},
+        {"every Nth reply dropped", 0, [](Sim &s, int n) { s.setFaults({.dropEvery = n}); }},
+        {"every Nth reply with a CRC error", 0, [](Sim &s, int n) { s.setFaults({.corruptCrcEvery = n}); }},
+        {"every Nth reply with a wrong echo", 0, [](Sim &s, int n) { s.setFaults({.wrongEchoEvery = n}); }},
+        {"every Nth reply after garbage", 0,
+         [](Sim &s, int n) { s.setFaults({.garbageEvery = n, .garbage = QByteArray("\x02\x21\xFF", 3)}); }},
+        {"every reply too late", 0, [](Sim &s, int) { s.setFaults({.delayMs = 400}); }},
+        {"flash busy all the time", 20, [](Sim &s, int) { s.setFaults({.stayBusy = true}); }},
+        {"printer goes into an error state", 30, [](Sim &s, int) { s.setState(8); }, true},
+        {"printer starts its date update", 30, [](Sim &s, int) { s.startDateUpdate(400); }},
     };
     return list;
 }
@@ -211,9 +216,13 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
         p.simulator.setState(kTransferStatePrinting); // found printing
         p.simulator.resetStatistics();
 
+        QElapsedTimer clock;
+        clock.start();
         const Outcome o = run(op, p, fault, newGroup);
+        const qint64 ms = clock.elapsed();
         p.simulator.clearFaults();
         p.simulator.silence(0);
+        QThread::msleep(500); // late replies still on their way arrive and are purged
 
         // The result and its message agree.
         if (isDownload(op))
@@ -256,10 +265,11 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
             int state = 0;
             while (p.simulator.state() == 2) // a date update runs out by itself
                 QThread::msleep(20);
-            ASSERT_EQ(p.commands.readState(&state), 0);
+            EXPECT_EQ(p.commands.readState(&state), 0);
             if (state != kTransferStatePrinting)
                 stateNotKept << QString::fromLatin1(fault.name) + QStringLiteral(" -> %1").arg(state);
         }
+        std::cout << operationName(op) << ", " << fault.name << ": result " << o.result << " in " << ms << " ms\n";
     }
     // Printed, not asserted: restoring the state after a failure is mended
     // separately.
