@@ -26,7 +26,7 @@ void JournalSession::begin(link::PrinterCommands &commands)
     link::DeviceInfo info;
     if (commands.readDeviceName(&info) == 0)
         m_record.device = QString::fromLatin1(info.text).trimmed();
-    m_record.port = commands.link().OpenDevicePath();
+    m_record.port = commands.link().openDevicePath();
     m_begun = m_journal.begin(m_record);
     if (!m_begun)
         err(QStringLiteral("tamrixctl: warning: cannot write the transfer journal %1\n").arg(m_journal.path()));

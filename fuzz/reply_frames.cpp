@@ -246,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     static CountingClock clock;
     static SerialLink serial([] { return PortCatalogue(); }, [] { return std::make_unique<ScriptedPort>(); },
                              &clock);
-    static const bool opened = serial.OpenDevice(QStringLiteral("/dev/scripted"));
+    static const bool opened = serial.openDevice(QStringLiteral("/dev/scripted"));
     if (!opened)
         std::abort();
     PrinterCommands commands(serial, &clock);

@@ -1,7 +1,7 @@
 #include "link/transferjournal.h"
 
 #include "app/folders.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/printtext.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The transfer journal: started and finished lines, interrupted transfers,
 // damaged lines, the time filter and appends from several writers.
 #include "link/transferjournal.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/printtext.h"
 #include "testutil.h"
 

@@ -7,7 +7,7 @@
 #include "service/settingsfile.h"
 
 #include "model/objectdraw.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -390,7 +390,7 @@ TEST_F(PrinterUiTest, SearchCaptionAnimatesWhileNoPrinterAnswers)
 TEST_F(PrinterUiTest, DownloadCheckedWhenTheSettingAsksFindsAChangedSlot)
 {
     SimProcess &sim = addPrinter(3);
-    TForm_Main &w = start();
+    MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     fillPicture(w, 1, 4);
     Settings settings;

@@ -5,7 +5,7 @@
 
 #include "link/transferjournal.h"
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -10,26 +10,26 @@ namespace tamrix {
 
 namespace {
 
-bool isDownload(TFrame_Drucker::Transfer t)
+bool isDownload(PrinterFrame::Transfer t)
 {
-    return t == TFrame_Drucker::Transfer::Download || t == TFrame_Drucker::Transfer::DownloadGroup;
+    return t == PrinterFrame::Transfer::Download || t == PrinterFrame::Transfer::DownloadGroup;
 }
 
-bool isGroup(TFrame_Drucker::Transfer t)
+bool isGroup(PrinterFrame::Transfer t)
 {
-    return t == TFrame_Drucker::Transfer::DownloadGroup || t == TFrame_Drucker::Transfer::UploadGroup;
+    return t == PrinterFrame::Transfer::DownloadGroup || t == PrinterFrame::Transfer::UploadGroup;
 }
 
 } // namespace
 
-TransferRecorder::TransferRecorder(TForm_Main &main, link::PrinterCommands &commands, TFrame_Drucker &frame)
+TransferRecorder::TransferRecorder(MainWindow &main, link::PrinterCommands &commands, PrinterFrame &frame)
     : QObject(&frame), m_main(main), m_commands(commands), m_frame(frame), m_journal(TransferJournal::pathIn(main.folders().baseFolder()))
 {
-    connect(&frame, &TFrame_Drucker::transferStarted, this, &TransferRecorder::started);
-    connect(&frame, &TFrame_Drucker::transferFinished, this, &TransferRecorder::finished);
+    connect(&frame, &PrinterFrame::transferStarted, this, &TransferRecorder::started);
+    connect(&frame, &PrinterFrame::transferFinished, this, &TransferRecorder::finished);
 }
 
-void TransferRecorder::started(TFrame_Drucker::Transfer transfer)
+void TransferRecorder::started(PrinterFrame::Transfer transfer)
 {
     m_record = JournalRecord{};
     m_record.operation = isDownload(transfer) ? QStringLiteral("send") : QStringLiteral("fetch");
@@ -49,11 +49,11 @@ void TransferRecorder::started(TFrame_Drucker::Transfer transfer)
     link::DeviceInfo info;
     if (m_commands.readDeviceName(&info) == 0)
         m_record.device = QString::fromLatin1(info.text).trimmed();
-    m_record.port = m_commands.link().OpenDevicePath();
+    m_record.port = m_commands.link().openDevicePath();
     m_open = m_journal.begin(m_record);
 }
 
-void TransferRecorder::finished(TFrame_Drucker::Transfer transfer, int result)
+void TransferRecorder::finished(PrinterFrame::Transfer transfer, int result)
 {
     if (!m_open)
         return;

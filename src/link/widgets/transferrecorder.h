@@ -3,7 +3,7 @@
 // download or upload begins (each retry is a transfer of its own) and a
 // finished line with its result and message when it ends.
 #include "link/transferjournal.h"
-#include "link/widgets/druckerframe.h"
+#include "link/widgets/printerframe.h"
 
 #include <QObject>
 
@@ -12,22 +12,22 @@ namespace tamrix {
 namespace link {
 class PrinterCommands;
 }
-class TForm_Main;
+class MainWindow;
 
 class TransferRecorder : public QObject {
     Q_OBJECT
 public:
-    TransferRecorder(TForm_Main &main, link::PrinterCommands &commands, TFrame_Drucker &frame);
+    TransferRecorder(MainWindow &main, link::PrinterCommands &commands, PrinterFrame &frame);
 
     QString journalPath() const { return m_journal.path(); }
 
 private:
-    void started(TFrame_Drucker::Transfer transfer);
-    void finished(TFrame_Drucker::Transfer transfer, int result);
+    void started(PrinterFrame::Transfer transfer);
+    void finished(PrinterFrame::Transfer transfer, int result);
 
-    TForm_Main &m_main;
+    MainWindow &m_main;
     link::PrinterCommands &m_commands;
-    TFrame_Drucker &m_frame;
+    PrinterFrame &m_frame;
     TransferJournal m_journal;
     JournalRecord m_record;
     bool m_open = false;
