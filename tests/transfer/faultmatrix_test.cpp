@@ -265,7 +265,11 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
             int state = 0;
             while (p.simulator.state() == 2) // a date update runs out by itself
                 QThread::msleep(20);
-            EXPECT_EQ(p.commands.readState(&state), 0);
+            int rc = 1; // late replies of a slow printer may still be on their way
+            for (int i = 0; i < 100 && rc != 0; ++i)
+                if ((rc = p.commands.readState(&state)) != 0)
+                    QThread::msleep(200);
+            EXPECT_EQ(rc, 0);
             if (state != kTransferStatePrinting)
                 stateNotKept << QString::fromLatin1(fault.name) + QStringLiteral(" -> %1").arg(state);
         }
