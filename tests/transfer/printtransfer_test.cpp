@@ -286,7 +286,8 @@ TEST(DownloadMachine, RetryRules)
         // No green indicator: the tenth tick fails.
         Download d;
         d.printer.ready = false;
-        d.machine.start(makeText(1, false), 1);
+        const PrintText text = makeText(1, false); // lives as long as the machine
+        d.machine.start(text, 1);
         for (int i = 0; i < 9; ++i)
             EXPECT_EQ(d.machine.tick(), kDownloadContinue);
         EXPECT_EQ(d.machine.tick(), kDownloadFailed);
@@ -296,7 +297,8 @@ TEST(DownloadMachine, RetryRules)
         // the 1002nd repetition gives up.
         Download d;
         d.printer.stateFollows = false;
-        d.machine.start(makeText(1, false), 1);
+        const PrintText text = makeText(1, false); // lives as long as the machine
+        d.machine.start(text, 1);
         while (d.machine.step() != 4)
             ASSERT_EQ(d.machine.tick(), kDownloadContinue);
         for (int i = 0; i < 1001; ++i)
@@ -307,7 +309,8 @@ TEST(DownloadMachine, RetryRules)
         // Setting the state fails: limit 200.
         Download d;
         d.printer.failSetState = true;
-        d.machine.start(makeText(1, false), 1);
+        const PrintText text = makeText(1, false); // lives as long as the machine
+        d.machine.start(text, 1);
         int ticks = 0;
         while (d.machine.tick() == kDownloadContinue)
             ++ticks;
