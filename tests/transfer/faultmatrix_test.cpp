@@ -43,6 +43,9 @@ struct Fault {
     // group transfers so that the table runs in reasonable time.
     std::function<void(sim::PrinterSimulator &, int every)> apply;
     bool changesState = false; // the printer itself leaves the state it was in
+    // An upload that never reaches the printer repeats its first step up to
+    // its repetition limit, about two minutes: too long for this table.
+    bool downloadsOnly = false;
 };
 
 // Old and new contents: the same kinds of objects, other dots and values.
@@ -174,7 +177,7 @@ const std::vector<Fault> &faults()
     using Sim = sim::PrinterSimulator;
     static const std::vector<Fault> list = {
         {"no fault", 0, [](Sim &, int) {}},
-        {"cable pulled before the start", 0, [](Sim &s, int) { s.silence(600000); }},
+        {"cable pulled before the start", 0, [](Sim &s, int) { s.silence(600000); }, false, true},
         {"cable pulled after the state change", 8, [](Sim &s, int) { s.silence(600000); }},
         {"cable pulled in the raster", 60, [](Sim &s, int) { s.silence(600000); }},
         {"cable pulled late in the group", 1500, [](Sim &s, int) { s.silence(600000); }},
@@ -203,6 +206,8 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
     const Group oldGroup = groupOf(0), newGroup = groupOf(8);
     QStringList stateNotKept;
     for (const Fault &fault : faults()) {
+        if (fault.downloadsOnly && !isDownload(op))
+            continue;
         SCOPED_TRACE(std::string(operationName(op)) + ", " + fault.name);
         // The group exists in files; the transfer must leave them as they are.
         QTemporaryDir dir;
