@@ -46,6 +46,10 @@ struct Fault {
     // An upload that never reaches the printer repeats its first step up to
     // its repetition limit, about two minutes: too long for this table.
     bool downloadsOnly = false;
+    // Asserted: the printer ends in the state it was found in. After a
+    // transfer that failed half-way it stays in state 5 ("PC") for now; those
+    // cases are only listed in the output.
+    bool stateAsserted = false;
 };
 
 // Old and new contents: the same kinds of objects, other dots and values.
@@ -176,17 +180,17 @@ const std::vector<Fault> &faults()
 {
     using Sim = sim::PrinterSimulator;
     static const std::vector<Fault> list = {
-        {"no fault", 0, [](Sim &, int) {}},
-        {"cable pulled before the start", 0, [](Sim &s, int) { s.silence(600000); }, false, true},
+        {"no fault", 0, [](Sim &, int) {}, false, false, true},
+        {"cable pulled before the start", 0, [](Sim &s, int) { s.silence(600000); }, false, true, true},
         {"cable pulled after the state change", 8, [](Sim &s, int) { s.silence(600000); }},
         {"cable pulled in the raster", 60, [](Sim &s, int) { s.silence(600000); }},
         {"cable pulled late in the group", 1500, [](Sim &s, int) { s.silence(600000); }},
-        {"cable pulled for a moment", 40, [](Sim &s, int) { s.silence(300); }},
-        {"every Nth reply dropped", 0, [](Sim &s, int n) { s.setFaults({.dropEvery = n}); }},
-        {"every Nth reply with a CRC error", 0, [](Sim &s, int n) { s.setFaults({.corruptCrcEvery = n}); }},
-        {"every Nth reply with a wrong echo", 0, [](Sim &s, int n) { s.setFaults({.wrongEchoEvery = n}); }},
+        {"cable pulled for a moment", 40, [](Sim &s, int) { s.silence(300); }, false, false, true},
+        {"every Nth reply dropped", 0, [](Sim &s, int n) { s.setFaults({.dropEvery = n}); }, false, false, true},
+        {"every Nth reply with a CRC error", 0, [](Sim &s, int n) { s.setFaults({.corruptCrcEvery = n}); }, false, false, true},
+        {"every Nth reply with a wrong echo", 0, [](Sim &s, int n) { s.setFaults({.wrongEchoEvery = n}); }, false, false, true},
         {"every Nth reply after garbage", 0,
-         [](Sim &s, int n) { s.setFaults({.garbageEvery = n, .garbage = QByteArray("\x02\x21\xFF", 3)}); }},
+         [](Sim &s, int n) { s.setFaults({.garbageEvery = n, .garbage = QByteArray("\x02\x21\xFF", 3)}); }, false, false, true},
         {"every reply too late", 0, [](Sim &s, int) { s.setFaults({.delayMs = 400}); }},
         {"flash busy all the time", 20, [](Sim &s, int) { s.setFaults({.stayBusy = true}); }},
         {"printer goes into an error state", 30, [](Sim &s, int) { s.setState(8); }, true},
@@ -275,7 +279,9 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
                 if ((rc = p.commands.readState(&state)) != 0)
                     QThread::msleep(200);
             EXPECT_EQ(rc, 0);
-            if (state != kTransferStatePrinting)
+            if (fault.stateAsserted)
+                EXPECT_EQ(state, kTransferStatePrinting);
+            else if (state != kTransferStatePrinting)
                 stateNotKept << QString::fromLatin1(fault.name) + QStringLiteral(" -> %1").arg(state);
         }
         std::cout << operationName(op) << ", " << fault.name << ": result " << o.result << " in " << ms << " ms\n";
