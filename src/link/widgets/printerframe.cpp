@@ -3,16 +3,16 @@
 #include "service/settingsfile.h"
 
 #include "app/folders.h"
-#include "widgets/appservices.h"
+#include "app/widgets/appservices.h"
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
+#include "app/widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "link/widgets/readgroupwindow.h"
 #include "link/widgets/printerwidgets.h"
 #include "model/printtextfile.h"
 #include "model/rendercaptions.h"
-#include "widgets/printframe.h"
+#include "model/widgets/printframe.h"
 
 #include <QApplication>
 #include <QFrame>
