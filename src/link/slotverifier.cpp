@@ -70,7 +70,9 @@ int SlotVerifier::slot() const
 {
     if (m_badSlot)
         return m_badSlot;
-    return m_region < m_regions.size() ? m_regions[m_region].slot : 0;
+    if (m_regions.empty())
+        return 0;
+    return m_region < m_regions.size() ? m_regions[m_region].slot : m_regions.back().slot;
 }
 
 int SlotVerifier::tick()
