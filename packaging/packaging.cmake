@@ -50,13 +50,15 @@ add_custom_target(manpages ALL DEPENDS ${TAMRIX_MAN_PAGES})
 install(FILES ${TAMRIX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Debian's documentation files: copyright and the compressed changelog.
-string(TIMESTAMP TAMRIX_CHANGELOG_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
-configure_file(${TAMRIX_PACKAGING_DIR}/changelog ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian @ONLY)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian.gz
-  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian
-  DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian VERBATIM)
-add_custom_target(debian-doc ALL DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian.gz)
-install(FILES ${TAMRIX_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/debian-doc/changelog.Debian.gz
+# A native package (no Debian revision): the changelog is changelog.gz.
+set(VERSION ${PROJECT_VERSION})
+string(TIMESTAMP DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${TAMRIX_PACKAGING_DIR}/changelog ${CMAKE_BINARY_DIR}/debian-doc/changelog @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz
+  COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/debian-doc/changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog VERBATIM)
+add_custom_target(debian-doc ALL DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz)
+install(FILES ${TAMRIX_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tamrix)
 
 set(CPACK_GENERATOR DEB)
@@ -72,7 +74,6 @@ set(CPACK_PACKAGE_DESCRIPTION
     "diagnoses the printer. The package holds the application, the command-line\n"
     "tool tamrixctl and the simulated printer tamrix-printer-sim.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
