@@ -16,7 +16,7 @@ void writeCorpus(const QDir &dir)
 {
     fuzzsupport::writeSeed(dir, QStringLiteral("full.json"), R"({
   "reserved": 7,
-  "parameters": {"Anzahl": 2, "Vorlauf": 5, "DrucktextLaenge": 30, "Abstand": 10, "Nachlauf": 3, "Lage": 1},
+  "parameters": {"copies": 2, "lead": 5, "printLength": 30, "gap": 10, "trail": 3, "orientation": 1},
   "objects": [
     {"kind": 1000, "left": 3, "top": 2, "text": "Tamrix \u00e4\u00f6", "font": {"face": "Arial", "size": 20, "style": 2}},
     {"kind": 3000, "left": 200, "top": 10, "format": 1, "changeMode": 1, "offset": -5,
@@ -24,7 +24,7 @@ void writeCorpus(const QDir &dir)
     {"kind": 2000, "left": -2, "top": 40, "picture": ["#.#.", ".#.#"], "topMargin": 1}
   ]
 })");
-    fuzzsupport::writeSeed(dir, QStringLiteral("total.json"), R"({"parameters": {"total": 400, "Anzahl": 3}})");
+    fuzzsupport::writeSeed(dir, QStringLiteral("total.json"), R"({"parameters": {"total": 400, "copies": 3}})");
     fuzzsupport::writeSeed(dir, QStringLiteral("bad.json"), R"({"objects": [{"kind": 2000, "picture": ["##", "#"]}]})");
 }
 

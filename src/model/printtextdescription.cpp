@@ -109,15 +109,15 @@ PrintParameters parametersFrom(const QJsonObject &json)
     const QJsonObject p = json.value(QStringLiteral("parameters")).toObject();
     const QString w = QStringLiteral("parameters");
     PrintParameters r;
-    r.copies = static_cast<std::uint8_t>(intMember(p, QStringLiteral("Anzahl"), 0, 255, r.copies, w));
-    r.lead = static_cast<std::int16_t>(intMember(p, QStringLiteral("Vorlauf"), -32768, 32767, r.lead, w));
-    r.orientation = static_cast<std::uint8_t>(intMember(p, QStringLiteral("Lage"), 0, 255, r.orientation, w));
+    r.copies = static_cast<std::uint8_t>(intMember(p, QStringLiteral("copies"), 0, 255, r.copies, w));
+    r.lead = static_cast<std::int16_t>(intMember(p, QStringLiteral("lead"), -32768, 32767, r.lead, w));
+    r.orientation = static_cast<std::uint8_t>(intMember(p, QStringLiteral("orientation"), 0, 255, r.orientation, w));
     r.printLength = static_cast<std::uint16_t>(
-        intMember(p, QStringLiteral("DrucktextLaenge"), 0, 65535, r.printLength, w));
-    r.gap = static_cast<std::int16_t>(intMember(p, QStringLiteral("Abstand"), -32768, 32767, r.gap, w));
+        intMember(p, QStringLiteral("printLength"), 0, 65535, r.printLength, w));
+    r.gap = static_cast<std::int16_t>(intMember(p, QStringLiteral("gap"), -32768, 32767, r.gap, w));
     // The file keeps the total length; trail, when given, wins over it.
-    if (p.contains(QStringLiteral("Nachlauf")))
-        r.trail = static_cast<std::int16_t>(intMember(p, QStringLiteral("Nachlauf"), -32768, 32767, 0, w));
+    if (p.contains(QStringLiteral("trail")))
+        r.trail = static_cast<std::int16_t>(intMember(p, QStringLiteral("trail"), -32768, 32767, 0, w));
     else if (p.contains(QStringLiteral("total")))
         r.trail = r.trailForTotal(static_cast<std::uint16_t>(intMember(p, QStringLiteral("total"), 0, 65535, 0, w)));
     return r;

@@ -1,8 +1,8 @@
 #pragma once
 // The JSON description of a print text, as tamrixctl compose reads it:
 //
-//   {"parameters": {"Anzahl": 2, "Vorlauf": 5, "Nachlauf": 10, "Lage": 0,
-//                   "DrucktextLaenge": 42, "Abstand": 3},
+//   {"parameters": {"copies": 2, "lead": 5, "trail": 10, "orientation": 0,
+//                   "printLength": 42, "gap": 3},
 //    "objects": [{"kind": 1000, "left": 0, "top": 10, "text": "A",
 //                 "font": {"face": "Arial", "size": 20, "style": 0, "charset": 1}},
 //                {"kind": 3000, "left": 200, "top": 0, "format": 1, "offset": 28},
