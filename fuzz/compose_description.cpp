@@ -6,6 +6,8 @@
 #include "model/printtextfile.h"
 #include "model/printtextdescription.h"
 
+#include <QGuiApplication>
+
 #include <cstdlib>
 
 using namespace tamrix;
@@ -32,6 +34,13 @@ void writeCorpus(const QDir &dir)
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
+    // Text objects are drawn with the fonts of a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_compose_description";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
     if (const auto dir = fuzzsupport::corpusFolder())
         writeCorpus(*dir);
     return 0;
