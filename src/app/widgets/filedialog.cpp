@@ -1,5 +1,15 @@
 #include "app/widgets/filedialog.h"
 
+#include "app/widgets/maintexts.h"
+#include "app/widgets/messages.h"
+#include "lang/textregistry.h"
+#include "model/grouprename.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QFileSystemModel>
+#include <QShortcut>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -16,12 +26,62 @@ std::function<void(const QString &)> &opener()
     return f;
 }
 
-// Hides files of the hidden types, whatever filter is chosen.
-class HiddenTypesProxy : public QSortFilterProxyModel {
+bool isGroupFile(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("tmg"), Qt::CaseInsensitive) == 0;
+}
+
+QString message(const char *name)
+{
+    return tx(mainkeys::msg(name, false));
+}
+
+// Hides files of the hidden types, whatever filter is chosen, and renames a
+// group together with its print-text files.
+class GroupAwareProxy : public QSortFilterProxyModel {
 public:
-    explicit HiddenTypesProxy(QStringList hidden, QObject *parent)
-        : QSortFilterProxyModel(parent), m_hidden(std::move(hidden))
+    GroupAwareProxy(QStringList hidden, QWidget *dialog)
+        : QSortFilterProxyModel(dialog), m_hidden(std::move(hidden)), m_dialog(dialog)
     {
+    }
+
+    QString filePath(const QModelIndex &proxyIndex) const
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        return files ? files->filePath(mapToSource(proxyIndex)) : QString();
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        const QString from = filePath(index);
+        if (role != Qt::EditRole || !isGroupFile(from) || QFileInfo(from).isDir())
+            return QSortFilterProxyModel::setData(index, value, role);
+        const QString newName = value.toString();
+        if (newName == QFileInfo(from).fileName())
+            return true;
+        if (!isGroupFile(newName) || newName.contains(QLatin1Char('/'))) {
+            showMessage(m_dialog, MsgIcon::Error, message("GruppeNameTmg"));
+            return false;
+        }
+        const QString to = QFileInfo(from).absolutePath() + QLatin1Char('/') + newName;
+        if (QFileInfo::exists(to)) {
+            showMessage(m_dialog, MsgIcon::Error,
+                        message("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(to)));
+            return false;
+        }
+        const GroupFileChange texts = renameGroupTexts(from, to);
+        if (!texts.ok) {
+            showMessage(m_dialog, MsgIcon::Error,
+                        message("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(texts.file)));
+            return false;
+        }
+        if (!QSortFilterProxyModel::setData(index, value, role)) {
+            renameGroupTexts(to, from);
+            showMessage(m_dialog, MsgIcon::Error,
+                        message("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(from)));
+            return false;
+        }
+        return true;
     }
 
 protected:
@@ -35,7 +95,62 @@ protected:
 
 private:
     QStringList m_hidden;
+    QWidget *m_dialog;
 };
+
+// Deletes the selected entries of the dialog's view: a group with its
+// print-text files, another file alone, an empty folder.
+void deleteSelected(QFileDialog &dialog, GroupAwareProxy &proxy)
+{
+    QAbstractItemView *view = nullptr;
+    for (QAbstractItemView *v : dialog.findChildren<QAbstractItemView *>()) {
+        if (v->model() == &proxy && v->isVisible() && v->selectionModel()) {
+            view = v;
+            break;
+        }
+    }
+    if (!view)
+        return;
+    QStringList paths;
+    for (const QModelIndex &index : view->selectionModel()->selectedRows(0))
+        paths.append(proxy.filePath(index));
+    for (const QString &path : std::as_const(paths)) {
+        const QFileInfo info(path);
+        const QString shown = QDir::toNativeSeparators(path);
+        if (!askYesNo(&dialog, MsgIcon::Warning,
+                      message(isGroupFile(path) ? "GruppeLoeschen" : "DateiLoeschen").arg(shown)))
+            continue;
+        bool ok = true;
+        QString failed = path;
+        if (info.isDir()) {
+            ok = QDir().rmdir(path);
+        } else if (isGroupFile(path)) {
+            const GroupFileChange removed = removeGroupFiles(path);
+            ok = removed.ok;
+            failed = removed.file;
+        } else {
+            ok = QFile::remove(path);
+        }
+        if (!ok)
+            showMessage(&dialog, MsgIcon::Error, message("LoeschenFehler").arg(QDir::toNativeSeparators(failed)));
+    }
+}
+
+// Routes the dialog's own delete entry and Delete key to deleteSelected.
+void takeOverDelete(QFileDialog &dialog, GroupAwareProxy &proxy)
+{
+    auto run = [&dialog, &proxy] { deleteSelected(dialog, proxy); };
+    if (auto *action = dialog.findChild<QAction *>(QStringLiteral("qt_delete_action"))) {
+        QObject::disconnect(action, nullptr, &dialog, nullptr);
+        QObject::connect(action, &QAction::triggered, &dialog, run);
+    }
+    for (QShortcut *shortcut : dialog.findChildren<QShortcut *>()) {
+        if (shortcut->key() != QKeySequence(QKeySequence::Delete))
+            continue;
+        QObject::disconnect(shortcut, nullptr, &dialog, nullptr);
+        QObject::connect(shortcut, &QShortcut::activated, &dialog, run);
+    }
+}
 } // namespace
 
 QStringList FileDialog::nameFilters(const FileDialogRequest &request)
@@ -63,8 +178,9 @@ FileDialogAnswer FileDialog::execute(const FileDialogRequest &request, QWidget *
     // Open mode with all files: the other files are shown beside the groups.
     if (request.showAllFiles && !request.save && !filters.isEmpty())
         dialog.selectNameFilter(filters.last());
-    if (!request.hiddenTypes.isEmpty())
-        dialog.setProxyModel(new HiddenTypesProxy(request.hiddenTypes, &dialog));
+    auto *proxy = new GroupAwareProxy(request.hiddenTypes, &dialog);
+    dialog.setProxyModel(proxy);
+    takeOverDelete(dialog, *proxy);
 
     QList<QUrl> urls;
     QString first;

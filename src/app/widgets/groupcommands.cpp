@@ -27,6 +27,19 @@ const char *const kClipboardName = "Kopie.tmx";
 const char *const kChecksumName = "CRC.tmx";
 } // namespace
 
+namespace {
+// Whether the group file or any of its print-text files exists.
+bool groupFilesExist(const QString &groupPath)
+{
+    if (QFileInfo::exists(groupPath))
+        return true;
+    for (int n = 1; n <= Group::kSize; ++n)
+        if (QFileInfo::exists(groupTextPath(groupPath, n)))
+            return true;
+    return false;
+}
+} // namespace
+
 QString MainWindow::clipboardFile() const
 {
     return folder(Folder::Tmp) + QLatin1String(kClipboardName);
@@ -200,8 +213,10 @@ FileDialogRequest MainWindow::saveGroupRequest() const
 int MainWindow::loadGroupWithPause(const QString &path, int pauseMs)
 {
     const int before = m_current;
+    int loaded = 0; // print texts read so far
     GroupFileHooks hooks;
-    hooks.afterText = [this, pauseMs](int n) {
+    hooks.afterText = [this, pauseMs, &loaded](int n) {
+        loaded = n;
         printFrame(n)->syncFromText();
         setCurrentPrintFrame(n);
         pause(pauseMs);
@@ -210,16 +225,37 @@ int MainWindow::loadGroupWithPause(const QString &path, int pauseMs)
         showMessage(this, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
     };
     int result = kGroupNotFound;
+    int unreadable = 0; // the print text that stopped the loading
     try {
         result = loadGroup(m_group, path, hooks);
     } catch (const LayFileError &) {
-        // A damaged print-text file stops the loading there, without a message.
         result = 0;
+        unreadable = loaded + 1;
+    }
+    if (unreadable > 0) {
+        // The print texts from the damaged one on were not read: they stay
+        // empty and belong to no file, and the group forgets its folder, so
+        // that saving asks for a place and never writes over files that
+        // were not read.
+        for (int n = unreadable; n <= Group::kSize; ++n) {
+            m_group.text(n).clear();
+            m_group.text(n).setFilePath(QString());
+        }
+        m_group.forgetPath();
+        m_group.setChanged(true);
     }
     for (int n = 1; n <= Group::kSize; ++n)
         printFrame(n)->syncFromText();
     if (result == kGroupNotFound || result == kGroupTooShort)
         return result;
+    if (unreadable > 0) {
+        for (int n = 1; n < unreadable; ++n)
+            printFrame(n)->setFilePath(QString());
+        showMessage(this, MsgIcon::Error,
+                    tx(mainkeys::msg("LadenFehler", false))
+                        .arg(unreadable)
+                        .arg(QDir::toNativeSeparators(groupTextPath(path, unreadable))));
+    }
     m_groupNameLabel->setText(m_group.name());
     m_groupNameLabel->setToolTip(m_group.path());
     setGroupChanged(m_group.isChanged());
@@ -294,8 +330,15 @@ void MainWindow::saveGroupAs()
         askYesNo(this, MsgIcon::Question, tx(mainkeys::msg("GruppeInOrdnerSpeichern", false)))) {
         const QFileInfo info(p);
         const QString sub = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
-        if (QDir().mkpath(sub))
-            target = sub + QLatin1Char('/') + info.fileName();
+        target = sub + QLatin1Char('/') + info.fileName();
+        // The dialog only checked the name it offered; a group of that name
+        // in its own folder is replaced only when the user agrees.
+        if (groupFilesExist(target) &&
+            !askYesNo(this, MsgIcon::Warning,
+                      tx(mainkeys::msg("GruppeErsetzen", false)).arg(QDir::toNativeSeparators(target))))
+            return;
+        if (!QDir().mkpath(sub))
+            target = p;
     }
     saveGroupWithPause(target, 30);
 }

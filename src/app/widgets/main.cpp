@@ -36,7 +36,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamrix"));
     QApplication::setOrganizationName(QStringLiteral("Verlano AG"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tamrix - Verlano AG"));
+    // No display name: Qt would append it to every window's caption, and the
+    // captions already name the program.
     mainkeys::defineMainWindowTexts();
 
     QCommandLineParser parser;

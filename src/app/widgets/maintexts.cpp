@@ -51,6 +51,23 @@ void defineMainWindowTexts()
     // A print-text or group file that cannot be written ("%1" is the file).
     m("SpeichernFehler", QStringLiteral("Speichern Gruppe"),
       QStringLiteral("Die Datei '%1' konnte nicht gespeichert werden.\n\nDie Gruppe wurde nicht gespeichert."));
+    // A print text of a group that could not be read ("%1" its number, "%2" its file).
+    m("LadenFehler", QStringLiteral("Öffnen Gruppe"),
+      QStringLiteral("Der Drucktext %1 ('%2') konnte nicht gelesen werden.\n\n"
+                     "Die Gruppe wurde nur bis dahin geöffnet und wird beim Speichern nicht über die alten Dateien "
+                     "geschrieben."));
+    // Save as onto a group that exists in its own folder ("%1" the group file).
+    m("GruppeErsetzen", QStringLiteral("Speichern Gruppe"),
+      QStringLiteral("Die Gruppe '%1' ist bereits vorhanden.\n\nSoll sie ersetzt werden?"));
+    // Managing groups in the file dialog ("%1" a file).
+    m("GruppeNameTmg", QStringLiteral("Verwalten Gruppen"), QStringLiteral("Der Name einer Gruppe muss auf '.tmg' enden."));
+    m("GruppeUmbenennenFehler", QStringLiteral("Verwalten Gruppen"),
+      QStringLiteral("Die Gruppe konnte nicht umbenannt werden.\n\n"
+                     "Die Datei '%1' ist bereits vorhanden oder kann nicht umbenannt werden."));
+    m("GruppeLoeschen", QStringLiteral("Verwalten Gruppen"),
+      QStringLiteral("Soll die Gruppe '%1' mit ihren Drucktexten gelöscht werden?"));
+    m("DateiLoeschen", QStringLiteral("Verwalten Gruppen"), QStringLiteral("Soll '%1' gelöscht werden?"));
+    m("LoeschenFehler", QStringLiteral("Verwalten Gruppen"), QStringLiteral("'%1' konnte nicht gelöscht werden."));
     // Checks at the process start, shown before any language file is read.
     d(k("AnsiString_Start_NichtNT"),
       QStringLiteral("Microsoft Windows 95/98/Me wird nicht unterstützt...\n\nMicrosoft Windows 95/98/Me not supported...\n\n"));

@@ -130,6 +130,9 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(792, 573);
+    // The first start opens the window in the middle of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
     setFont(verdana(8));
     bindText(this, "windowTitle", mainkeys::caption, tx(mainkeys::caption));
 
