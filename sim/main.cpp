@@ -356,7 +356,13 @@ int main(int argc, char **argv)
         QStringLiteral("Also take control commands on a local socket at PATH (mode 0600), for a simulator "
                        "that runs in the background; e.g. socat - UNIX-CONNECT:PATH."), QStringLiteral("PATH"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Print every request and reply (hex) on stderr."));
-    parser.addOptions({profile, voltage, versionText, deviceName, bluetooth, noRegister, memory, baud, clockOffset,
+    const QCommandLineOption preset(QStringLiteral("preset"),
+        QStringLiteral("Start with the settings of a printer at work: 'configured' (direction -->, internal "
+                       "clock at 120 mm/s, infeed positive with filter 30, belt delay 500 ms, operator panel "
+                       "code 3, some inputs set). Applied after --memory is loaded."), QStringLiteral("NAME"));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+        QStringLiteral("Writes that arrive outside state 5 (PC) are counted and not carried out."));
+    parser.addOptions({preset, strict, profile, voltage, versionText, deviceName, bluetooth, noRegister, memory, baud, clockOffset,
                        startup, pcDelay, flashBusy, installTime, formatKey, exchange, drop, corruptCrc, wrongEcho,
                        garbage, delay, silent, busy, set, controlSocket, trace});
     parser.process(app);
@@ -379,6 +385,10 @@ int main(int argc, char **argv)
         usageError(QStringLiteral("--voltage is 24 or 18"));
 
     Settings settings;
+    settings.strict = parser.isSet(strict);
+    if (parser.isSet(preset) && !PrinterSimulator::presetNames().contains(parser.value(preset)))
+        usageError(QStringLiteral("unknown preset %1 (presets: %2)")
+                       .arg(parser.value(preset), PrinterSimulator::presetNames().join(QStringLiteral(", "))));
     if (parser.isSet(startup))
         settings.startupMs = static_cast<int>(intOption(startup, 0, 3600000));
     if (parser.isSet(pcDelay))
@@ -448,6 +458,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tamrix-printer-sim: %s\n", qPrintable(error));
         return 1;
     }
+    if (parser.isSet(preset))
+        sim.applyPreset(parser.value(preset));
     if (!server.start(&error)) {
         std::fprintf(stderr, "tamrix-printer-sim: cannot open a pseudo-terminal: %s\n", qPrintable(error));
         return 1;

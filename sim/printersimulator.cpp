@@ -192,7 +192,13 @@ std::vector<Response> PrinterSimulator::handleFrame(const Frame &frame)
     if ((frame.control & (kFromPc | kAddress)) != (kFromPc | kAddress))
         return {}; // not addressed to this unit, or a printer's frame
     ++m_stats.requests[frame.command];
+    if (m_log.size() >= static_cast<std::size_t>(kRequestLogLimit))
+        m_log.erase(m_log.begin(), m_log.begin() + kRequestLogLimit / 10);
+    m_log.push_back(LoggedRequest{frame.command, frame.data, m_state, true});
+    const std::size_t logIndex = m_log.size() - 1;
+    m_lastRefused = false;
     const std::optional<Reply> reply = handle(frame, now);
+    m_log[logIndex].applied = !m_lastRefused;
     if (!reply)
         return {};
 
@@ -350,6 +356,8 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
             return malformed();
         const int address = u8(d, 0) | (u8(d, 1) << 8);
         noteWrite(address, static_cast<int>(d.size()) - 2, now);
+        if (writeRefused())
+            return emptyReply();
         QByteArray data = d.mid(2);
         if (!m_identity.newFirmware) {
             // Older firmware keeps only the clock period: its speed field
@@ -361,6 +369,10 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
             }
         }
         writeLocked(address, data);
+        // Setting the infeed filter strength marks the filter as set.
+        const int filterOffset = (kAddrInfeedFilter - address) & 0xFFFF;
+        if (filterOffset < data.size() && m_mem[kAddrFilterMarker] == 0xFF)
+            m_mem[kAddrFilterMarker] = 0x00;
         return emptyReply();
     }
     case CmdMemoryOperation: {
@@ -380,7 +392,11 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
             }
         } else if (op == kOpWriteByte) {
             noteWrite(address, 1, now);
-            writeLocked(address, QByteArray(1, char(value)));
+            if (!writeRefused()) {
+                writeLocked(address, QByteArray(1, char(value)));
+                if (address == kAddrInfeedFilter && m_mem[kAddrFilterMarker] == 0xFF)
+                    m_mem[kAddrFilterMarker] = 0x00;
+            }
         } else {
             return malformed();
         }
@@ -455,6 +471,10 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
         const QTime t(u8(d, 0), u8(d, 1), u8(d, 2));
         if (!t.isValid())
             return malformed();
+        if (m_state != 5)
+            ++m_stats.writesOutsidePc;
+        if (writeRefused())
+            return emptyReply();
         const QDateTime pc = m_wall();
         const QDateTime target(pc.addSecs(m_clockOffset).date(), t);
         m_clockOffset = pc.secsTo(target);
@@ -466,6 +486,10 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
         const QDate date(2000 + u8(d, 0), u8(d, 1), u8(d, 3));
         if (!date.isValid())
             return malformed();
+        if (m_state != 5)
+            ++m_stats.writesOutsidePc;
+        if (writeRefused())
+            return emptyReply();
         const QDateTime pc = m_wall();
         const QDateTime target(date, pc.addSecs(m_clockOffset).time());
         m_clockOffset = pc.secsTo(target);
@@ -475,6 +499,12 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
         ++m_stats.unknown;
         return std::nullopt;
     }
+}
+
+bool PrinterSimulator::writeRefused()
+{
+    m_lastRefused = (m_settings.strict && m_state != 5) || m_settings.writeProtect;
+    return m_lastRefused;
 }
 
 // ---- memory ---------------------------------------------------------------
@@ -636,6 +666,67 @@ void PrinterSimulator::setDiagnostics(std::uint8_t sfcf, std::uint8_t sfst)
     std::lock_guard lock(m_mutex);
     m_sfcf = sfcf;
     m_sfst = sfst;
+}
+
+void PrinterSimulator::setGeneration(int generation)
+{
+    std::lock_guard lock(m_mutex);
+    m_identity.generation = static_cast<std::uint8_t>(generation & 0xFF);
+}
+
+QStringList PrinterSimulator::presetNames()
+{
+    return {QStringLiteral("configured")};
+}
+
+bool PrinterSimulator::applyPreset(const QString &name)
+{
+    if (name != QLatin1String("configured"))
+        return false;
+    std::lock_guard lock(m_mutex);
+    constexpr int speed = 120;
+    const int period = static_cast<int>(kSpeedPeriodProduct / speed);
+    writeLocked(kAddrDirection, QByteArray(1, '\0')); // -->
+    QByteArray speedBytes;
+    speedBytes.append('\0'); // internal clock
+    speedBytes.append(char(period >> 8));
+    speedBytes.append(char(period & 0xFF));
+    if (m_identity.newFirmware) {
+        speedBytes.append(char(speed >> 8));
+        speedBytes.append(char(speed & 0xFF));
+    }
+    writeLocked(kAddrSpeed, speedBytes);
+    writeLocked(kAddrInfeed, QByteArray::fromHex("0100ff1e")); // positive, filter 30
+    writeLocked(kAddrBeltDelay, QByteArray::fromHex("01f4"));  // 500 ms
+    m_actualSpeed = speed;
+    m_quality = 0;
+    m_panel = 3;
+    m_inputs = {0x05, 0x00, 0x00, 0x14};
+    return true;
+}
+
+std::vector<LoggedRequest> PrinterSimulator::requestLog() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_log;
+}
+
+QJsonArray PrinterSimulator::requestLogJson() const
+{
+    std::lock_guard lock(m_mutex);
+    QJsonArray list;
+    for (const LoggedRequest &r : m_log)
+        list.append(QJsonObject{{QStringLiteral("command"), QStringLiteral("0x%1").arg(r.command, 2, 16, QLatin1Char('0'))},
+                                {QStringLiteral("data"), QString::fromLatin1(r.data.toHex(' '))},
+                                {QStringLiteral("state"), r.state},
+                                {QStringLiteral("applied"), r.applied}});
+    return list;
+}
+
+void PrinterSimulator::clearRequestLog()
+{
+    std::lock_guard lock(m_mutex);
+    m_log.clear();
 }
 
 // ---- faults, settings, statistics -------------------------------------------

@@ -11,8 +11,10 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,8 @@ inline constexpr int kFirstSlot = 0x2080;
 inline constexpr int kAddrDirection = 0x2011;
 inline constexpr int kAddrSpeed = 0x2020;
 inline constexpr int kAddrInfeed = 0x2030;
+inline constexpr int kAddrFilterMarker = 0x2031; // 0xFF: no infeed filter set
+inline constexpr int kAddrInfeedFilter = 0x2033;
 inline constexpr int kAddrBeltDelay = 0x2060;
 inline constexpr int kAddrFirmwareChecksum = 0xD000;
 inline constexpr int kAddrApplication = 0xE000;
@@ -95,6 +99,19 @@ struct Settings {
     std::uint8_t formatConfirmation = kDefaultFormatConfirmation;
     std::uint8_t exchangeA = kDefaultExchangeA;
     std::uint8_t exchangeB = kDefaultExchangeB;
+    // Writes (memory, one byte, time, date) that arrive outside state 5 are
+    // counted and not carried out.
+    bool strict = false;
+    // Writes are answered but not carried out (a write-protected controller).
+    bool writeProtect = false;
+};
+
+// One request as the request log keeps it.
+struct LoggedRequest {
+    std::uint8_t command = 0;
+    QByteArray data;
+    int state = 0;        // the printer state when it arrived
+    bool applied = true;  // false for a write that strict mode or write protection refused
 };
 
 struct Response {
@@ -171,6 +188,23 @@ public:
     void setPanelCode(int code);
     void setDiagnostics(std::uint8_t sfcf, std::uint8_t sfst);
 
+    // Hardware generation byte of newer firmware's device name (operator
+    // panel kind: 0 none, 1 switch panel, 2 Pultor, 3 Pultor with buzzer).
+    void setGeneration(int generation);
+
+    // Settings a printer at work would hold: "configured" (direction -->,
+    // internal clock at 120 mm/s, infeed positive with filter 30, belt
+    // delay 500 ms, quality 0, inputs and belt speed). False for an unknown name.
+    bool applyPreset(const QString &name);
+    static QStringList presetNames();
+
+    // The request log: every request handled since the last clear (at most
+    // kRequestLogLimit, the oldest dropped first).
+    static constexpr int kRequestLogLimit = 20000;
+    std::vector<LoggedRequest> requestLog() const;
+    QJsonArray requestLogJson() const;
+    void clearRequestLog();
+
     Faults faults() const;
     void setFaults(const Faults &faults);
     void clearFaults();
@@ -214,6 +248,7 @@ private:
     void writeLocked(int address, const QByteArray &bytes);
     void finishInstallation();
     void setProfileLocked(const Profile &profile);
+    bool writeRefused();
 
     mutable std::recursive_mutex m_mutex;
     MonotonicClock m_monotonic;
@@ -255,6 +290,8 @@ private:
     quint64 m_badFramesBase = 0;
     quint64 m_skippedBase = 0;
     std::function<void(const QString &)> m_trace;
+    std::vector<LoggedRequest> m_log;
+    bool m_lastRefused = false;
 };
 
 } // namespace tamrix::sim

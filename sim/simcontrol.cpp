@@ -127,6 +127,12 @@ QString PrinterSimulator::controlHelp()
         "  quality CODE             print quality code\n"
         "  panel CODE               operator panel code\n"
         "  diag SFCF SFST           the two diagnostic bytes of the state reply\n"
+        "  generation N             hardware generation (newer firmware): 0 no panel,\n"
+        "                           1 switch panel (its code: panel), 2 Pultor, 3 Pultor+Buzzer\n"
+        "  preset configured        settings of a printer at work (direction, speed, infeed...)\n"
+        "  log [clear]              the requests since the last clear (command, data, state)\n"
+        "  strict on|off            writes outside state 5 are counted and not carried out\n"
+        "  write-protect on|off     writes are answered but not carried out\n"
         "Faults (0 switches a fault off; 'faults' shows them, 'faults off' clears all):\n"
         "  drop N                   leave every Nth reply unsent\n"
         "  corrupt-crc N            every Nth reply with a wrong CRC\n"
@@ -266,6 +272,32 @@ QJsonObject PrinterSimulator::control(const QString &line)
         if (cmd == QLatin1String("diag")) {
             setDiagnostics(static_cast<std::uint8_t>(number(w, 1, 0, 255)),
                            static_cast<std::uint8_t>(number(w, 2, 0, 255)));
+            return ok();
+        }
+        if (cmd == QLatin1String("generation")) {
+            setGeneration(static_cast<int>(number(w, 1, 0, 255)));
+            return ok();
+        }
+        if (cmd == QLatin1String("preset")) {
+            if (w.size() < 2 || !applyPreset(w[1]))
+                throw ControlError{QStringLiteral("preset needs one of: %1").arg(presetNames().join(QStringLiteral(", ")))};
+            return ok();
+        }
+        if (cmd == QLatin1String("log")) {
+            if (w.size() > 1) {
+                if (w[1] != QLatin1String("clear"))
+                    throw ControlError{QStringLiteral("log takes no value but clear")};
+                clearRequestLog();
+                return ok();
+            }
+            QJsonObject o = ok();
+            o.insert(QStringLiteral("log"), requestLogJson());
+            return o;
+        }
+        if (cmd == QLatin1String("strict") || cmd == QLatin1String("write-protect")) {
+            Settings s = m_settings;
+            (cmd == QLatin1String("strict") ? s.strict : s.writeProtect) = onOff(w, 1);
+            setSettings(s);
             return ok();
         }
         if (cmd == QLatin1String("faults")) {

@@ -33,31 +33,36 @@ QString inputCommentKey(int input)
 
 void applySettingsLines(const QStringList &lines, Settings &settings)
 {
+    // Value lines are never taken for keys: a comment that reads like a key
+    // line stays a comment.
     const qsizetype count = lines.size();
     for (qsizetype i = 0; i + 1 < count; ++i) {
         const QString key = lines.at(i).trimmed();
         if (key == QLatin1String(kLanguageKey)) {
-            settings.languageFile = lines.at(i + 1);
+            settings.languageFile = lines.at(++i);
         } else if (key == QLatin1String(kVerifyDownloadKey)) {
-            settings.verifyAfterDownload = flagValue(lines.at(i + 1), false);
+            settings.verifyAfterDownload = flagValue(lines.at(++i), false);
         } else if (key == QLatin1String(kCommunicationKey)) {
-            settings.serialUsb = flagValue(lines.at(i + 1), true);
-            if (i + 2 < count)
-                settings.bluetooth = flagValue(lines.at(i + 2), false);
-            if (i + 3 < count)
-                settings.network = flagValue(lines.at(i + 3), false);
+            settings.serialUsb = flagValue(lines.at(++i), true);
+            if (i + 1 < count)
+                settings.bluetooth = flagValue(lines.at(++i), false);
+            if (i + 1 < count)
+                settings.network = flagValue(lines.at(++i), false);
         } else if (key == QLatin1String(kUpdateServerKey)) {
-            settings.updateServer = lines.at(i + 1).trimmed();
+            settings.updateServer = lines.at(++i).trimmed();
         } else if (key == QLatin1String(kUpdateUserKey)) {
-            settings.updateUser = lines.at(i + 1);
+            settings.updateUser = lines.at(++i);
         } else if (key == QLatin1String(kUpdatePasswordKey)) {
-            settings.updatePassword = lines.at(i + 1);
+            settings.updatePassword = lines.at(++i);
         } else if (key == QLatin1String(kUpdateKeyKey)) {
-            settings.updateKey = lines.at(i + 1).trimmed();
+            settings.updateKey = lines.at(++i).trimmed();
         } else {
-            for (int n = 0; n < Settings::kInputs; ++n)
-                if (key == inputCommentKey(n + 2))
-                    settings.inputComments[static_cast<size_t>(n)] = lines.at(i + 1);
+            for (int n = 0; n < Settings::kInputs; ++n) {
+                if (key == inputCommentKey(n + 2)) {
+                    settings.inputComments[static_cast<size_t>(n)] = lines.at(++i);
+                    break;
+                }
+            }
         }
     }
 }

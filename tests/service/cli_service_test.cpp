@@ -1,0 +1,96 @@
+// tamrixctl settings and set against the simulated printer.
+#include "servicesim.h"
+#include "testutil.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace tamrix;
+using servicetest::ServiceSim;
+
+namespace {
+
+testutil::ProcessResult ctl(const ServiceSim &s, QStringList args)
+{
+    args.prepend(s.server.devicePath());
+    args.prepend(QStringLiteral("--port"));
+    return testutil::runCtl(args);
+}
+
+} // namespace
+
+TEST(CtlService, SettingsPrintsWhatTheFrameReads)
+{
+    ServiceSim s({}, servicetest::quickSettings(), false);
+    s.simulator.applyPreset(QStringLiteral("configured"));
+    s.simulator.setClocks({}, [] { return QDateTime(QDate(2024, 6, 2), QTime(9, 8, 7)); });
+    const auto r = ctl(s, {QStringLiteral("settings")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(o.value("deviceType").toString(), QStringLiteral("Tamrix KAL"));
+    EXPECT_EQ(o.value("direction").toString(), QStringLiteral("-->"));
+    EXPECT_EQ(o.value("clockSource").toString(), QStringLiteral("Intern"));
+    EXPECT_EQ(o.value("setSpeed").toInt(), 120);
+    EXPECT_EQ(o.value("speed").toInt(), 120);
+    EXPECT_EQ(o.value("infeed").toString(), QStringLiteral("Positiv"));
+    EXPECT_EQ(o.value("quality").toObject().value("code").toInt(), 0);
+    EXPECT_EQ(o.value("quality").toObject().value("heading").toString(), QStringLiteral("Druckqualität (100 %)"));
+    EXPECT_EQ(o.value("panel").toString(), QStringLiteral("Pultor"));
+    EXPECT_EQ(o.value("version").toString(), QStringLiteral("Drava++ 24-2.0"));
+    EXPECT_EQ(o.value("headVoltage").toInt(), 24);
+    EXPECT_EQ(o.value("inputs").toObject().value("X2").toInt(), 1);
+    EXPECT_EQ(o.value("inputs").toObject().value("X3").toInt(), 0);
+    EXPECT_EQ(o.value("deviceName").toString(), QStringLiteral("V08.00-KAL-8"));
+    EXPECT_EQ(o.value("time").toString(), QStringLiteral("09:08:07"));
+    EXPECT_EQ(o.value("date").toString(), QStringLiteral("2024-06-02"));
+}
+
+TEST(CtlService, SetSendsTheSettingAndReportsRefusals)
+{
+    ServiceSim s({}, servicetest::quickSettings(), false);
+    auto r = ctl(s, {QStringLiteral("set"), QStringLiteral("date"), QStringLiteral("2024-06-02")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(s.log().contains(QStringLiteral("47: 18 06 01 02")));
+
+    r = ctl(s, {QStringLiteral("set"), QStringLiteral("speed"), QStringLiteral("250")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(s.simulator.readMemory(0x2020, 5), QByteArray::fromHex("00 01 52 00 fa"));
+
+    r = ctl(s, {QStringLiteral("set"), QStringLiteral("infeed"), QStringLiteral("negative")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(s.simulator.readMemory(0x2030, 1), QByteArray(1, 0));
+
+    s.simulator.control(QStringLiteral("write-protect on"));
+    r = ctl(s, {QStringLiteral("set"), QStringLiteral("direction"), QStringLiteral("-->")});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Einstellung konnte nicht auf den Drucker übertragen werden.")))
+        << r.err.constData();
+    s.simulator.control(QStringLiteral("write-protect off"));
+
+    s.simulator.startDateUpdate(60000);
+    r = ctl(s, {QStringLiteral("set"), QStringLiteral("time"), QStringLiteral("now")});
+    EXPECT_EQ(r.exitCode, 6) << r.err.constData();
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Datum Update")));
+}
+
+TEST(CtlService, SetUsageErrors)
+{
+    const QStringList bad[] = {
+        {QStringLiteral("set")},
+        {QStringLiteral("set"), QStringLiteral("speed")},
+        {QStringLiteral("set"), QStringLiteral("speed"), QStringLiteral("0")},
+        {QStringLiteral("set"), QStringLiteral("speed"), QStringLiteral("1001")},
+        {QStringLiteral("set"), QStringLiteral("direction"), QStringLiteral("up")},
+        {QStringLiteral("set"), QStringLiteral("infeed"), QStringLiteral("Aus")},
+        {QStringLiteral("set"), QStringLiteral("time"), QStringLiteral("24:00:00")},
+        {QStringLiteral("set"), QStringLiteral("date"), QStringLiteral("2023-02-29")},
+        {QStringLiteral("set"), QStringLiteral("date"), QStringLiteral("2100-01-01")},
+        {QStringLiteral("set"), QStringLiteral("colour"), QStringLiteral("red")},
+        {QStringLiteral("settings"), QStringLiteral("extra")},
+    };
+    for (const QStringList &args : bad) {
+        const auto r = testutil::runCtl(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(QLatin1Char(' ')).toStdString();
+    }
+}
