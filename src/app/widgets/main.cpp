@@ -11,6 +11,7 @@
 #include "link/widgets/printerlinkui.h"
 #include "update/widgets/updatecontrol.h"
 #include "preview/widgets/previewinstall.h"
+#include "service/widgets/serviceui.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -89,6 +90,8 @@ int main(int argc, char **argv)
     UpdateControl *update = installUpdate(mainWindow);
     // The preview window behind the preview button.
     installPreviewWindow(mainWindow);
+    // The service frame, its dialogs and the operating modes.
+    installServiceFrame(mainWindow);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);

@@ -1,0 +1,74 @@
+#include "service/widgets/communicationdialog.h"
+
+#include "app/widgets/messages.h"
+#include "lang/textregistry.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+
+namespace tamrix {
+
+namespace {
+// Caption and the three check boxes; a language file relabels them as the
+// group "Service Fenster Kommunikation".
+const char *const kBoxNames[] = {"CheckBox_RS232USB", "CheckBox_Bluetooth", "CheckBox_LANWAN"};
+const char *const kBoxTexts[] = {"RS232 + USB", "Bluetooth", "LAN + WAN"};
+} // namespace
+
+CommunicationDialog::CommunicationDialog(QWidget *parent)
+    : ServiceDialog(QStringLiteral("FormServiceKommunikation"), QStringLiteral("Kommunikation einstellen"), true,
+                    parent)
+{
+    bind(group(), "title", QStringLiteral("GroupBox_Schnittstelle->Caption"), QStringLiteral("Schnittstelle"));
+    group()->setObjectName(QStringLiteral("GroupBox_Schnittstelle"));
+    QStringList members{key(QStringLiteral("Caption"))};
+    for (int i = 0; i < 3; ++i) {
+        m_boxes[i] = new QCheckBox(group());
+        m_boxes[i]->setObjectName(QLatin1String(kBoxNames[i]));
+        const QString rest = QLatin1String(kBoxNames[i]) + QStringLiteral("->Caption");
+        bind(m_boxes[i], "text", rest, QLatin1String(kBoxTexts[i]));
+        members << key(rest);
+        grid()->addWidget(m_boxes[i], i, 0);
+    }
+    TextRegistry::instance().defineGroup(QStringLiteral("Service Fenster Kommunikation"), members);
+    m_boxes[2]->setEnabled(false);
+    setFlags(true, false, false);
+    group()->installEventFilter(this);
+    group()->setMinimumWidth(220);
+}
+
+void CommunicationDialog::setFlags(bool serialUsb, bool bluetooth, bool network)
+{
+    m_boxes[0]->setChecked(serialUsb);
+    m_boxes[1]->setChecked(bluetooth);
+    m_boxes[2]->setChecked(network);
+}
+
+bool CommunicationDialog::serialUsb() const { return m_boxes[0]->isChecked(); }
+bool CommunicationDialog::bluetooth() const { return m_boxes[1]->isChecked(); }
+bool CommunicationDialog::network() const { return m_boxes[2]->isChecked(); }
+
+void CommunicationDialog::showPortList()
+{
+    if (portList)
+        showMessage(this, MsgIcon::Information, portList());
+}
+
+bool CommunicationDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == group() && event->type() == QEvent::MouseButtonDblClick) {
+        showPortList();
+        return true;
+    }
+    return ServiceDialog::eventFilter(watched, event);
+}
+
+void CommunicationDialog::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    (void)event;
+    showPortList();
+}
+
+} // namespace tamrix

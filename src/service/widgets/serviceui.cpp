@@ -1,0 +1,147 @@
+#include "service/widgets/serviceui.h"
+
+#include "app/folders.h"
+#include "app/widgets/mainwindow.h"
+#include "link/seriallink.h"
+#include "link/widgets/printerlinkui.h"
+#include "service/accesslevel.h"
+#include "service/servicetables.h"
+#include "service/widgets/communicationdialog.h"
+#include "service/widgets/controllerdialog.h"
+#include "service/widgets/operatingmodedialog.h"
+#include "service/widgets/qualitydialog.h"
+#include "service/widgets/serviceframe.h"
+#include "service/widgets/settingdialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+
+namespace tamrix {
+
+namespace {
+constexpr const char *kObjectName = "ServiceUi";
+}
+
+ServiceUi::ServiceUi(TForm_Main &main) : QObject(&main), m_main(main)
+{
+    setObjectName(QLatin1String(kObjectName));
+    m_link = PrinterLinkUi::of(main);
+    link::PrinterCommands &commands = m_link ? m_link->commands() : link::PrinterCommands::process();
+    auto linkReady = [this] { return m_link && m_link->linkIndicatorGreen(); };
+    m_frame = new ServiceFrame(main, commands, linkReady);
+    main.installWorkFrame(WorkFrameKind::Service, m_frame, QLatin1String(ServiceFrame::kTitleKey));
+
+    m_modeDialog = new OperatingModeDialog(&main);
+    m_communication = new CommunicationDialog(&main);
+    m_controller = new ControllerDialog(&main);
+    m_quality = new PrintQualityDialog(&main);
+    m_settingDialogs = {new DirectionDialog(&main), new InfeedDialog(&main), new SpeedDialog(&main),
+                        new TimeDialog(&main), new DateDialog(&main)};
+    m_frame->setDialogs(m_settingDialogs, m_controller, m_quality);
+
+    m_modeDialog->onLevelChosen = [this](int level) { applyAccessLevel(level); };
+    m_controller->onCommentsChanged = [this] { writeSettings(); };
+    m_communication->portList = [this] {
+        const QString language = m_frame->languageField()->text().trimmed();
+        const bool german = language.isEmpty() || language.startsWith(QLatin1String("Deutsch"));
+        link::SerialLink &serial = m_link ? m_link->commands().link() : link::SerialLink::process();
+        const int used = m_link && m_link->linkIndicatorGreen() ? serial.OpenPortNumber() : 0;
+        return service::portListText(serial.Catalogue(), german, used);
+    };
+    connect(m_frame, &ServiceFrame::closeRequested, this, &ServiceUi::closeFrame);
+    connect(m_frame, &ServiceFrame::communicationRequested, this, &ServiceUi::chooseCommunication);
+
+    main.setCommandHandler(MainCommand::ServiceFrame, [this] { openFrame(); });
+    main.setCommandHandler(MainCommand::OperatingMode, [this] { chooseOperatingMode(); });
+    main.setCommandHandler(MainCommand::ReadSettings, [this] { readSettings(); });
+    applyAccessLevel(0);
+    applyCommunication();
+}
+
+ServiceUi::~ServiceUi() = default;
+
+ServiceUi *ServiceUi::of(const TForm_Main &main)
+{
+    return main.findChild<ServiceUi *>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
+}
+
+QString ServiceUi::settingsPath() const
+{
+    return QDir(m_main.folder(Folder::Config)).filePath(QLatin1String(kSettingsFileName));
+}
+
+void ServiceUi::readSettings()
+{
+    readSettingsFile(settingsPath(), m_settings);
+    m_controller->setComments(m_settings.inputComments);
+    applyCommunication();
+}
+
+void ServiceUi::writeSettings()
+{
+    m_settings.inputComments = m_controller->comments();
+    m_settings.serialUsb = m_communication->serialUsb();
+    m_settings.bluetooth = m_communication->bluetooth();
+    m_settings.network = m_communication->network();
+    // A file that cannot be written is ignored.
+    writeSettingsFile(settingsPath(), m_settings);
+}
+
+void ServiceUi::applyCommunication()
+{
+    m_communication->setFlags(m_settings.serialUsb, m_settings.bluetooth, m_settings.network);
+    m_frame->communicationField()->setText(
+        service::communicationSummary(m_settings.serialUsb, m_settings.bluetooth, m_settings.network));
+    if (m_link)
+        m_link->search().setWantedKinds(m_settings.serialUsb, m_settings.bluetooth);
+}
+
+void ServiceUi::applyAccessLevel(int level)
+{
+    m_level = service::appliedLevel(level);
+    const service::AccessRights rights = service::rightsForLevel(m_level);
+    for (const char *name : {"ImportOldDrucktext", "DrucktextDownload"})
+        if (QAction *a = m_main.action(QLatin1String(name)))
+            a->setVisible(rights.oldTextEntriesVisible);
+    m_modeDialog->setLevel(m_level);
+    m_frame->setAccessLevel(m_level);
+    emit accessLevelChanged(m_level);
+}
+
+void ServiceUi::openFrame()
+{
+    m_main.openWorkFrame(WorkFrameKind::Service);
+    m_frame->open();
+}
+
+void ServiceUi::closeFrame()
+{
+    m_frame->close();
+    m_main.closeWorkFrame(WorkFrameKind::Service);
+}
+
+void ServiceUi::chooseOperatingMode()
+{
+    m_modeDialog->exec();
+}
+
+void ServiceUi::chooseCommunication()
+{
+    m_communication->setFlags(m_settings.serialUsb, m_settings.bluetooth, m_settings.network);
+    if (m_communication->exec() != QDialog::Accepted)
+        return;
+    writeSettings();
+    applyCommunication();
+    // The status poll finds the port closed and hands the link to the
+    // search, which looks for the printer on the chosen kinds of ports.
+    if (m_link)
+        m_link->commands().link().ClosePort();
+}
+
+ServiceUi *installServiceFrame(TForm_Main &main)
+{
+    return new ServiceUi(main);
+}
+
+} // namespace tamrix

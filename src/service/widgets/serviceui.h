@@ -1,0 +1,84 @@
+#pragma once
+// The service area in the main window: the service frame with its dialogs,
+// the operating mode with its access level, and the settings file. It
+// answers the main window's commands "Einstellungen und Diagnose",
+// "Bedienungsmodus" and the reading of the settings file at start-up.
+//
+// installServiceFrame() creates it as a child of the main window, after the
+// printer link (whose command set and search it uses).
+#include "service/settingsfile.h"
+
+#include <QObject>
+
+#include <array>
+
+namespace tamrix {
+
+class TForm_Main;
+class ServiceFrame;
+class OperatingModeDialog;
+class CommunicationDialog;
+class ControllerDialog;
+class PrintQualityDialog;
+class SettingDialog;
+class PrinterLinkUi;
+
+class ServiceUi : public QObject {
+    Q_OBJECT
+public:
+    explicit ServiceUi(TForm_Main &main);
+    ~ServiceUi() override;
+
+    // The service area installed in `main`, or null.
+    static ServiceUi *of(const TForm_Main &main);
+
+    ServiceFrame *frame() const { return m_frame; }
+    OperatingModeDialog *modeDialog() const { return m_modeDialog; }
+    CommunicationDialog *communicationDialog() const { return m_communication; }
+    ControllerDialog *controllerDialog() const { return m_controller; }
+    PrintQualityDialog *qualityDialog() const { return m_quality; }
+    SettingDialog *settingDialog(int kind) const { return m_settingDialogs[static_cast<std::size_t>(kind)]; }
+
+    // The access level in force (0 at start) and applying another one
+    // (levels other than 5, 10, 20, 30 apply as 0).
+    int accessLevel() const { return m_level; }
+    void applyAccessLevel(int level);
+
+    // The settings of Tamrix.ini as last read or written.
+    const Settings &settings() const { return m_settings; }
+    QString settingsPath() const;
+    // Reads the file and applies comments and communication flags.
+    void readSettings();
+    // Writes the file from the current comments and flags (errors ignored).
+    void writeSettings();
+
+    // The frame: open ("Einstellungen und Diagnose") and close (its OK).
+    void openFrame();
+    void closeFrame();
+    // The operating mode dialog.
+    void chooseOperatingMode();
+    // The communication dialog; on OK the settings are written, the summary
+    // refreshed and the port closed so that the search starts again.
+    void chooseCommunication();
+
+signals:
+    void accessLevelChanged(int level);
+
+private:
+    void applyCommunication();
+
+    TForm_Main &m_main;
+    PrinterLinkUi *m_link = nullptr;
+    int m_level = 0;
+    Settings m_settings;
+    ServiceFrame *m_frame = nullptr;
+    OperatingModeDialog *m_modeDialog = nullptr;
+    CommunicationDialog *m_communication = nullptr;
+    ControllerDialog *m_controller = nullptr;
+    PrintQualityDialog *m_quality = nullptr;
+    std::array<SettingDialog *, 5> m_settingDialogs{};
+};
+
+ServiceUi *installServiceFrame(TForm_Main &main);
+
+} // namespace tamrix
