@@ -13,6 +13,14 @@ namespace tamrix::service_ui {
 
 using printer_ui::SimProcess;
 
+// Saves a picture of a window when TAMRIX_SCREENSHOT_DIR is set.
+inline void shot(QWidget &window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 class ServiceUiTest : public printer_ui::PrinterUiTest {
 protected:
     // The main window through its start-up, with the service area.

@@ -2,8 +2,11 @@
 #include "service_fixture.h"
 
 #include "app/colors.h"
+#include "app/widgets/numberedit.h"
 #include "service/widgets/controllerdialog.h"
+#include "service/widgets/settingdialogs.h"
 
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTimer>
@@ -12,17 +15,6 @@
 using namespace tamrix;
 using namespace tamrix::service_ui;
 
-namespace {
-
-// Saves a picture of the main window when TAMRIX_SCREENSHOT_DIR is set.
-void shot(QWidget &window, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        window.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
-} // namespace
 
 TEST_F(ServiceUiTest, FrameFillsEveryFieldFromThePrinter)
 {
@@ -123,6 +115,7 @@ TEST_F(ServiceUiTest, ControllerDialogRefreshesOnlyItsValuesAboutOnceASecond)
         EXPECT_EQ(dialog->stateField(1)->text(), QStringLiteral(" 0"));
         EXPECT_EQ(dialog->headPower()->text(), QStringLiteral("24.00 Volt"));
         EXPECT_EQ(dialog->logicPower()->text(), QStringLiteral("5.00 Volt"));
+        shot(*dialog, QStringLiteral("dialog-controller"));
         dialog->accept();
     });
     button("SpeedButton_DeviceDrava20")->click();
@@ -138,5 +131,54 @@ TEST_F(ServiceUiTest, ControllerDialogRefreshesOnlyItsValuesAboutOnceASecond)
     }
     EXPECT_GE(versions, 2);
     EXPECT_LE(versions, 4);
+    service->closeFrame();
+}
+
+TEST_F(ServiceUiTest, SettingButtonsWriteAndReadBack)
+{
+    SimProcess &sim = addPrinter(3, {QStringLiteral("--preset"), QStringLiteral("configured")});
+    sim.command(QStringLiteral("speed 1")); // a stopped belt
+    startService();
+    service->applyAccessLevel(10);
+    ASSERT_TRUE(waitFor([&] { return indicatorGreen(); }));
+    service->openFrame();
+    ASSERT_TRUE(waitForReading());
+
+    // The speed dialog starts from the set speed, not from the belt.
+    auto *speed = static_cast<SpeedDialog *>(service->settingDialog(int(service::SettingKind::Speed)));
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(speed->combo()->currentIndex(), 0);
+        EXPECT_EQ(speed->setValue()->text(), QStringLiteral("120"));
+        speed->reject();
+    });
+    button("SpeedButton_DruckgeschwindigkeitTaktquelle")->click();
+
+    auto *direction = static_cast<DirectionDialog *>(service->settingDialog(int(service::SettingKind::Direction)));
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(direction->combo()->currentIndex(), 0); // "-->" as read
+        direction->combo()->setCurrentIndex(1);
+        direction->okButton()->click();
+        direction->combo()->setCurrentIndex(0); // too late: the values were taken at OK
+    });
+    button("SpeedButton_Ausrichtung")->click();
+    EXPECT_TRUE(frame().machine().writing());
+    EXPECT_FALSE(button("SpeedButton_Ausrichtung")->isEnabled());
+    EXPECT_FALSE(button("SpeedButton_Zeit")->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return !frame().machine().writing(); }));
+    EXPECT_EQ(frame().machine().lastOutcome(), service::WriteOutcome::Written);
+    ASSERT_TRUE(waitFor([&] { return text("Edit_Ausrichtung") == QLatin1String("<--"); }, 3000));
+    EXPECT_EQ(sim.command(QStringLiteral("peek 0x2011 1")).value(QStringLiteral("hex")).toString(), QStringLiteral("01"));
+
+    // A printer that does not keep the setting: the message, and the field
+    // shows what the printer holds.
+    sim.command(QStringLiteral("write-protect on"));
+    QTimer::singleShot(0, [&] {
+        direction->combo()->setCurrentIndex(0);
+        direction->okButton()->click();
+    });
+    button("SpeedButton_Ausrichtung")->click();
+    ASSERT_TRUE(waitForMessage(QStringLiteral("Einstellung konnte nicht auf den Drucker übertragen werden."), 10000));
+    ASSERT_TRUE(waitFor([&] { return button("SpeedButton_Ausrichtung")->isEnabled(); }, 3000));
+    EXPECT_EQ(text("Edit_Ausrichtung"), QStringLiteral("<--"));
     service->closeFrame();
 }

@@ -571,10 +571,12 @@ void ServiceFrame::openSettingDialog(SettingKind kind)
     default:
         break;
     }
+    dialog->setDeviceType(r.deviceType);
     if (dialog->exec() != QDialog::Accepted)
         return;
     m_writeKind = kind;
-    m_machine.startWrite(dialog->write(r.deviceType));
+    // The values as they were when OK was pressed.
+    m_machine.startWrite(dialog->acceptedWrite());
     showReadout();
 }
 

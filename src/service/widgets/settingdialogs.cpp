@@ -47,6 +47,13 @@ void SettingDialog::showEvent(QShowEvent *event)
     cancelButton()->setFocus();
 }
 
+void SettingDialog::done(int result)
+{
+    if (result == QDialog::Accepted)
+        m_accepted = write(m_deviceType);
+    ServiceDialog::done(result);
+}
+
 // --- ClockDialog ---------------------------------------------------------------
 
 ClockDialog::ClockDialog(const QString &windowKey, const QString &caption, SettingKind kind, QWidget *parent)

@@ -37,12 +37,18 @@ public:
     void setAccessLevel(int level);
     bool levelAllowsOk() const { return m_levelAllowsOk; }
 
+    // The device type whose rules apply to the write taken on OK.
+    void setDeviceType(int deviceType) { m_deviceType = deviceType; }
+    // The write taken from the controls when OK was pressed.
+    const service::SettingWrite &acceptedWrite() const { return m_accepted; }
+
     // The PC's clock (tests replace it).
     using Now = std::function<QDateTime()>;
     void setNow(Now now) { m_now = std::move(now); }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void done(int result) override;
     // Enables OK when the level allows it and the values are complete.
     virtual bool valuesComplete() const = 0;
     void updateOk();
@@ -51,6 +57,8 @@ protected:
 private:
     service::SettingKind m_kind;
     bool m_levelAllowsOk = false;
+    int m_deviceType = -1;
+    service::SettingWrite m_accepted;
     Now m_now;
 };
 
