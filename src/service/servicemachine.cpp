@@ -13,8 +13,9 @@ constexpr int kStateChangeTries = 40;
 constexpr int kSettingTries = 20;
 constexpr int kStateReadsLimit = 200;
 constexpr int kVerifyTries = 20;
-// The clock read back may run this many seconds behind the time sent.
+// The clock read back may have run this many seconds since the time was sent.
 constexpr int kClockToleranceSeconds = 10;
+constexpr int kClockEarlySeconds = 2;
 
 } // namespace
 
@@ -399,8 +400,12 @@ void ServiceMachine::writeTick()
             rc = m_commands.readClock(&c);
             const int sent = m_sentTime.hour * 3600 + m_sentTime.minute * 60 + m_sentTime.second;
             const int held = c.hour * 3600 + c.minute * 60 + c.second;
-            const int behind = ((held - sent) % 86400 + 86400) % 86400;
-            same = behind <= kClockToleranceSeconds;
+            // The seconds the clock ran since, over midnight too; a printer
+            // that keeps parts of seconds may also read a second less.
+            int since = ((held - sent) % 86400 + 86400) % 86400;
+            if (since > 43200)
+                since -= 86400;
+            same = since >= -kClockEarlySeconds && since <= kClockToleranceSeconds;
             break;
         }
         case SettingKind::Date: {

@@ -189,10 +189,12 @@ TEST_P(ServiceWrite, SendsExactlyTheSettingInStatePcThenStops)
         st.strict = true; // a write outside state 5 would not be carried out
         return st;
     }());
+    // A clock that keeps parts of seconds reads a time just set one second less.
+    s.simulator.setClocks({}, [] { return QDateTime(QDate(2025, 3, 3), QTime(10, 0, 0, 700)); });
     s.readPass();
     s.simulator.clearRequestLog();
     ASSERT_TRUE(s.write(c.write));
-    EXPECT_EQ(s.machine.lastOutcome(), WriteOutcome::Written);
+    EXPECT_EQ(s.machine.lastOutcome(), WriteOutcome::Written) << s.log().join(QLatin1Char('|')).toStdString();
 
     const QStringList log = s.log();
     const auto logged = s.simulator.requestLog();

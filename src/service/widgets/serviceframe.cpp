@@ -393,8 +393,6 @@ void ServiceFrame::setPage(int page)
         m_machine.stop();
         m_timer->setInterval(ServiceMachine::kIdleIntervalMs);
         m_timer->stop();
-        for (QToolButton *b : m_tabs)
-            b->setChecked(false);
         m_tabGroup->setExclusive(false);
         for (QToolButton *b : m_tabs)
             b->setChecked(false);
@@ -407,8 +405,6 @@ void ServiceFrame::setPage(int page)
             m_machine.startConsole();
         else
             m_machine.startReading();
-        if (QPushButton *ok = findChild<QPushButton *>(QStringLiteral("BitBtn_OK")))
-            ok->setEnabled(page != ConsolePage);
         m_timer->start(page == ConsolePage ? ServiceMachine::kIdleIntervalMs : ServiceMachine::kReadingIntervalMs);
     }
     showReadout();
@@ -516,6 +512,10 @@ void ServiceFrame::showReadout()
     setButton(QStringLiteral("SpeedButton_Datum"), allowed && read(r.clockState));
 
     setButton(QStringLiteral("SpeedButton_Verwalten"), bool(manageLibrary));
+    // The frame stays open until a write sequence has put the printer back
+    // into state 3.
+    if (QPushButton *ok = findChild<QPushButton *>(QStringLiteral("BitBtn_OK")))
+        ok->setEnabled(m_page != ConsolePage && !writing);
 
     const bool link = m_linkReady ? m_linkReady() : true;
     if (m_controller && m_controller->isVisible())

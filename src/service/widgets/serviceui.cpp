@@ -76,6 +76,7 @@ void ServiceUi::readSettings()
     readSettingsFile(settingsPath(), m_settings);
     m_controller->setComments(m_settings.inputComments);
     applyCommunication();
+    emit settingsRead(m_settings);
 }
 
 void ServiceUi::writeSettings()
@@ -117,6 +118,8 @@ void ServiceUi::openFrame()
 
 void ServiceUi::closeFrame()
 {
+    if (m_frame->machine().writing())
+        return; // the printer is put back into state 3 first
     m_frame->close();
     m_main.closeWorkFrame(WorkFrameKind::Service);
 }

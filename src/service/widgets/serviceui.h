@@ -63,6 +63,9 @@ public:
 
 signals:
     void accessLevelChanged(int level);
+    // The settings file was read at start-up (the language loader takes the
+    // language file named there).
+    void settingsRead(const Settings &settings);
 
 private:
     void applyCommunication();
