@@ -46,8 +46,8 @@ int connectPrinter(const QString &verb, const QString &port, link::PrinterComman
     if (!port.isEmpty()) {
         bool isNumber = false;
         const int number = port.toInt(&isNumber);
-        const bool opened = isNumber ? serial.OpenPort(number) : serial.OpenDevice(port);
-        if (!opened || serial.ConfigurePort(link::kBaudRate) != 0) {
+        const bool opened = isNumber ? serial.openPort(number) : serial.openDevice(port);
+        if (!opened || serial.configurePort(link::kBaudRate) != 0) {
             err(QStringLiteral("tamrixctl %1: cannot open the port %2\n").arg(verb, port));
             return kExitNoPrinter;
         }
@@ -59,7 +59,7 @@ int connectPrinter(const QString &verb, const QString &port, link::PrinterComman
     }
     link::PrinterSearch search(commands);
     search.setActive(true);
-    const int ports = static_cast<int>(serial.Catalogue().entries().size());
+    const int ports = static_cast<int>(serial.catalogue().entries().size());
     for (int i = 0; i < ports; ++i) {
         if (search.attempt())
             return 0;

@@ -35,8 +35,8 @@ struct ServiceSim {
             ADD_FAILURE() << error.toStdString();
         if (!openLink)
             return;
-        EXPECT_TRUE(link.OpenDevice(server.devicePath()));
-        EXPECT_EQ(link.ConfigurePort(link::kBaudRate), 0);
+        EXPECT_TRUE(link.openDevice(server.devicePath()));
+        EXPECT_EQ(link.configurePort(link::kBaudRate), 0);
     }
 
     // Ticks until a full reading pass has been made (at most `limit` ticks).

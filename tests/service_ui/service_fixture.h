@@ -24,9 +24,9 @@ inline void shot(QWidget &window, const QString &name)
 class ServiceUiTest : public printer_ui::PrinterUiTest {
 protected:
     // The main window through its start-up, with the service area.
-    TForm_Main &startService()
+    MainWindow &startService()
     {
-        TForm_Main &w = start();
+        MainWindow &w = start();
         service = installServiceFrame(w);
         return w;
     }

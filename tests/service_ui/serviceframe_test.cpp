@@ -20,7 +20,7 @@ TEST_F(ServiceUiTest, FrameFillsEveryFieldFromThePrinter)
 {
     SimProcess &sim = addPrinter(3, {QStringLiteral("--preset"), QStringLiteral("configured")});
     sim.command(QStringLiteral("quality 4"));
-    TForm_Main &w = startService();
+    MainWindow &w = startService();
     ASSERT_TRUE(waitFor([&] { return indicatorGreen(); }));
 
     QElapsedTimer timer;

@@ -76,7 +76,7 @@ void colour(QLineEdit *edit, const QColor &base)
 
 } // namespace
 
-ServiceFrame::ServiceFrame(TForm_Main &main, link::PrinterCommands &commands, std::function<bool()> linkReady,
+ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, std::function<bool()> linkReady,
                            QWidget *parent)
     : QWidget(parent), m_main(main), m_linkReady(std::move(linkReady)), m_machine(commands, m_linkReady)
 {

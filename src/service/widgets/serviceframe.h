@@ -29,7 +29,7 @@ class QToolButton;
 
 namespace tamrix {
 
-class TForm_Main;
+class MainWindow;
 class ControllerDialog;
 class PrintQualityDialog;
 class SettingDialog;
@@ -40,7 +40,7 @@ public:
     enum Page { PrinterPage = 0, ControllerPage = 1, PcPage = 2, ConsolePage = 3, NoPage = -1 };
     static constexpr const char *kTitleKey = "Form_Main->Frame_Service->AnsiString_ObenElse";
 
-    ServiceFrame(TForm_Main &main, link::PrinterCommands &commands, std::function<bool()> linkReady,
+    ServiceFrame(MainWindow &main, link::PrinterCommands &commands, std::function<bool()> linkReady,
                  QWidget *parent = nullptr);
     ~ServiceFrame() override;
 
@@ -111,7 +111,7 @@ private:
     void openDialogFromButton(const QString &name);
     void versionOrInterfaceClicked();
 
-    TForm_Main &m_main;
+    MainWindow &m_main;
     std::function<bool()> m_linkReady;
     service::ServiceMachine m_machine;
     QTimer *m_timer;

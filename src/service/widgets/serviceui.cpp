@@ -23,7 +23,7 @@ namespace {
 constexpr const char *kObjectName = "ServiceUi";
 }
 
-ServiceUi::ServiceUi(TForm_Main &main) : QObject(&main), m_main(main)
+ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
 {
     setObjectName(QLatin1String(kObjectName));
     m_link = PrinterLinkUi::of(main);
@@ -46,8 +46,8 @@ ServiceUi::ServiceUi(TForm_Main &main) : QObject(&main), m_main(main)
         const QString language = m_frame->languageField()->text().trimmed();
         const bool german = language.isEmpty() || language.startsWith(QLatin1String("Deutsch"));
         link::SerialLink &serial = m_link ? m_link->commands().link() : link::SerialLink::process();
-        const int used = m_link && m_link->linkIndicatorGreen() ? serial.OpenPortNumber() : 0;
-        return service::portListText(serial.Catalogue(), german, used);
+        const int used = m_link && m_link->linkIndicatorGreen() ? serial.openPortNumber() : 0;
+        return service::portListText(serial.catalogue(), german, used);
     };
     connect(m_frame, &ServiceFrame::closeRequested, this, &ServiceUi::closeFrame);
     connect(m_frame, &ServiceFrame::communicationRequested, this, &ServiceUi::chooseCommunication);
@@ -61,7 +61,7 @@ ServiceUi::ServiceUi(TForm_Main &main) : QObject(&main), m_main(main)
 
 ServiceUi::~ServiceUi() = default;
 
-ServiceUi *ServiceUi::of(const TForm_Main &main)
+ServiceUi *ServiceUi::of(const MainWindow &main)
 {
     return main.findChild<ServiceUi *>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
@@ -139,10 +139,10 @@ void ServiceUi::chooseCommunication()
     // The status poll finds the port closed and hands the link to the
     // search, which looks for the printer on the chosen kinds of ports.
     if (m_link)
-        m_link->commands().link().ClosePort();
+        m_link->commands().link().closePort();
 }
 
-ServiceUi *installServiceFrame(TForm_Main &main)
+ServiceUi *installServiceFrame(MainWindow &main)
 {
     return new ServiceUi(main);
 }

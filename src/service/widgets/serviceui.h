@@ -14,7 +14,7 @@
 
 namespace tamrix {
 
-class TForm_Main;
+class MainWindow;
 class ServiceFrame;
 class OperatingModeDialog;
 class CommunicationDialog;
@@ -26,11 +26,11 @@ class PrinterLinkUi;
 class ServiceUi : public QObject {
     Q_OBJECT
 public:
-    explicit ServiceUi(TForm_Main &main);
+    explicit ServiceUi(MainWindow &main);
     ~ServiceUi() override;
 
     // The service area installed in `main`, or null.
-    static ServiceUi *of(const TForm_Main &main);
+    static ServiceUi *of(const MainWindow &main);
 
     ServiceFrame *frame() const { return m_frame; }
     OperatingModeDialog *modeDialog() const { return m_modeDialog; }
@@ -70,7 +70,7 @@ signals:
 private:
     void applyCommunication();
 
-    TForm_Main &m_main;
+    MainWindow &m_main;
     PrinterLinkUi *m_link = nullptr;
     int m_level = 0;
     Settings m_settings;
@@ -82,6 +82,6 @@ private:
     std::array<SettingDialog *, 5> m_settingDialogs{};
 };
 
-ServiceUi *installServiceFrame(TForm_Main &main);
+ServiceUi *installServiceFrame(MainWindow &main);
 
 } // namespace tamrix
