@@ -81,6 +81,8 @@ void ServiceUi::readSettings()
 
 void ServiceUi::writeSettings()
 {
+    // Other parts keep their own lines in the file: start from what it holds.
+    readSettingsFile(settingsPath(), m_settings);
     m_settings.inputComments = m_controller->comments();
     m_settings.serialUsb = m_communication->serialUsb();
     m_settings.bluetooth = m_communication->bluetooth();
