@@ -1,0 +1,75 @@
+#pragma once
+// Choosing the language: the file dialog "Sprache einstellen", loading with
+// its outcome message, the path kept in Tamrix.ini, the silent load at the
+// start, and Qt's own texts (file dialogs, standard buttons) following the
+// language in force.
+#include "app/widgets/filedialog.h"
+#include "lang/languagefile.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QTranslator;
+
+namespace tamrix {
+
+class TForm_Main;
+
+class LanguageController : public QObject {
+    Q_OBJECT
+public:
+    using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest &)>;
+
+    explicit LanguageController(TForm_Main &main);
+    ~LanguageController() override;
+
+    const lang::LanguageLoader &loader() const { return m_loader; }
+    QString settingsPath() const;
+    void setFileDialog(FileDialogFunction f) { m_fileDialog = std::move(f); }
+
+    // The language file named in Tamrix.ini, loaded without a message.
+    // Answers the result (0 when none is named).
+    int loadAtStartup();
+    FileDialogRequest chooseRequest() const;
+    // The dialog, then loadAndReport with the chosen file.
+    void chooseLanguage();
+    // Loads the file, shows the outcome and, when loaded, keeps the path in
+    // Tamrix.ini.
+    int loadAndReport(const QString &path);
+
+    // The check value of the last file looked at, as shown in "Entwicklungs Modus".
+    QString lastCheckValue() const;
+
+signals:
+    // A language file was loaded (the service frame shows the path as hint
+    // and applies the access level again).
+    void languageLoaded(const QString &path);
+
+private:
+    TForm_Main &m_main;
+    lang::LanguageLoader m_loader;
+    FileDialogFunction m_fileDialog;
+};
+
+// Keeps Qt's translations (qtbase) in step with the language in force:
+// German and French are loaded from Qt's translations folder, English needs
+// none.
+class QtTranslations : public QObject {
+    Q_OBJECT
+public:
+    explicit QtTranslations(QObject *parent = nullptr);
+    ~QtTranslations() override;
+    void follow();
+    QString installedLocale() const { return m_locale; }
+
+private:
+    std::unique_ptr<QTranslator> m_translator;
+    QString m_locale;
+};
+
+// Creates the controller in the main window and gives it the "Sprache"
+// entries of the menus and the settings step of the start-up.
+LanguageController *installLanguage(TForm_Main &main);
+
+} // namespace tamrix
