@@ -1,12 +1,16 @@
 // The tamrix application: checks at the start, then the main window.
 #include "app/folders.h"
+#include "app/shippedfiles.h"
 #include "app/singleinstance.h"
 #include "app/startupchecks.h"
+#include "app/widgets/helpmenu.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
 #include "edit/widgets/editinstall.h"
+#include "lang/languagekeys.h"
 #include "lang/textregistry.h"
+#include "lang/widgets/languagecontroller.h"
 #include "model/widgets/archivecommands.h"
 #include "link/widgets/printerlinkui.h"
 #include "update/widgets/updatecontrol.h"
@@ -39,6 +43,7 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Verlano AG"));
     // No display name: Qt would append it to every window's caption, and the
     // captions already name the program.
+    lang::defineBuiltInTexts(TextRegistry::instance());
     mainkeys::defineMainWindowTexts();
 
     QCommandLineParser parser;
@@ -80,6 +85,11 @@ int main(int argc, char **argv)
     options.baseFolder = resolveBaseFolder(options.startFolder, home);
 
     MainWindow mainWindow(options);
+    // Language files and manuals that came with the program.
+    copyShippedFiles(options.startFolder, mainWindow.folders());
+    // Help menu, shop and info window; the language file and Qt's own texts.
+    installHelpMenu(mainWindow);
+    installLanguage(mainWindow);
     // The printer search thread, status poll, printer frame and group window.
     installPrinterLink(mainWindow);
     // The edit frame with its editors.

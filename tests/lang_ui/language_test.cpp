@@ -1,0 +1,184 @@
+// Choosing a language in the application: every window relabelled at once,
+// Qt's own texts following, the path kept in Tamrix.ini.
+#include "../app_ui/mainwindow_fixture.h"
+
+#include "edit/widgets/editinstall.h"
+#include "edit/widgets/fontdialog.h"
+#include "lang/languagekeys.h"
+#include "lang/textregistry.h"
+#include "lang/widgets/languagecontroller.h"
+#include "link/printercommands.h"
+#include "link/seriallink.h"
+#include "link/widgets/printerlinkui.h"
+#include "testutil.h"
+
+#include <QCoreApplication>
+#include <QMenu>
+#include <QToolButton>
+
+namespace tamrix::testing_ui {
+namespace {
+
+const QString kShipped = QStringLiteral(TAMRIX_SOURCE_DIR "/data/lang/");
+
+class LanguageTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        lang::defineBuiltInTexts(TextRegistry::instance());
+        TextRegistry::instance().resetToDefaults();
+    }
+    void TearDown() override
+    {
+        controller = nullptr;
+        MainWindowTest::TearDown();
+        TextRegistry::instance().resetToDefaults();
+    }
+    LanguageController *startWithLanguage()
+    {
+        start();
+        controller = installLanguage(*window);
+        controller->setFileDialog([this](const FileDialogRequest &r) {
+            requests.push_back(r);
+            return dialogAnswer;
+        });
+        return controller;
+    }
+    LanguageController *controller = nullptr;
+};
+
+TEST_F(LanguageTest, ChoosingAFileRelabelsEveryWindowAndKeepsThePath)
+{
+    startWithLanguage();
+    const QByteArray ini = "[FormServiceMainUnit50->Edit_Drava20_X2_Kommentar->Text]\r\nTor 1\r\n\r\n"
+                           "[Form_Sprachen->PfadFileName]\r\nC:\\Tamrix\\LANGUAGE\\Deutsch.lng\r\n\r\n"
+                           "[Kommunikation]\r\n1\r\n0\r\n0\r\n\r\n";
+    testutil::writeFile(configFile("Tamrix.ini"), ini);
+    QToolButton *open = window->button(QStringLiteral("SpeedButton_LadenGruppe"));
+    EXPECT_EQ(open->text(), QStringLiteral("Öffnen"));
+
+    dialogAnswer = {true, kShipped + QStringLiteral("English.lng")};
+    window->action(QStringLiteral("PopupMenu_Service_Sprache"))->trigger();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].title, QStringLiteral("Sprache einstellen"));
+    EXPECT_EQ(requests[0].shownTypes, QStringList{QStringLiteral("lng")});
+    EXPECT_EQ(requests[0].startFolder, window->folder(Folder::Language));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Tamrix - Verlano AG")) << "no unknown keys";
+    EXPECT_EQ(open->text(), QStringLiteral("Open"));
+    EXPECT_EQ(window->action(QStringLiteral("PopupMenu_Hilfe_Info"))->text(), QStringLiteral("About"));
+
+    QByteArray expected = ini;
+    expected.replace("C:\\Tamrix\\LANGUAGE\\Deutsch.lng", (kShipped + QStringLiteral("English.lng")).toLatin1());
+    EXPECT_EQ(testutil::readFile(configFile("Tamrix.ini")), expected) << "the other lines stay byte-equal";
+
+    // The next dialog starts where the file in use is.
+    window->action(QStringLiteral("PopupMenu_Service_Sprache"))->trigger();
+    EXPECT_EQ(requests.back().startFolder, QFileInfo(kShipped + QStringLiteral("English.lng")).absolutePath());
+}
+
+TEST_F(LanguageTest, QtTextsFollowTheLanguage)
+{
+    startWithLanguage();
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+    ASSERT_EQ(controller->loadAndReport(kShipped + QStringLiteral("Francais.lng")), lang::kLoaded);
+    EXPECT_EQ(cancel(), QStringLiteral("Annuler"));
+    ASSERT_EQ(controller->loadAndReport(kShipped + QStringLiteral("English.lng")), lang::kLoaded);
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    ASSERT_EQ(controller->loadAndReport(kShipped + QStringLiteral("Deutsch.lng")), lang::kLoaded);
+    EXPECT_EQ(cancel(), QStringLiteral("Abbrechen"));
+}
+
+TEST_F(LanguageTest, OutcomeMessages)
+{
+    startWithLanguage();
+    const QString dir = tmp.path() + QStringLiteral("/");
+    QByteArray good = testutil::readFile(kShipped + QStringLiteral("English.lng"));
+    QByteArray withUnknown = good;
+    withUnknown.insert(withUnknown.indexOf("\r\n[") + 2, "[Nothing]\r\n[Nothing->Caption]\r\n");
+    ASSERT_TRUE(lang::sealLanguageBytes(withUnknown, nullptr));
+    const lang::LanguageCounters n = lang::examineLanguageBytes(withUnknown).counters;
+    QByteArray changed = good;
+    changed.replace("Open", "Opened");
+    QByteArray notTamrix = good;
+    notTamrix.replace("\r\nTamrix\r\n", "\r\nTamrax\r\n");
+    testutil::writeFile(dir + QStringLiteral("unknown.lng"), withUnknown);
+    testutil::writeFile(dir + QStringLiteral("changed.lng"), changed);
+    testutil::writeFile(dir + QStringLiteral("other.lng"), notTamrix);
+    testutil::writeFile(dir + QStringLiteral("short.lng"), "a\r\nb\r\n");
+    const struct {
+        const char *file;
+        int result;
+        MsgIcon icon;
+        QString text;
+    } cases[] = {
+        {"missing.lng", lang::kFileMissing, MsgIcon::Error,
+         QStringLiteral("Sprache wurde nicht geladen.\n\nFile kann nicht geöffnet werden.")},
+        {"other.lng", lang::kNotCompatible, MsgIcon::Error,
+         QStringLiteral("Sprache wurde nicht geladen.\n\nFile ist nicht kompatibel mit Tamrix50.")},
+        {"changed.lng", lang::kCheckValueWrong, MsgIcon::Error,
+         QStringLiteral("Sprache wurde nicht geladen.\n\nFile ist fehlerhaft.")},
+        {"short.lng", lang::kOtherFailure, MsgIcon::Error,
+         QStringLiteral("Sprache wurde nicht geladen.\n\nFehler nicht bekannt.")},
+    };
+    for (const auto &c : cases) {
+        messages.clear();
+        EXPECT_EQ(controller->loadAndReport(dir + QLatin1String(c.file)), c.result) << c.file;
+        ASSERT_EQ(messages.size(), 1u) << c.file;
+        EXPECT_EQ(messages[0].icon, c.icon) << c.file;
+        EXPECT_EQ(messages[0].text, c.text) << c.file;
+    }
+    EXPECT_FALSE(QFileInfo::exists(configFile("Tamrix.ini"))) << "a rejected file is not kept";
+
+    messages.clear();
+    ASSERT_EQ(controller->loadAndReport(dir + QStringLiteral("unknown.lng")), lang::kLoaded);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Language loaded."));
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Tamrix - Verlano AG [%1-2=%2]").arg(n.examined).arg(n.examined - 2));
+}
+
+TEST_F(LanguageTest, StartUpLoadsTheKeptFileSilently)
+{
+    QDir().mkpath(base + QStringLiteral("/CONFIG"));
+    testutil::writeFile(configFile("Tamrix.ini"),
+                        "[Form_Sprachen->PfadFileName]\r\n" + (kShipped + QStringLiteral("Francais.lng")).toUtf8() + "\r\n\r\n");
+    MainWindowOptions o;
+    o.startFolder = base + QStringLiteral("/BIN");
+    o.baseFolder = base;
+    o.startTimers = false;
+    window = std::make_unique<TForm_Main>(o);
+    installLanguage(*window);
+    window->runStartup();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(window->button(QStringLiteral("SpeedButton_LadenGruppe"))->text(), QStringLiteral("Ouvrir"));
+}
+
+// The windows define their texts themselves; they must agree with the
+// table the language files and the template are made from.
+TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
+{
+    start();
+    installEditFrame(*window);
+    link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
+    link::PrinterCommands commands(serial);
+    installPrinterLink(*window, &commands);
+    new TForm_Font; // a child of the main window
+    TextRegistry &reg = TextRegistry::instance();
+    for (const lang::LanguageKey &k : lang::languageKeys()) {
+        if (k.form == lang::ValueForm::Group) {
+            const QStringList members = reg.groupMembers(k.key);
+            EXPECT_EQ(members, k.members) << qPrintable(k.key);
+            for (qsizetype i = 0; i < members.size() && i < k.german.size(); ++i)
+                EXPECT_EQ(reg.defaultText(members[i]), k.german[i]) << qPrintable(members[i]);
+        } else if (k.form != lang::ValueForm::Ignored) {
+            EXPECT_EQ(reg.defaultText(k.key), lang::registryText(k, k.german)) << qPrintable(k.key);
+        }
+    }
+    window.reset(); // before the link it uses
+}
+
+} // namespace
+} // namespace tamrix::testing_ui
