@@ -313,8 +313,8 @@ QList<LanguageKey> buildTable()
           {u"Keine Verbindung zum Internet..."_s, u"Keine Daten verfügbar..."_s, u"Daten werden geladen..."_s});
     group(u"Einkaufen"_s, {u"Form_Main->SpeedButton_Kaufen->Caption"_s},
           {u"Shop"_s});
-    group(u"Rapport"_s, {u"FormRapport->Caption"_s, u"FormRapport->CheckBox_Drucktext->Caption"_s, u"FormRapport->CheckBox_Parameter->Caption"_s, u"FormRapport->CheckBox_Datum->Caption"_s, u"FormRapport->CheckBox_Info->Caption"_s, u"FormRapport->Output_Seite"_s, u"FormRapport->Output_WirdAusgefuehrt"_s, u"FormRapport->BitBtn_OK->Caption"_s, u"FormRapport->BitBtn_Cancel->Caption"_s},
-          {u"Rapport drucken"_s, u"Drucktext"_s, u"Parameter"_s, u"Datum Objekt"_s, u"Info"_s, u"Seite %1 von %2"_s, u"Wird ausgeführt..."_s, u"OK"_s, u"Abbrechen"_s});
+    group(u"Rapport"_s, {u"FormRapport->Caption"_s, u"FormRapport->CheckBox_Drucktext->Caption"_s, u"FormRapport->CheckBox_Parameter->Caption"_s, u"FormRapport->CheckBox_Datum->Caption"_s, u"FormRapport->CheckBox_Info->Caption"_s, u"FormRapport->Output_Seite"_s, u"FormRapport->BitBtn_OK->Caption"_s, u"FormRapport->BitBtn_Cancel->Caption"_s, u"Form_Main->PrintRapport->Caption"_s},
+          {u"Rapport drucken"_s, u"Drucktext"_s, u"Parameter"_s, u"Datum Objekt"_s, u"Info"_s, u"Seite %1 von %2"_s, u"OK"_s, u"Abbrechen"_s, u"Rapport drucken"_s});
     return table;
 }
 
