@@ -9,10 +9,13 @@
 #include "lang/widgets/languagecontroller.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
+#include "link/widgets/druckerframe.h"
 #include "link/widgets/printerlinkui.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
 
@@ -154,6 +157,22 @@ TEST_F(LanguageTest, StartUpLoadsTheKeptFileSilently)
     window->runStartup();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(window->button(QStringLiteral("SpeedButton_LadenGruppe"))->text(), QStringLiteral("Ouvrir"));
+}
+
+// A replaced text is data: a placeholder in it is never filled.
+TEST_F(LanguageTest, PlaceholdersInReplacedTextsStayText)
+{
+    start();
+    link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
+    link::PrinterCommands commands(serial);
+    PrinterLinkUi *ui = installPrinterLink(*window, &commands);
+    for (QLineEdit *e : ui->frame()->findChildren<QLineEdit *>())
+        e->setText(QStringLiteral("0"));
+    TextRegistry::instance().setText(QStringLiteral("Form_Main->Frame_Drucker->Output_Gesamtlaenge"), QStringLiteral("Total %1 %s"));
+    auto *group = ui->frame()->findChild<QGroupBox *>(QStringLiteral("GroupBox_Parameter"));
+    ASSERT_NE(group, nullptr);
+    EXPECT_TRUE(group->title().startsWith(QStringLiteral("X (Total %1 %s "))) << qPrintable(group->title());
+    window.reset(); // before the link it uses
 }
 
 // The windows define their texts themselves; they must agree with the

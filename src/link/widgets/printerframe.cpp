@@ -7,6 +7,7 @@
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
 #include "lang/textbinding.h"
+#include "lang/textfill.h"
 #include "lang/textregistry.h"
 #include "link/widgets/readgroupwindow.h"
 #include "link/widgets/printerwidgets.h"
@@ -302,7 +303,7 @@ void PrinterFrame::fillParameterViews()
     m_orientation0->setAutoExclusive(true);
     m_orientation180->setAutoExclusive(true);
     (p.orientation == 1 ? m_orientation180 : m_orientation0)->setChecked(true);
-    m_paramGroup->setTitle(QStringLiteral("X (%1 %2 mm)").arg(tx(key("Output_Gesamtlaenge"))).arg(p.total()));
+    m_paramGroup->setTitle(fillText(QStringLiteral("X (%1 %2 mm)"), tx(key("Output_Gesamtlaenge")), QString::number(p.total())));
 }
 
 void PrinterFrame::showUnknownParameters()
