@@ -59,7 +59,9 @@ int main(int argc, char **argv)
         painter.restore();
         painter.save();
         painter.scale(scale, scale);
-        painter.setFont(font);
+        QFont footer = font;
+        footer.setPixelSize(12); // in the page's 96-dpi units
+        painter.setFont(footer);
         painter.drawText(QRectF(0, body.height() + 8, body.width(), 20), Qt::AlignHCenter,
                          QStringLiteral("%1 / %2").arg(p + 1).arg(pages));
         painter.restore();
