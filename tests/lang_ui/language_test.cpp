@@ -9,7 +9,7 @@
 #include "lang/widgets/languagecontroller.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
-#include "link/widgets/druckerframe.h"
+#include "link/widgets/printerframe.h"
 #include "link/widgets/printerlinkui.h"
 #include "testutil.h"
 
@@ -152,7 +152,7 @@ TEST_F(LanguageTest, StartUpLoadsTheKeptFileSilently)
     o.startFolder = base + QStringLiteral("/BIN");
     o.baseFolder = base;
     o.startTimers = false;
-    window = std::make_unique<TForm_Main>(o);
+    window = std::make_unique<MainWindow>(o);
     installLanguage(*window);
     window->runStartup();
     EXPECT_TRUE(messages.empty());
@@ -184,7 +184,7 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
     link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
     link::PrinterCommands commands(serial);
     installPrinterLink(*window, &commands);
-    new TForm_Font; // a child of the main window
+    new FontDialog; // a child of the main window
     TextRegistry &reg = TextRegistry::instance();
     for (const lang::LanguageKey &k : lang::languageKeys()) {
         if (k.form == lang::ValueForm::Group) {

@@ -19,7 +19,7 @@ HelpMenu::UrlOpener g_opener;
 
 } // namespace
 
-HelpMenu::HelpMenu(TForm_Main &main) : QObject(&main), m_main(main)
+HelpMenu::HelpMenu(MainWindow &main) : QObject(&main), m_main(main)
 {
     setObjectName(QStringLiteral("HelpMenu"));
 }
@@ -55,7 +55,7 @@ void HelpMenu::openManual()
 {
     const FileDialogRequest request = manualRequest();
     const FileDialogAnswer answer =
-        m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, &m_main);
+        m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, &m_main);
     if (answer.ok && !answer.path.isEmpty())
         openWithDesktop(answer.path); // errors of the viewer are its own
 }
@@ -123,7 +123,7 @@ void HelpMenu::showInfo()
     infoWindow()->exec();
 }
 
-HelpMenu *installHelpMenu(TForm_Main &main)
+HelpMenu *installHelpMenu(MainWindow &main)
 {
     auto *menu = new HelpMenu(main);
     main.setCommandHandler(MainCommand::Manual, [menu] { menu->openManual(); });

@@ -12,7 +12,7 @@
 namespace tamrix {
 
 class InfoWindow;
-class TForm_Main;
+class MainWindow;
 
 class HelpMenu : public QObject {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
     using UrlOpener = std::function<bool(const QUrl &)>;
     using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest &)>;
 
-    explicit HelpMenu(TForm_Main &main);
+    explicit HelpMenu(MainWindow &main);
     ~HelpMenu() override;
 
     // Opens an address in the desktop's browser (or the replaced opener).
@@ -56,7 +56,7 @@ private:
     // shown when it failed.
     void withInternet(std::function<void()> then);
 
-    TForm_Main &m_main;
+    MainWindow &m_main;
     FileDialogFunction m_fileDialog;
     QPointer<InfoWindow> m_info;
     int m_timeoutMs = 5000;
@@ -64,6 +64,6 @@ private:
 
 // Creates the help menu's controller in the main window and gives it the
 // commands of the help menu, the shop button and F1 of every dialog.
-HelpMenu *installHelpMenu(TForm_Main &main);
+HelpMenu *installHelpMenu(MainWindow &main);
 
 } // namespace tamrix

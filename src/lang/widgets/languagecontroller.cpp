@@ -28,7 +28,7 @@ QString serviceText(const char *rest)
 
 } // namespace
 
-LanguageController::LanguageController(TForm_Main &main) : QObject(&main), m_main(main)
+LanguageController::LanguageController(MainWindow &main) : QObject(&main), m_main(main)
 {
     setObjectName(QStringLiteral("Form_Sprachen"));
 }
@@ -69,7 +69,7 @@ void LanguageController::chooseLanguage()
 {
     const FileDialogRequest request = chooseRequest();
     const FileDialogAnswer answer =
-        m_fileDialog ? m_fileDialog(request) : TForm_FileDialog::execute(request, &m_main);
+        m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, &m_main);
     if (answer.ok && !answer.path.isEmpty())
         loadAndReport(answer.path);
 }
@@ -147,7 +147,7 @@ void QtTranslations::follow()
     }
 }
 
-LanguageController *installLanguage(TForm_Main &main)
+LanguageController *installLanguage(MainWindow &main)
 {
     auto *controller = new LanguageController(main);
     new QtTranslations(controller);

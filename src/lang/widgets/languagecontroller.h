@@ -14,14 +14,14 @@ class QTranslator;
 
 namespace tamrix {
 
-class TForm_Main;
+class MainWindow;
 
 class LanguageController : public QObject {
     Q_OBJECT
 public:
     using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest &)>;
 
-    explicit LanguageController(TForm_Main &main);
+    explicit LanguageController(MainWindow &main);
     ~LanguageController() override;
 
     const lang::LanguageLoader &loader() const { return m_loader; }
@@ -47,7 +47,7 @@ signals:
     void languageLoaded(const QString &path);
 
 private:
-    TForm_Main &m_main;
+    MainWindow &m_main;
     lang::LanguageLoader m_loader;
     FileDialogFunction m_fileDialog;
 };
@@ -70,6 +70,6 @@ private:
 
 // Creates the controller in the main window and gives it the "Sprache"
 // entries of the menus and the settings step of the start-up.
-LanguageController *installLanguage(TForm_Main &main);
+LanguageController *installLanguage(MainWindow &main);
 
 } // namespace tamrix
