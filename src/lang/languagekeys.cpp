@@ -132,8 +132,8 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenDatum->Output_Schriftschnitt_Standard"_s, {u"Standard"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenDatum->Output_Schriftschnitt_Kursiv"_s, {u"Kursiv"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenDatum->Output_Schriftschnitt_Fett"_s, {u"Fett"_s});
-    add(ValueForm::Lines, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->GroupBox_Grafik->Caption"_s, {u"Grafik Objekt"_s, u"Keine Grafik geladen"_s});
-    add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->SpeedButton_Laden->Caption"_s, {u"Laden"_s});
+    add(ValueForm::Lines, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->GroupBox_Grafik->Caption"_s, {u"Grafik Objekt"_s, u"Bearbeiten"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->SpeedButton_Laden->Caption"_s, {u"Öffnen"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->OpenPictureDialog->Title"_s, {u"Öffnen Grafik"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->Label_Hoehe->Caption"_s, {u"Höhe:"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->Label_Breite->Caption"_s, {u"Breite:"_s});
