@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "model/atomicfile.h"
 #include <QTemporaryDir>
 
 namespace tamrixctl {
@@ -50,7 +50,7 @@ bool copyFile(const QString &from, const QString &to, QString *error)
         return false;
     }
     const QByteArray bytes = in.readAll();
-    QSaveFile outFile(to);
+    tamrix::AtomicFile outFile(to);
     if (!outFile.open(QIODevice::WriteOnly) || outFile.write(bytes) != bytes.size() || !outFile.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(native(to), outFile.errorString());
         return false;
@@ -95,17 +95,17 @@ int runImport(Context &ctx)
             return kExitFailure;
         }
     } catch (const tamrix::LayFileError &e) {
-        err(QStringLiteral("tamrixctl import: %1: %2\n").arg(name, e.reason()));
+        err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(groupFile)));
         return kExitFailure;
     }
     QStringList sources{groupFile};
     for (int n = 1; n <= tamrix::Group::kSize; ++n) {
-        const QString text = tamrix::groupTextPath(groupFile, n);
+        const QString text = tamrix::groupTextFile(groupFile, n);
         if (QFileInfo::exists(text)) {
             try {
                 tamrix::readLayFile(text);
             } catch (const tamrix::LayFileError &e) {
-                err(QStringLiteral("tamrixctl import: %1: %2\n").arg(QFileInfo(text).fileName(), e.reason()));
+                err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(text)));
                 return kExitFailure;
             }
         }
@@ -149,7 +149,7 @@ int runImport(Context &ctx)
             tamrix::savePrintText(blank, targets[i]);
             ++empty;
         } catch (const tamrix::LayFileError &e) {
-            err(QStringLiteral("tamrixctl import: %1: %2\n").arg(native(targets[i]), e.reason()));
+            err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(native(targets[i]))));
             return kExitFailure;
         }
     }

@@ -146,13 +146,14 @@ struct GroupReport {
     int lines = 0;
     QJsonArray texts;
     std::optional<LayFileError> firstError; // of the group file or a print text
-    QString firstErrorWhere;
+    QString firstErrorWhere;  // the file the first error concerns
+    QString firstMissing;     // the first print text that does not exist
 };
 
 GroupReport examineGroup(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        throw LayFileError(LayFileError::Kind::CannotRead, path);
+        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": no such group file"));
     GroupReport report;
     report.lines = static_cast<int>(readTextLines(path).size());
     if (report.lines <= Group::kSize) {
@@ -162,7 +163,7 @@ GroupReport examineGroup(const QString &path)
                                       .arg(Group::kSize));
     }
     for (int n = 1; n <= Group::kSize; ++n) {
-        const QString textPath = groupTextPath(path, n);
+        const QString textPath = groupTextFile(path, n);
         const bool exists = QFileInfo::exists(textPath);
         QJsonObject entry{{QStringLiteral("number"), n},
                           {QStringLiteral("path"), textPath},
@@ -178,19 +179,21 @@ GroupReport examineGroup(const QString &path)
                 entry.insert(QStringLiteral("error"), e.reason());
                 if (!report.firstError) {
                     report.firstError = e;
-                    report.firstErrorWhere = QFileInfo(textPath).fileName() + QStringLiteral(": ");
+                    report.firstErrorWhere = textPath;
                 }
             }
         }
         entry.insert(QStringLiteral("loads"), loads);
         report.texts.append(entry);
+        if (!exists && report.firstMissing.isEmpty())
+            report.firstMissing = textPath;
     }
     return report;
 }
 
-int fail(const LayFileError &e, const QString &where = QString())
+int fail(const LayFileError &e, const QString &path)
 {
-    err(where + e.reason() + QLatin1Char('\n'));
+    err(QStringLiteral("tamrixctl: ") + e.message(path) + QLatin1Char('\n'));
     return exitCodeFor(e);
 }
 
@@ -224,7 +227,7 @@ int runInfo(Context &ctx)
         out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
         return code;
     } catch (const LayFileError &e) {
-        return fail(e);
+        return fail(e, path);
     }
 }
 
@@ -236,23 +239,53 @@ int runCheck(Context &ctx)
             const GroupReport g = examineGroup(path);
             if (g.firstError)
                 return fail(*g.firstError, g.firstErrorWhere);
+            // A group is whole only with its eight print texts (export needs them).
+            if (!g.firstMissing.isEmpty()) {
+                err(QStringLiteral("tamrixctl: %1: no such file; a group needs its eight print texts\n")
+                        .arg(g.firstMissing));
+                return kExitCannotRead;
+            }
         } else {
             readPrintTextFile(path);
         }
         return kExitOk;
     } catch (const LayFileError &e) {
-        return fail(e);
+        return fail(e, path);
     }
 }
 
 int runNew(Context &ctx)
 {
-    const QString path = singleFileArgument(ctx);
-    PrintText text;
+    Args args(ctx.args);
+    const bool force = args.flag(QStringLiteral("--force"));
+    const QStringList positional = args.positional();
+    if (positional.size() != 1)
+        throw UsageError{positional.isEmpty() ? QStringLiteral("FILE missing") : QStringLiteral("one FILE expected")};
+    const QString path = positional.first();
+    const bool group = path.endsWith(QLatin1String(".tmg"), Qt::CaseInsensitive);
+
+    // Nothing that exists is replaced unasked: for a group, neither the group
+    // file nor any of its eight print texts.
+    QStringList files{path};
+    if (group)
+        for (int n = 1; n <= Group::kSize; ++n)
+            files << groupTextFile(path, n);
+    if (!force)
+        for (const QString &file : files)
+            if (QFileInfo(file).exists() || QFileInfo(file).isSymLink()) {
+                err(QStringLiteral("tamrixctl: %1: exists; --force replaces it\n").arg(file));
+                return kExitFailure;
+            }
     try {
-        savePrintText(text, path);
+        if (group) {
+            Group cleared;
+            saveGroup(cleared, path);
+        } else {
+            PrintText text;
+            savePrintText(text, path);
+        }
     } catch (const LayFileError &e) {
-        err(e.reason() + QStringLiteral(": ") + e.detail() + QLatin1Char('\n'));
+        err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
         return kExitFailure;
     }
     return kExitOk;
@@ -283,10 +316,12 @@ const CommandRegistration checkReg{Command{
 
 const CommandRegistration newReg{Command{
     QStringLiteral("new"),
-    QStringLiteral("new FILE.tmx"),
-    QStringLiteral("Writes a cleared print text (no objects, default parameters) to FILE,\n"
-                   "replacing it.\n\n"
-                   "Exit codes: 0 written, 1 cannot write (error 5), 2 usage error."),
+    QStringLiteral("new FILE.tmx [--force]\nnew GROUP.tmg [--force]"),
+    QStringLiteral("Writes a cleared print text (no objects, default parameters) to FILE.tmx,\n"
+                   "or a group: GROUP.tmg and its eight cleared print texts GROUP_01.tmx ...\n"
+                   "GROUP_08.tmx beside it. An existing file is replaced only with --force.\n\n"
+                   "Exit codes: 0 written, 1 a file exists or cannot be written (error 5),\n"
+                   "2 usage error."),
     runNew}};
 
 } // namespace

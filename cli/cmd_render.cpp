@@ -2,6 +2,8 @@
 // description) and render (a print-text file as the printer prints it).
 #include "command.h"
 
+#include "model/ansicodec.h"
+#include "model/atomicfile.h"
 #include "model/datetext.h"
 #include "model/printtextfile.h"
 #include "model/objectdraw.h"
@@ -16,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <limits>
 #include <optional>
 
@@ -44,7 +45,7 @@ std::optional<QDate> dateOption(Args &args)
 
 bool writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         err(QStringLiteral("cannot write %1: %2\n").arg(path, file.errorString()));
         return false;
@@ -57,6 +58,7 @@ int runCompose(Context &ctx)
     Args args(ctx.args);
     const std::optional<QString> output = args.option(QStringLiteral("-o"));
     const std::optional<QDate> date = dateOption(args);
+    const bool force = args.flag(QStringLiteral("--force"));
     const QStringList positional = args.positional();
     if (positional.size() != 1)
         throw UsageError{positional.isEmpty() ? QStringLiteral("DESC.json missing") : QStringLiteral("one DESC.json expected")};
@@ -73,13 +75,17 @@ int runCompose(Context &ctx)
             throw DescriptionError{DescriptionError::Kind::CannotRead,
                                    QStringLiteral("cannot read %1: %2").arg(descPath, file.errorString())};
         PrintText text = readPrintTextDescription(file.readAll(), descPath, QFileInfo(descPath).absoluteDir());
+        if (!force && (QFileInfo::exists(*output) || QFileInfo(*output).isSymLink())) {
+            err(QStringLiteral("tamrixctl: %1: exists; --force replaces it\n").arg(*output));
+            return kExitFailure;
+        }
         savePrintText(text, *output);
         return kExitOk;
     } catch (const DescriptionError &e) {
         err(e.message + QLatin1Char('\n'));
         return e.kind == DescriptionError::Kind::CannotRead ? kExitCannotRead : kExitMalformed;
     } catch (const LayFileError &e) {
-        err(e.reason() + QStringLiteral(": ") + e.detail() + QLatin1Char('\n'));
+        err(QStringLiteral("tamrixctl: %1\n").arg(e.message(*output)));
         return kExitFailure;
     } catch (const PrintTextError &e) {
         err(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
@@ -99,18 +105,47 @@ int exitCodeFor(const LayFileError &e)
     return kExitFailure;
 }
 
+// The date record's fields by name (the 24 bytes as renderDateGlyphs fills them).
+QJsonObject dateJson(const DateGlyphTable &table, const QByteArray &record)
+{
+    auto word = [&](int offset) {
+        return int(std::uint8_t(record[offset]) | std::uint8_t(record[offset + 1]) << 8);
+    };
+    QJsonArray entries;
+    for (std::uint16_t entry : table)
+        entries.append(int(entry));
+    return QJsonObject{
+        {QStringLiteral("glyphTable"), entries},
+        {QStringLiteral("record"),
+         QJsonObject{
+             {QStringLiteral("format"), int(std::uint8_t(record[0]))},
+             {QStringLiteral("changeMode"), int(std::uint8_t(record[1]))},
+             {QStringLiteral("offset"), int(std::int8_t(record[2]))},
+             {QStringLiteral("column"), word(10)},
+             {QStringLiteral("top"), word(12)},
+             {QStringLiteral("topMargin"), word(14)},
+             {QStringLiteral("size"), word(16)},
+             {QStringLiteral("bottomMargin"), word(18)},
+             {QStringLiteral("sampleHeight"), word(20)},
+             {QStringLiteral("sampleWidth"), word(22)},
+         }},
+        {QStringLiteral("recordHex"), QString::fromLatin1(record.toHex(' '))},
+    };
+}
+
 int runRender(Context &ctx)
 {
     Args args(ctx.args);
     const std::optional<QString> png = args.option(QStringLiteral("--png"));
     const std::optional<QString> rasterPath = args.option(QStringLiteral("--raster"));
     const std::optional<QString> glyphPath = args.option(QStringLiteral("--glyphs"));
+    const std::optional<QString> datePath = args.option(QStringLiteral("--date-json"));
     const std::optional<QDate> date = dateOption(args);
     const QStringList positional = args.positional();
     if (positional.size() != 1)
         throw UsageError{positional.isEmpty() ? QStringLiteral("FILE.tmx missing") : QStringLiteral("one FILE.tmx expected")};
-    if (!png)
-        throw UsageError{QStringLiteral("--png OUT.png missing")};
+    if (!png && !rasterPath && !glyphPath && !datePath)
+        throw UsageError{QStringLiteral("nothing to write: give --png, --raster, --glyphs or --date-json")};
     std::optional<ScopedToday> fixed;
     if (date)
         fixed.emplace(*date);
@@ -121,42 +156,53 @@ int runRender(Context &ctx)
         if (!loadPrintText(text, path))
             throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
     } catch (const LayFileError &e) {
-        err(e.reason() + QLatin1Char('\n'));
+        err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
         return exitCodeFor(e);
     }
 
-    QByteArray raster;
-    QImage image;
-    if (renderRaster(text, raster, &image) != raster::kSize) {
-        err(QStringLiteral("rendering the raster failed\n"));
-        return kExitFailure;
+    if (png || rasterPath) {
+        QByteArray raster;
+        QImage image;
+        if (renderRaster(text, raster, &image) != raster::kSize) {
+            err(QStringLiteral("tamrixctl: %1: rendering the raster failed\n").arg(path));
+            return kExitFailure;
+        }
+        if (png) {
+            const int length = qBound(1, int(text.parameters().printLength) * kDotsPerMm, raster::kWidth);
+            QByteArray pngBytes;
+            QBuffer buffer(&pngBytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.copy(0, 0, length, raster::kHeight).convertToFormat(QImage::Format_Mono).save(&buffer, "PNG");
+            if (!writeAtomically(*png, pngBytes))
+                return kExitFailure;
+        }
+        if (rasterPath && !writeAtomically(*rasterPath, raster))
+            return kExitFailure;
     }
-    const int length = qBound(1, int(text.parameters().printLength) * kDotsPerMm, raster::kWidth);
-    QByteArray pngBytes;
-    {
-        QBuffer buffer(&pngBytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.copy(0, 0, length, raster::kHeight).convertToFormat(QImage::Format_Mono).save(&buffer, "PNG");
-    }
-    if (!writeAtomically(*png, pngBytes))
-        return kExitFailure;
-    if (rasterPath && !writeAtomically(*rasterPath, raster))
-        return kExitFailure;
-    if (glyphPath) {
+    if (glyphPath || datePath) {
         QByteArray strip;
         DateGlyphTable table{};
         QByteArray record;
         const int answer = renderDateGlyphs(text, strip, table, record);
         if (answer == raster::kNoDateObject) {
-            err(QStringLiteral("no date object: no glyph strip written\n"));
+            err(QStringLiteral("tamrixctl: %1: no date object: no date strip or record written\n").arg(path));
         } else if (answer == raster::kSeveralDateObjects) {
-            err(QStringLiteral("more than one date object: no glyph strip\n"));
+            err(QStringLiteral("tamrixctl: %1: more than one date object: no date strip\n").arg(path));
             return kExitFailure;
         } else if (answer == raster::kGlyphWidthsDiffer) {
-            err(QStringLiteral("the date font's single glyph widths do not add up to the digits' width\n"));
+            err(QStringLiteral("tamrixctl: %1: the date font's single glyph widths do not add up to the digits' "
+                               "width\n")
+                    .arg(path));
             return kExitFailure;
-        } else if (answer != raster::kStripSize || !writeAtomically(*glyphPath, strip)) {
+        } else if (answer != raster::kStripSize) {
+            err(QStringLiteral("tamrixctl: %1: rendering the date strip failed\n").arg(path));
             return kExitFailure;
+        } else {
+            if (glyphPath && !writeAtomically(*glyphPath, strip))
+                return kExitFailure;
+            if (datePath
+                && !writeAtomically(*datePath, QJsonDocument(dateJson(table, record)).toJson(QJsonDocument::Indented)))
+                return kExitFailure;
         }
     }
     return kExitOk;
@@ -174,7 +220,7 @@ const QString kRenderCodes = QStringLiteral(
 
 const CommandRegistration composeReg{Command{
     QStringLiteral("compose"),
-    QStringLiteral("compose DESC.json -o OUT.tmx [--date YYYY-MM-DD]"),
+    QStringLiteral("compose DESC.json -o OUT.tmx [--date YYYY-MM-DD] [--force]"),
     QStringLiteral(
         "Writes a print-text file from a JSON description in the form that 'info'\n"
         "prints: \"reserved\", \"parameters\" (copies, lead, orientation, printLength,\n"
@@ -186,17 +232,20 @@ const CommandRegistration composeReg{Command{
         "or the path of a BMP or PNG file (relative to the description's folder),\n"
         "made black and white: a pixel is white when red, green and blue are all\n"
         "128 or more. Sizes and margins of text and date objects come from drawing\n"
-        "them, as when a file loads; the stored ones are ignored. Composing what\n"
-        "'info' prints gives the same file again (date objects: on the same day, or\n"
-        "with --date).\n\n"
-        "  -o OUT.tmx          the file to write (replaced)\n"
+        "them, as when a file loads; the stored ones are ignored. So composing what\n"
+        "'info' prints gives the same file again only where the fonts here draw the\n"
+        "text and date objects as the file's own sizes say (and date objects on the\n"
+        "same day, or with --date); pictures and parameters always come back equal.\n\n"
+        "  -o OUT.tmx          the file to write; an existing one only with --force\n"
+        "  --force             replace OUT.tmx if it exists\n"
         "  --date YYYY-MM-DD   the day taken as today for date texts\n\n")
         + kRenderCodes,
     runCompose}};
 
 const CommandRegistration renderReg{Command{
     QStringLiteral("render"),
-    QStringLiteral("render FILE.tmx --png OUT.png [--raster OUT.bin] [--glyphs OUT.bin] [--date YYYY-MM-DD]"),
+    QStringLiteral("render FILE.tmx [--png OUT.png] [--raster OUT.bin] [--glyphs OUT.bin] [--date-json OUT.json]\n"
+                   "       [--date YYYY-MM-DD]"),
     QStringLiteral(
         "Draws a print text as the printer prints it. Text and date objects are\n"
         "drawn again with the fonts here, as when the file loads.\n\n"
@@ -209,7 +258,10 @@ const CommandRegistration renderReg{Command{
         "                      \"0123456789.\" in the date object's font; not written\n"
         "                      without a date object (a note on stderr), refused with\n"
         "                      more than one\n"
-        "  --date YYYY-MM-DD   the day taken as today for date texts\n\n")
+        "  --date-json OUT.json  the glyph table and the 24-byte date record of the\n"
+        "                      date object, by field and as hex\n"
+        "  --date YYYY-MM-DD   the day taken as today for date texts\n"
+        "Any one of the outputs may be given alone.\n\n")
         + kRenderCodes,
     runRender}};
 

@@ -2,14 +2,17 @@
 // send (download) and fetch (upload).
 #include "command.h"
 #include "journalsession.h"
+#include "printerfinder.h"
 
 #include "link/printercommands.h"
 #include "link/printersearch.h"
+#include "link/printerstate.h"
 #include "link/printtransfer.h"
 #include "link/printtransferlink.h"
 #include "link/printtransferrender.h"
 #include "link/seriallink.h"
 #include "link/slotverifier.h"
+#include "link/transfercheck.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 
@@ -17,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <unistd.h>
 
@@ -32,6 +36,7 @@ constexpr int kExitDateUpdate = 6;
 constexpr int kExitNoPrinter = 7;
 constexpr int kExitFile = 8;
 constexpr int kExitVerify = 9;
+constexpr int kExitPrinterNotReady = 10;
 
 constexpr int kTickMs = 10; // pause after a tick that waits, as the printer frame's timers
 
@@ -45,10 +50,13 @@ const QString kTransferCodes = QStringLiteral(
     "  4  send: the printer dates only -28..+28 days\n"
     "  5  send: the printer does not support the date change mode\n"
     "  6  the printer is busy updating its date (state 2); nothing was done\n"
-    "  7  no printer found, or the port cannot be opened\n"
-    "  8  a file cannot be read or written\n"
+    "  7  no printer found, or the port cannot be opened (or is in use)\n"
+    "  8  a file cannot be read or written, or send: the print text cannot be\n"
+    "     sent (two date objects, a total length beyond the printer's 16-bit\n"
+    "     column count, date digits wider than 490 dots); nothing was sent\n"
     "  9  send --verify: a slot read back differs from what was sent, or\n"
-    "     could not be read back\n");
+    "     could not be read back\n"
+    "  10 the printer is starting up or shows an error (its state is named)\n");
 
 const QString kDateUpdateMessage = QString::fromUtf8(
     "Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\nBitte warten Sie, bis dies beendet ist.");
@@ -114,9 +122,9 @@ int drive(Machine &machine, Progress &progress, int maximum, Label label)
 }
 
 // Opens the printer: the port given with --port (a catalogue number or a
-// device path), or the first port on which the printer search finds one.
-// Answers 0 or an exit code.
-int connectPrinter(const QString &port, link::PrinterCommands &commands)
+// device path), or the first port of the wanted kinds on which the printer
+// search finds one, as 'search' does. Answers 0 or an exit code.
+int connectPrinter(const QString &port, const SearchOptions &options, link::PrinterCommands &commands)
 {
     link::SerialLink &serial = commands.link();
     if (!port.isEmpty()) {
@@ -124,7 +132,9 @@ int connectPrinter(const QString &port, link::PrinterCommands &commands)
         const int number = port.toInt(&isNumber);
         const bool opened = isNumber ? serial.openPort(number) : serial.openDevice(port);
         if (!opened || serial.configurePort(link::kBaudRate) != 0) {
-            err(QStringLiteral("tamrixctl: cannot open the port %1\n").arg(port));
+            const QString why = serial.lastOpenError();
+            err(QStringLiteral("tamrixctl: cannot open the port %1%2\n")
+                    .arg(port, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
             return kExitNoPrinter;
         }
         if (commands.readState() != 0) {
@@ -133,26 +143,35 @@ int connectPrinter(const QString &port, link::PrinterCommands &commands)
         }
         return 0;
     }
-    link::PrinterSearch search(commands);
-    search.setActive(true);
-    const int ports = static_cast<int>(serial.catalogue().entries().size());
-    for (int i = 0; i < ports; ++i) {
-        if (search.attempt())
-            return 0;
-        if (search.lastTriedPort() == 0)
-            break;
-    }
-    err(QStringLiteral("tamrixctl: no printer found\n"));
+    if (runSearch(commands, options))
+        return 0;
+    // Say why when another program holds a port the printer may be on.
+    const QStringList inUse = portsInUse(options);
+    if (!inUse.isEmpty())
+        err(QStringLiteral("tamrixctl: no printer found; in use by another program: %1\n").arg(inUse.join(QStringLiteral(", "))));
+    else
+        err(QStringLiteral("tamrixctl: no printer found within %1 s\n").arg(options.timeoutMs / 1000.0));
     return kExitNoPrinter;
 }
 
-// The transfer guard: nothing is done while the printer updates its date.
+// The transfer guard: nothing is done while the printer updates its date,
+// starts up or shows an error; the user hears why at once instead of after
+// the transfer's polls give up.
 int guard(link::PrinterCommands &commands)
 {
     int state = 0;
-    if (commands.readState(&state) == 0 && state == link::kStateDateUpdate) {
+    if (commands.readState(&state) != 0)
+        return 0; // the transfer's own retries deal with a link that stutters
+    if (state == link::kStateDateUpdate) {
         err(kDateUpdateMessage + QLatin1Char('\n'));
         return kExitDateUpdate;
+    }
+    if (state == 1 || (state >= 6 && state <= 12)) {
+        const link::PrinterStateTexts &texts = link::PrinterStateTexts::defaults();
+        const QString code = link::stateErrorCode(state);
+        err(QStringLiteral("tamrixctl: %1%2\n")
+                .arg(texts.stateText(state), code.isEmpty() ? QString() : QStringLiteral(" - ") + code));
+        return kExitPrinterNotReady;
     }
     return 0;
 }
@@ -164,6 +183,7 @@ int exitCodeForDownload(int result)
     case kDownloadDateDiffers: return kExitDateDiffers;
     case kDownloadOffsetUnsupported: return kExitOffsetUnsupported;
     case kDownloadChangeModeUnsupported: return kExitChangeModeUnsupported;
+    case kDownloadRefused: return kExitFile;
     default: return kExitFailure;
     }
 }
@@ -201,7 +221,7 @@ bool isGroupPath(const QString &path)
 
 int fileError(const QString &path, const LayFileError &e)
 {
-    err(QStringLiteral("tamrixctl: %1: %2\n").arg(path, e.reason()));
+    err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
     return kExitFile;
 }
 
@@ -213,6 +233,7 @@ int runSend(Context &ctx)
     const auto slotText = args.option(QStringLiteral("--slot"));
     const int retries = parseRetries(args);
     const bool verify = args.flag(QStringLiteral("--verify"));
+    const SearchOptions search = searchOptions(args);
     const QStringList pos = args.positional();
     if (pos.size() != 1)
         throw UsageError{QStringLiteral("one file expected")};
@@ -239,9 +260,17 @@ int runSend(Context &ctx)
     } catch (const LayFileError &e) {
         return fileError(path, e);
     }
+    // What cannot be sent is refused before the printer is touched.
+    for (int n = 1; n <= (group ? Group::kSize : 1); ++n) {
+        if (const QString why = transferRefusal(texts.text(n)); !why.isEmpty()) {
+            const QString where = group ? QStringLiteral("%1 (Drucktext %2)").arg(path).arg(n) : path;
+            err(QStringLiteral("tamrixctl: %1: %2\n").arg(where, why));
+            return kExitFile;
+        }
+    }
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
-    if (const int rc = connectPrinter(ctx.global.port, commands))
+    if (const int rc = connectPrinter(ctx.global.port, search, commands))
         return rc;
     if (const int rc = guard(commands))
         return rc;
@@ -262,6 +291,7 @@ int runSend(Context &ctx)
     Progress progress;
     int result = kDownloadFailed;
     std::vector<std::pair<int, SlotImage>> images;
+    int foundState = 0; // the state the first attempt found, restored by every retry
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0)
             err(QStringLiteral("%1 Neuer Versuch (%2/%3).\n").arg(downloadMessage(result)).arg(attempt).arg(retries));
@@ -269,16 +299,22 @@ int runSend(Context &ctx)
             GroupDownload download(printer, defaultTransferRenderer());
             images.clear();
             download.onTextDone = [&](int number) { images.emplace_back(number, download.machine().image()); };
+            download.carryFoundState(foundState);
             download.start(texts);
             result = drive(download, progress, kDownloadProgressEnd, [&] {
                 return QStringLiteral("Drucktext %1/8").arg(download.number());
             });
+            if (!foundState)
+                foundState = download.keptState();
         } else {
             DownloadMachine download(printer, defaultTransferRenderer());
+            download.carryFoundState(foundState);
             download.start(texts.text(1), slot);
             result = drive(download, progress, kDownloadProgressEnd,
                            [&] { return QStringLiteral("Drucktext %1").arg(slot); });
             images = {{slot, download.image()}};
+            if (!foundState)
+                foundState = download.keptState();
         }
         if (!retryable(result))
             break;
@@ -315,6 +351,7 @@ int runFetch(Context &ctx)
     const auto slotText = args.option(QStringLiteral("--slot"));
     const auto output = args.option(QStringLiteral("-o"));
     const int retries = parseRetries(args);
+    const SearchOptions search = searchOptions(args);
     if (!args.positional().isEmpty())
         throw UsageError{QStringLiteral("unexpected argument %1").arg(args.positional().first())};
     if (!output)
@@ -325,7 +362,7 @@ int runFetch(Context &ctx)
     const int slot = group ? 0 : parseSlot(slotText);
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
-    if (const int rc = connectPrinter(ctx.global.port, commands))
+    if (const int rc = connectPrinter(ctx.global.port, search, commands))
         return rc;
     if (const int rc = guard(commands))
         return rc;
@@ -340,23 +377,34 @@ int runFetch(Context &ctx)
     Progress progress;
     int result = kUploadFailed;
     Group texts;
+    std::array<SlotContents, Group::kSize> datedContents{};
+    int foundState = 0; // the state the first attempt found, restored by every retry
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0)
             err(QStringLiteral("%1 Neuer Versuch (%2/%3).\n").arg(uploadMessage(result)).arg(attempt).arg(retries));
         if (group) {
             GroupUpload upload(printer);
+            upload.carryFoundState(foundState);
             upload.start();
             result = drive(upload, progress, kUploadProgressEnd,
                            [&] { return QStringLiteral("Drucktext %1/8").arg(upload.slot() + 1); });
-            if (result == kUploadDone || result == kUploadDateWarning)
+            if (!foundState)
+                foundState = upload.keptState();
+            if (result == kUploadDone || result == kUploadDateWarning) {
+                datedContents = upload.contents();
                 for (int n = 1; n <= 8; ++n)
                     applyUpload(texts.text(n), upload.contents()[std::size_t(n - 1)]);
+            }
         } else {
             UploadMachine upload(printer);
+            upload.carryFoundState(foundState);
             upload.start(slot - 1);
             result = drive(upload, progress, kUploadProgressEnd,
                            [&] { return QStringLiteral("Drucktext %1").arg(slot); });
+            if (!foundState)
+                foundState = upload.keptState();
             if (result == kUploadDone || result == kUploadDateWarning) {
+                datedContents[0] = upload.contents();
                 applyUpload(texts.text(1), upload.contents());
                 if (upload.contents().empty)
                     out(QStringLiteral("Speicherplatz %1 ist leer.\n").arg(slot));
@@ -390,6 +438,15 @@ int runFetch(Context &ctx)
     journal.setTexts(journalTexts);
     journal.finish(uploadJournalResult(result), uploadMessage(result));
     out(uploadMessage(result) + QLatin1Char('\n'));
+    // A slot that prints a running date comes back as a picture: sent back
+    // as it is, the slot would print that picture and date no more.
+    for (int n = 1; n <= (group ? Group::kSize : 1); ++n) {
+        const SlotContents &c = datedContents[std::size_t(n - 1)];
+        if (!c.empty && !(c.date == DateSettings{}))
+            err(QStringLiteral("Speicherplatz %1 druckt ein Datum: es kommt als Bild zurück. Diese Datei wieder "
+                               "gesendet druckt das Bild und kein laufendes Datum.\n")
+                    .arg(group ? n : slot));
+    }
     if (result == kUploadDateWarning) {
         err(QString::fromUtf8(kDateDiffersMessage) + QLatin1Char('\n'));
         return kExitDateDiffers;
@@ -399,32 +456,38 @@ int runFetch(Context &ctx)
 
 const CommandRegistration sendReg{Command{
     QStringLiteral("send"),
-    QStringLiteral("send FILE.tmx --slot N [--retry N] [--verify]\nsend GROUP.tmg [--retry N] [--verify]"),
+    QStringLiteral("send FILE.tmx --slot N [--retry N] [--verify] [--usb] [--bluetooth] [--timeout SECS]\n"
+                   "send GROUP.tmg [--retry N] [--verify] [--usb] [--bluetooth] [--timeout SECS]"),
     QStringLiteral("Sends a print text into slot N (1 ... 8) of the printer, or a whole group into\n"
                    "slots 1 ... 8. Parts that the printer already holds unchanged are not written\n"
                    "again. The printer is put into state 'PC' while it is written and back into\n"
-                   "'Drucken' or 'Stop' afterwards.\n\n"
+                   "'Drucken' or 'Stop' afterwards, also after a failure as far as the printer\n"
+                   "still answers; a retry restores the state found by the first attempt.\n\n"
                    "Options:\n"
                    "  --slot N    the slot for a print-text file\n"
                    "  --retry N   start a failed transfer again from the beginning, up to N times\n"
                    "  --verify    read every slot written back and compare its dots, date settings,\n"
-                   "              parameters and checksums with what was sent\n\n"
-                   "Every send is recorded in the transfer journal (see journal).\n\n")
+                   "              parameters and checksums with what was sent\n")
+        + kSearchOptions
+        + QStringLiteral("\nEvery send is recorded in the transfer journal (see journal).\n\n")
         + kTransferCodes,
     runSend}};
 
 const CommandRegistration fetchReg{Command{
     QStringLiteral("fetch"),
-    QStringLiteral("fetch --slot N -o OUT.tmx [--retry N]\nfetch -o OUT.tmg [--retry N]"),
+    QStringLiteral("fetch --slot N -o OUT.tmx [--retry N] [--usb] [--bluetooth] [--timeout SECS]\n"
+                   "fetch -o OUT.tmg [--retry N] [--usb] [--bluetooth] [--timeout SECS]"),
     QStringLiteral("Reads slot N (1 ... 8) of the printer into a print-text file, or all eight\n"
                    "slots into a group (OUT.tmg with OUT_01.tmx ... OUT_08.tmx beside it). A print\n"
                    "text read back is one picture with its parameters; an empty slot gives an\n"
-                   "empty print text. Existing files are replaced.\n\n"
+                   "empty print text. A slot that prints a date comes back as a picture (a note\n"
+                   "on stderr says so). Existing files are replaced as a whole.\n\n"
                    "Options:\n"
                    "  --slot N    the slot to read\n"
                    "  -o FILE     the file to write (.tmx, or .tmg for the whole group)\n"
-                   "  --retry N   start a failed transfer again from the beginning, up to N times\n\n"
-                   "Every fetch is recorded in the transfer journal (see journal).\n\n")
+                   "  --retry N   start a failed transfer again from the beginning, up to N times\n")
+        + kSearchOptions
+        + QStringLiteral("\nEvery fetch is recorded in the transfer journal (see journal).\n\n")
         + kTransferCodes,
     runFetch}};
 

@@ -104,8 +104,21 @@ static QString verbHelp(const Command &cmd)
     return text;
 }
 
+static QtMessageHandler qtHandler = nullptr;
+
+// Qt's notes about its own set-up (a session without a runtime folder, as
+// under root or cron) say nothing to the user of this tool.
+static void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
 int main(int argc, char **argv)
 {
+    qtHandler = qInstallMessageHandler(filterQtMessages);
     // Rendering needs a GUI application object (fonts); nothing is shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

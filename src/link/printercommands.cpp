@@ -275,6 +275,10 @@ int PrinterCommands::readInto(std::uint16_t address, int count, std::uint8_t *ou
     const int rc = transact(req, rep);
     if (rc != kResultOk)
         return rc;
+    // A reply with fewer data bytes than asked for is a failed read: the
+    // missing bytes are never made up.
+    if (rep.length < count)
+        return kResultFailed;
     for (int i = 0; i < count && out; ++i) {
         const std::uint8_t b = rep.data[static_cast<std::size_t>(i)];
         out[i] = exchanged ? installerExchange(b) : b;

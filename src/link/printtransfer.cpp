@@ -1,5 +1,7 @@
 #include "link/printtransfer.h"
 
+#include "link/transfercheck.h"
+
 #include "model/render.h"
 
 #include <algorithm>
@@ -65,6 +67,8 @@ QString downloadMessage(int result)
         return QString::fromUtf8("Drucker unterstützt nur Datierung von -28..+28 Tagen.");
     case kDownloadChangeModeUnsupported:
         return QString::fromUtf8("Drucker unterstützt den Datumswechselmodus nicht.");
+    case kDownloadRefused:
+        return QString::fromUtf8("Der Drucktext kann so nicht gesendet werden.");
     default:
         return QStringLiteral("Download war nicht erfolgreich.");
     }
@@ -106,6 +110,17 @@ int StepCounters::book(Outcome outcome, int repeatLimit)
 
 // --- DownloadMachine -----------------------------------------------------------
 
+namespace {
+
+// What a transfer sets at its end: printing again if the printer was
+// printing, else stopped.
+int restoredState(int found)
+{
+    return found == kTransferStatePrinting ? kTransferStatePrinting : kTransferStateStop;
+}
+
+} // namespace
+
 DownloadMachine::DownloadMachine(TransferPrinter &printer, TransferRenderer renderer, Today today)
     : m_printer(printer), m_renderer(std::move(renderer)), m_today(today ? std::move(today) : Today(systemToday))
 {
@@ -122,6 +137,8 @@ void DownloadMachine::start(const PrintText &text, int number, GroupPosition pos
     m_advanced = false;
     m_counters.reset();
     m_keptState = 0;
+    // Later print texts of a group start on the printer that the first one set to 'PC'.
+    m_pcRequested = position.inGroup && !position.first;
     m_raster.clear();
     m_strip.clear();
     m_dateRecord.clear();
@@ -132,6 +149,7 @@ void DownloadMachine::start(const PrintText &text, int number, GroupPosition pos
     m_stored = SlotChecksums{};
     m_chunk = 0;
     m_writes = DownloadWrites{};
+    m_refusal.clear();
 }
 
 void DownloadMachine::go(int step, int progress)
@@ -150,19 +168,30 @@ int DownloadMachine::tick()
         return m_result;
     int repeatLimit = kRepeatLimitLong;
     const Outcome outcome = runStep(repeatLimit);
-    if (m_result != kDownloadContinue)
-        return m_result;
-    m_advanced = outcome == Outcome::Success;
-    const int end = m_counters.book(outcome, repeatLimit);
-    if (end != 0)
-        m_result = end;
+    if (m_result == kDownloadContinue) {
+        m_advanced = outcome == Outcome::Success;
+        const int end = m_counters.book(outcome, repeatLimit);
+        if (end != 0)
+            m_result = end;
+    }
+    leavePcAfterFailure();
     return m_result;
+}
+
+void DownloadMachine::leavePcAfterFailure()
+{
+    // One attempt, as far as the link still answers: a failed transfer
+    // must not leave a printing line stopped in 'PC'.
+    if (m_result < 0 && m_pcRequested) {
+        m_pcRequested = false;
+        m_printer.setState(restoredState(m_keptState));
+    }
 }
 
 DownloadMachine::Outcome DownloadMachine::restoreState(bool &done)
 {
     done = false;
-    const int state = m_keptState == kTransferStatePrinting ? kTransferStatePrinting : kTransferStateStop;
+    const int state = restoredState(m_keptState);
     if (m_printer.setState(state) != 0)
         return Outcome::Repeat;
     done = true;
@@ -190,6 +219,12 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
     const bool rotated = m_text->parameters().orientation == 1;
     switch (m_step) {
     case 0:
+        if (m_refusal.isEmpty())
+            m_refusal = transferRefusal(*m_text);
+        if (!m_refusal.isEmpty()) {
+            m_result = kDownloadRefused;
+            return Outcome::Success;
+        }
         if (!m_printer.linkReady())
             return Outcome::Error;
         go(m_position.inGroup && !m_position.first ? 100 : 1, 10);
@@ -210,12 +245,13 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
         int state = 0;
         if (m_printer.readState(state) != 0)
             return Outcome::Repeat;
-        m_keptState = state;
+        m_keptState = m_carriedState ? m_carriedState : state;
         go(3, 30);
         return Outcome::Success;
     }
     case 3:
         repeatLimit = kRepeatLimitShort;
+        m_pcRequested = true;
         if (m_printer.setState(kTransferStatePc) != 0)
             return Outcome::Repeat;
         go(4, 40);
@@ -479,10 +515,19 @@ void UploadMachine::start(int slot, GroupPosition position)
     m_advanced = false;
     m_counters.reset();
     m_keptState = 0;
+    m_pcRequested = position.inGroup && !position.first;
     m_offset = 0;
     m_printerDate = QDate();
     m_contents = SlotContents{};
     m_receive.clear();
+}
+
+void UploadMachine::leavePcAfterFailure()
+{
+    if (m_result < 0 && m_pcRequested) {
+        m_pcRequested = false;
+        m_printer.setState(restoredState(m_keptState));
+    }
 }
 
 void UploadMachine::go(int step, int progress)
@@ -499,12 +544,13 @@ int UploadMachine::tick()
         return m_result;
     int repeatLimit = kRepeatLimitLong;
     const Outcome outcome = runStep(repeatLimit);
-    if (m_result != kUploadContinue)
-        return m_result;
-    m_advanced = outcome == Outcome::Success;
-    const int end = m_counters.book(outcome, repeatLimit);
-    if (end != 0)
-        m_result = end;
+    if (m_result == kUploadContinue) {
+        m_advanced = outcome == Outcome::Success;
+        const int end = m_counters.book(outcome, repeatLimit);
+        if (end != 0)
+            m_result = end;
+    }
+    leavePcAfterFailure();
     return m_result;
 }
 
@@ -521,12 +567,13 @@ UploadMachine::Outcome UploadMachine::runStep(int &repeatLimit)
         int state = 0;
         if (m_printer.readState(state) != 0)
             return Outcome::Repeat;
-        m_keptState = state;
+        m_keptState = m_carriedState ? m_carriedState : state;
         go(2, 20);
         return Outcome::Success;
     }
     case 2:
         repeatLimit = kRepeatLimitShort;
+        m_pcRequested = true;
         if (m_printer.setState(kTransferStatePc) != 0)
             return Outcome::Repeat;
         go(3, 30);
@@ -603,7 +650,7 @@ UploadMachine::Outcome UploadMachine::runStep(int &repeatLimit)
             return Outcome::Success;
         } else {
             repeatLimit = kRepeatLimitShort;
-            const int state = m_keptState == kTransferStatePrinting ? kTransferStatePrinting : kTransferStateStop;
+            const int state = restoredState(m_keptState);
             if (m_printer.setState(state) != 0)
                 return Outcome::Repeat;
             m_progress = kUploadProgressEnd;
@@ -638,7 +685,14 @@ void GroupDownload::start(const Group &group)
     m_index = 0;
     m_result = kDownloadContinue;
     m_writes = DownloadWrites{};
+    m_refusal.clear();
     m_machine.start(group.text(1), 1, GroupPosition{true, true, false});
+    // Every print text is checked before the first one touches the printer.
+    for (int n = 1; n <= Group::kSize && m_refusal.isEmpty(); ++n)
+        if (const QString why = transferRefusal(group.text(n)); !why.isEmpty())
+            m_refusal = QStringLiteral("Drucktext %1: %2").arg(n).arg(why);
+    if (!m_refusal.isEmpty())
+        m_result = kDownloadRefused;
 }
 
 int GroupDownload::tick()

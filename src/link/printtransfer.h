@@ -62,6 +62,7 @@ enum DownloadResult : int {
     kDownloadDateDiffers = -3,
     kDownloadOffsetUnsupported = -4,
     kDownloadChangeModeUnsupported = -5,
+    kDownloadRefused = -6, // the print text cannot be sent (transferRefusal); the printer was not touched
 };
 enum UploadResult : int {
     kUploadDone = 0,
@@ -125,6 +126,8 @@ public:
     // Starts again from step 0 for this print text (number 1..8). The print
     // text must live until the machine ends.
     void start(const PrintText &text, int number, GroupPosition position = {});
+    // The machine keeps a reference: a temporary would be gone at the next tick.
+    void start(const PrintText &&, int, GroupPosition = {}) = delete;
     // One step: kDownloadContinue while running, else the end result (which
     // further ticks repeat).
     int tick();
@@ -137,13 +140,21 @@ public:
     // state found for print text 1 is handed on to the others.
     int keptState() const { return m_keptState; }
     void setKeptState(int state) { m_keptState = state; }
+    // A retry starts on a printer that the failed attempt may have left in
+    // 'PC': the state found by the first attempt is handed in here (0 for
+    // none) and restored at the end instead of the one read then. It holds
+    // across start() until changed.
+    void carryFoundState(int state) { m_carriedState = state; }
     const SlotImage &image() const { return m_image; }
     const DownloadWrites &writes() const { return m_writes; }
+    // Why the print text was refused (result kDownloadRefused).
+    QString refusal() const { return m_refusal; }
 
 private:
     using Outcome = StepCounters::Outcome;
     Outcome runStep(int &repeatLimit);
     Outcome restoreState(bool &done);
+    void leavePcAfterFailure();
     Outcome writeField(std::uint16_t offset, std::span<const std::uint8_t> data);
     Outcome readChecksum(int offset, std::uint16_t &out);
     void go(int step, int progress = -1);
@@ -163,6 +174,8 @@ private:
     StepCounters m_counters;
 
     int m_keptState = 0;
+    int m_carriedState = 0;
+    bool m_pcRequested = false; // the printer may be in 'PC' because of this transfer
     QByteArray m_raster;
     QByteArray m_strip;
     QByteArray m_dateRecord;
@@ -175,6 +188,7 @@ private:
     SlotChecksums m_stored;
     int m_chunk = 0;
     DownloadWrites m_writes;
+    QString m_refusal;
 };
 
 // What an upload read from a slot.
@@ -203,11 +217,14 @@ public:
     bool advancedOnLastTick() const { return m_advanced; }
     int keptState() const { return m_keptState; }
     void setKeptState(int state) { m_keptState = state; }
+    // As DownloadMachine::carryFoundState.
+    void carryFoundState(int state) { m_carriedState = state; }
     const SlotContents &contents() const { return m_contents; }
 
 private:
     using Outcome = StepCounters::Outcome;
     Outcome runStep(int &repeatLimit);
+    void leavePcAfterFailure();
     void go(int step, int progress = -1);
     std::uint16_t base() const { return slotAddress(m_slot); }
 
@@ -221,6 +238,8 @@ private:
     bool m_advanced = false;
     StepCounters m_counters;
     int m_keptState = 0;
+    int m_carriedState = 0;
+    bool m_pcRequested = false;
     int m_offset = 0;
     QDate m_printerDate;
     SlotContents m_contents;
@@ -240,6 +259,7 @@ public:
     GroupDownload(TransferPrinter &printer, TransferRenderer renderer, DownloadMachine::Today today = {});
 
     void start(const Group &group);
+    void start(const Group &&) = delete;
     // kDownloadContinue while running, else the end result.
     int tick();
     int result() const { return m_result; }
@@ -248,10 +268,15 @@ public:
     int progress() const { return m_machine.progress(); }
     bool advancedOnLastTick() const { return m_machine.advancedOnLastTick(); }
     const DownloadMachine &machine() const { return m_machine; }
+    // The state found before a first, failed attempt (see DownloadMachine).
+    void carryFoundState(int state) { m_machine.carryFoundState(state); }
+    int keptState() const { return m_machine.keptState(); }
     // Called after each print text that was sent (number 1..8).
     std::function<void(int number)> onTextDone;
     // Writes made by the whole group.
     DownloadWrites writes() const { return m_writes; }
+    // Why the group was refused (result kDownloadRefused), naming the print text.
+    QString refusal() const { return m_refusal; }
 
 private:
     DownloadMachine m_machine;
@@ -259,6 +284,7 @@ private:
     int m_index = 0;
     int m_result = kDownloadContinue;
     DownloadWrites m_writes;
+    QString m_refusal;
 };
 
 // Group upload: slots 0..7 in turn. The result is 2 if the printer's date
@@ -275,6 +301,8 @@ public:
     bool advancedOnLastTick() const { return m_machine.advancedOnLastTick(); }
     // What each slot held (valid once the slot was read).
     const std::array<SlotContents, 8> &contents() const { return m_contents; }
+    void carryFoundState(int state) { m_machine.carryFoundState(state); }
+    int keptState() const { return m_machine.keptState(); }
     std::function<void(int slot, const SlotContents &)> onSlotDone;
 
 private:

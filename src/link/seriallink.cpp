@@ -30,8 +30,15 @@ bool SerialLink::openLocked(const QString &devicePath, int number)
 {
     closeLocked();
     auto port = m_factory();
-    if (!port || !port->open(devicePath))
+    if (!port) {
+        m_openError = QStringLiteral("no port");
         return false;
+    }
+    if (!port->open(devicePath)) {
+        m_openError = port->errorString();
+        return false;
+    }
+    m_openError.clear();
     m_port = std::move(port);
     m_openPath = devicePath;
     m_openNumber = number;
@@ -45,6 +52,12 @@ void SerialLink::closeLocked()
     m_port.reset();
     m_openPath.clear();
     m_openNumber = -1;
+}
+
+QString SerialLink::lastOpenError() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openError;
 }
 
 bool SerialLink::openPort(int number)

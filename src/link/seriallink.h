@@ -42,6 +42,8 @@ public:
     // Opens a device by its path (a port given by the user). The open port
     // number is its catalogue number, or 0 for a device outside the catalogue.
     bool openDevice(const QString &devicePath);
+    // Why the last openPort or openDevice failed ("/dev/ttyUSB0 is in use").
+    QString lastOpenError() const;
     // Configures the current port; 0 or a configuration error code (-1..-5).
     int configurePort(int baudRate);
     // Purges and closes the current port; 0, or -1 if closing failed.
@@ -99,6 +101,7 @@ private:
     mutable std::mutex m_mutex;
     std::unique_ptr<SerialPort> m_port;
     QString m_openPath;
+    QString m_openError;
     std::atomic<int> m_openNumber{-1};
     std::atomic<int> m_quality{0};
     std::atomic<int> m_lastInternal{0};

@@ -101,4 +101,27 @@ QByteArray toAnsi(QStringView text)
     return out;
 }
 
+qsizetype firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QStringView one = text.mid(i, length);
+        if (fromAnsi(toAnsi(one)) != one)
+            return i;
+        i += length - 1;
+    }
+    return -1;
+}
+
+QString describeCharacter(QStringView text, qsizetype index)
+{
+    if (index < 0 || index >= text.size())
+        return {};
+    const qsizetype length = text[index].isHighSurrogate() && index + 1 < text.size() ? 2 : 1;
+    const QStringView one = text.mid(index, length);
+    const char32_t code = length == 2 ? QChar::surrogateToUcs4(one[0], one[1]) : one[0].unicode();
+    return QStringLiteral("U+%1 '%2'")
+        .arg(QString::number(uint(code), 16).toUpper().rightJustified(4, QLatin1Char('0')), one.toString());
+}
+
 } // namespace tamrix

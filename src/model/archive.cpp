@@ -1,10 +1,12 @@
 #include "model/archive.h"
 
+#include "model/groupfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
-#include <QSaveFile>
+#include "model/atomicfile.h"
 
 #include <zip.h>
 
@@ -92,7 +94,7 @@ bool extractMember(zip_t *za, zip_uint64_t index, const QString &dest, const QBy
         *error = zipErrorText(za);
         return false;
     }
-    QSaveFile out(dest);
+    AtomicFile out(dest);
     if (!out.open(QIODevice::WriteOnly)) {
         zip_fclose(zf);
         *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
@@ -311,7 +313,8 @@ ArchiveResult exportGroupArchive(const QString &groupFilePath, const QString &ar
 
     // Steps 3-11: the group file and the eight print-text files.
     for (int i = 0; i < names.size(); ++i) {
-        if (!addMember(za.get(), folder + QLatin1Char('/') + names[i], names[i], password, &result.error))
+        const QString file = withExistingCase(folder + QLatin1Char('/') + names[i]);
+        if (!addMember(za.get(), file, names[i], password, &result.error))
             return result;
         reached(3 + i);
     }
@@ -328,9 +331,31 @@ ArchiveResult exportGroupArchive(const QString &groupFilePath, const QString &ar
     return result;
 }
 
+namespace {
+
+ArchiveResult importWithPassword(const QString &archivePath, const QString &folder, const ArchiveStepFn &onStep,
+                                 const QByteArray &password, bool *wrongPassword);
+
+} // namespace
+
 ArchiveResult importGroupArchive(const QString &archivePath, const QString &folder,
                                  const ArchiveStepFn &onStep, const QByteArray &password)
 {
+    // The password of the setting first; archives written before it was set
+    // (or elsewhere) still carry the built-in one.
+    bool wrongPassword = false;
+    ArchiveResult result = importWithPassword(archivePath, folder, onStep, password, &wrongPassword);
+    if (!result.ok() && wrongPassword && password != QByteArray(kArchivePasswordDefault))
+        result = importWithPassword(archivePath, folder, onStep, QByteArray(kArchivePasswordDefault), &wrongPassword);
+    return result;
+}
+
+namespace {
+
+ArchiveResult importWithPassword(const QString &archivePath, const QString &folder, const ArchiveStepFn &onStep,
+                                 const QByteArray &password, bool *wrongPassword)
+{
+    *wrongPassword = false;
     ArchiveResult result;
     auto reached = [&](int step) {
         result.steps = step;
@@ -387,6 +412,7 @@ ArchiveResult importGroupArchive(const QString &archivePath, const QString &fold
                 return result;
             }
             if (!extractMember(za.get(), m.index, dest, password, &result.error)) {
+                *wrongPassword = zip_error_code_zip(zip_get_error(za.get())) == ZIP_ER_WRONGPASSWD;
                 result.error = QStringLiteral("cannot unpack %1: %2").arg(m.name, result.error);
                 return result;
             }
@@ -401,6 +427,8 @@ ArchiveResult importGroupArchive(const QString &archivePath, const QString &fold
     reached(13);
     return result;
 }
+
+} // namespace
 
 QString findGroupFile(const QString &folder)
 {

@@ -3,7 +3,7 @@
 #include "model/printtextfile.h"
 
 #include <QImageWriter>
-#include <QSaveFile>
+#include "model/atomicfile.h"
 
 namespace tamrix {
 
@@ -67,7 +67,7 @@ bool savePictureAsBitmap(const QImage &picture, const QString &path)
     while (table.size() < 256)
         table.append(qRgb(255, 255, 255));
     image.setColorTable(table);
-    QSaveFile file(path);
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&file, "bmp");

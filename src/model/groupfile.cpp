@@ -2,11 +2,17 @@
 
 #include "model/ansicodec.h"
 
+#include "model/atomicfile.h"
+#include "model/printtextfile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace tamrix {
 
@@ -33,6 +39,31 @@ QString groupTextPath(const QString &groupPath, int number)
     return withoutExtension(groupPath) + QStringLiteral("_0%1.tmx").arg(number);
 }
 
+QString withExistingCase(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return path;
+    const QDir dir = info.dir();
+    if (!dir.exists())
+        return path;
+    QString found;
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found.isEmpty())
+            return path; // ambiguous
+        found = name;
+    }
+    return found.isEmpty() ? path : info.path() + QLatin1Char('/') + found;
+}
+
+QString groupTextFile(const QString &groupPath, int number)
+{
+    return withExistingCase(groupTextPath(groupPath, number));
+}
+
 QStringList groupFileLines(const QString &groupPath)
 {
     QStringList lines{QString::fromLatin1(kGroupFileVersionLine)};
@@ -43,10 +74,21 @@ QStringList groupFileLines(const QString &groupPath)
 
 QStringList readTextLines(const QString &path)
 {
+    // Only a regular file of a sensible size: a name that leads to a device
+    // or a pipe must not read without end or block.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": not a regular file"));
+    if (info.size() > kMaxTextLinesFileSize)
+        throw LayFileError(LayFileError::Kind::CannotRead,
+                           path + QStringLiteral(": larger than %1 bytes").arg(kMaxTextLinesFileSize));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = file.read(kMaxTextLinesFileSize + 1);
+    if (bytes.size() > kMaxTextLinesFileSize)
+        throw LayFileError(LayFileError::Kind::CannotRead,
+                           path + QStringLiteral(": larger than %1 bytes").arg(kMaxTextLinesFileSize));
     if (file.error() != QFileDevice::NoError)
         throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
     QStringList lines;
@@ -64,12 +106,31 @@ QStringList readTextLines(const QString &path)
     return lines;
 }
 
-void writeTextLines(const QString &path, const QStringList &lines)
+namespace {
+
+QByteArray textLinesBytes(const QStringList &lines)
 {
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += toAnsi(line) + "\r\n";
-    QSaveFile file(path);
+    return bytes;
+}
+
+// Writes bytes under a temporary name beside path; put in place by commit().
+std::unique_ptr<AtomicFile> stage(const QString &path, const QByteArray &bytes)
+{
+    auto file = std::make_unique<AtomicFile>(path);
+    if (!file->open() || file->write(bytes) != bytes.size() || !file->flush())
+        throw LayFileError(LayFileError::Kind::CannotWrite, path + QStringLiteral(": ") + file->errorString());
+    return file;
+}
+
+} // namespace
+
+void writeTextLines(const QString &path, const QStringList &lines)
+{
+    const QByteArray bytes = textLinesBytes(lines);
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw LayFileError(LayFileError::Kind::CannotWrite, path + QStringLiteral(": ") + file.errorString());
 }
@@ -77,14 +138,33 @@ void writeTextLines(const QString &path, const QStringList &lines)
 int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
 {
     group.setPath(path);
+    // All nine files are written under temporary names first and put in
+    // place one after the other only when every one of them is complete, so
+    // that a failure or an interruption while writing leaves the old group.
+    // Temporary files that an interrupted save left behind go first.
+    std::vector<std::unique_ptr<AtomicFile>> staged;
+    std::array<std::uint16_t, Group::kSize> checksums{};
     for (int n = 1; n <= Group::kSize; ++n) {
-        PrintText &text = group.text(n);
-        text.setFilePath(groupTextPath(path, n));
-        savePrintText(text, text.filePath());
+        const QString textPath = groupTextFile(path, n);
+        removeStaleTemporaries(textPath);
+        const QByteArray bytes = printTextFileBytes(group.text(n));
+        checksums[std::size_t(n - 1)] =
+            static_cast<std::uint16_t>(std::uint8_t(bytes[0]) | std::uint8_t(bytes[1]) << 8);
+        staged.push_back(stage(textPath, bytes));
         if (hooks.afterText)
             hooks.afterText(n);
     }
-    writeTextLines(path, groupFileLines(path));
+    removeStaleTemporaries(path);
+    staged.push_back(stage(path, textLinesBytes(groupFileLines(path))));
+    for (auto &file : staged)
+        if (!file->commit())
+            throw LayFileError(LayFileError::Kind::CannotWrite,
+                               file->targetPath() + QStringLiteral(": ") + file->errorString());
+    for (int n = 1; n <= Group::kSize; ++n) {
+        PrintText &text = group.text(n);
+        text.setFilePath(groupTextFile(path, n));
+        text.setChecksum(checksums[std::size_t(n - 1)]);
+    }
     group.setChanged(false);
     return 0;
 }
@@ -99,7 +179,7 @@ int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
     for (int n = 1; n <= Group::kSize; ++n) {
         PrintText &text = group.text(n);
         text.clear();
-        const QString textPath = groupTextPath(path, n);
+        const QString textPath = groupTextFile(path, n);
         try {
             loadPrintText(text, textPath);
         } catch (const LayFileError &e) {

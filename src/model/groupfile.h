@@ -26,6 +26,13 @@ struct GroupFileHooks {
 
 // The group path without its extension, followed by "_0N.tmx".
 QString groupTextPath(const QString &groupPath, int number);
+// The file a path names, found whatever the letter case of its name when the
+// exact name does not exist (files from Windows machines and archives come
+// as "EIER_01.TMX"); the path itself when there is no such file or more
+// than one differ only in case.
+QString withExistingCase(const QString &path);
+// groupTextPath, as the file exists: withExistingCase.
+QString groupTextFile(const QString &groupPath, int number);
 // The nine lines of a group file (CR LF is added when writing).
 QStringList groupFileLines(const QString &groupPath);
 // The lines of a text file: CR LF, LF or CR end a line; a break at the end
@@ -35,14 +42,18 @@ QStringList readTextLines(const QString &path);
 // Error 5 when it cannot be written.
 void writeTextLines(const QString &path, const QStringList &lines);
 
+// Largest group file, Top.ini or other text-line file read (bytes).
+inline constexpr qint64 kMaxTextLinesFileSize = 1 << 20;
+
 inline constexpr int kGroupNotFound = -1;  // the group file does not exist
 inline constexpr int kGroupTooShort = -2;  // 8 lines or fewer
 
 // Saves the group as `path`: the group takes the path (and name), each print
 // text takes its path F/G_0N.tmx and is saved there, then the group file is
-// written and the group marked unchanged. Answers 0. A LayFileError (error 5)
-// stops the saving at that print text; the print texts before it are saved
-// and the group keeps its changed state.
+// written and the group marked unchanged. Answers 0. The nine files are
+// written completely under temporary names before any is put in place, so a
+// LayFileError (error 5) while writing leaves every old file as it was; the
+// group keeps its changed state then.
 int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
 
 // Loads the group file `path`: -1 when it does not exist, -2 when it has 8

@@ -82,6 +82,10 @@ DrawnText drawText(const FontSpec &fontSpec, const QString &text, const QString 
 {
     DrawnText d;
     d.text = text.isEmpty() ? QString::fromLatin1(kEmptyTextReplacement) : text;
+    // Measured before anything is drawn: a picture beyond what a file holds
+    // would take minutes and gigabytes.
+    if (const QString why = tooLargeToDraw(fontSpec, d.text); !why.isEmpty())
+        throw PrintTextError(why.toStdString());
     const QFont font = printerFont(fontSpec);
     d.margins = measureMargins(font, marginSample.isEmpty() ? d.text : marginSample);
 
@@ -129,11 +133,29 @@ void setObjectText(PrintObject &object, const QString &text)
     drawObject(object);
 }
 
+QString tooLargeToDraw(const FontSpec &font, const QString &text)
+{
+    const QString shown = text.isEmpty() ? QString::fromLatin1(kEmptyTextReplacement) : text;
+    const TextExtent extent = textExtent(printerFont(font), shown);
+    if (extent.width + 1 <= kMaxObjectSide && extent.height <= kMaxObjectSide)
+        return {};
+    return QStringLiteral("a text of %1 x %2 dots is too large to draw (at most %3 dots a side)")
+        .arg(extent.width + 1)
+        .arg(extent.height)
+        .arg(kMaxObjectSide);
+}
+
+int dateSampleWidth(const FontSpec &font)
+{
+    return textExtent(printerFont(font), QString::fromLatin1(kDateSample)).width;
+}
+
 int applyFont(PrintObject &object, const FontSpec &font)
 {
-    if (object.isDate()
-        && textExtent(printerFont(font), QString::fromLatin1(kDateSample)).width > kMaxDateSampleWidth)
+    if (object.isDate() && dateSampleWidth(font) > kMaxDateSampleWidth)
         return -2;
+    if (!object.isGraphic() && !tooLargeToDraw(font, object.text).isEmpty())
+        return -12;
     object.font = font;
     drawObject(object);
     return 0;
@@ -160,6 +182,8 @@ int setSelectedTextAndDraw(PrintText &text, const QString &value)
     PrintObject *o = text.selected();
     if (!o)
         return -11;
+    if (!o->isGraphic() && !tooLargeToDraw(o->font, value).isEmpty())
+        return -12;
     setObjectText(*o, value);
     return 0;
 }

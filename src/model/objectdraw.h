@@ -74,6 +74,18 @@ void setObjectText(PrintObject &object, const QString &text);
 // and the answer is -2; otherwise 0.
 int applyFont(PrintObject &object, const FontSpec &font);
 
+// Largest width or height of an object's picture: what a print-text file holds.
+inline constexpr int kMaxObjectSide = 0xFFFF;
+
+// Why a text or date object with this font and text cannot be drawn (its
+// picture would be larger than a print-text file holds), or an empty string.
+// Measures only; nothing is drawn.
+QString tooLargeToDraw(const FontSpec &font, const QString &text);
+
+// Width in dots of "0123456789." in a font: a date object takes the font
+// only while this is at most kMaxDateSampleWidth.
+int dateSampleWidth(const FontSpec &font);
+
 // Width of a font as the font editors show it: the average character width
 // in dots.
 int fontWidth(const FontSpec &font);
@@ -84,7 +96,8 @@ int fontWidth(const FontSpec &font);
 void redrawAfterLoad(PrintText &text);
 
 // Operations on the selected object that draw it again.
-// Text and font answer -11 when nothing is selected.
+// Text and font answer -11 when nothing is selected, -12 when the object
+// would be too large to draw (tooLargeToDraw); it is unchanged then.
 int setSelectedTextAndDraw(PrintText &text, const QString &value);       // 0
 int setSelectedFontAndDraw(PrintText &text, const FontSpec &font);       // 0 or -2
 // Date values of the selected object: the value is set, a date object works

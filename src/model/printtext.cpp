@@ -2,7 +2,7 @@
 
 #include "model/datetext.h"
 
-#include <QSaveFile>
+#include "model/atomicfile.h"
 #include <QtEndian>
 
 #include <algorithm>
@@ -16,6 +16,25 @@ std::uint16_t PrintParameters::total() const
 {
     const std::uint16_t n = copies;
     return static_cast<std::uint16_t>(n * printLength + lead + (n - 1) * gap + trail);
+}
+
+int PrintParameters::totalColumns() const
+{
+    constexpr int kColumnsPerMm = 12;
+    constexpr int kMaxCopyColumns = 500;
+    const int n = copies;
+    const int length = std::min(int(printLength) * kColumnsPerMm, kMaxCopyColumns);
+    return n * length + (int(lead) + (n > 0 ? n - 1 : 0) * int(gap) + int(trail)) * kColumnsPerMm;
+}
+
+QString PrintParameters::totalLengthRefusal() const
+{
+    const int columns = totalColumns();
+    if (columns <= kMaxTotalColumns)
+        return {};
+    return QStringLiteral("Die Gesamtlänge von %1 mm ist zu lang für den Drucker (höchstens %2 mm).")
+        .arg(columns / 12)
+        .arg(kMaxTotalColumns / 12);
 }
 
 std::int16_t PrintParameters::trailForTotal(std::uint16_t totalLength) const
@@ -321,7 +340,7 @@ int PrintText::saveSelectedPicture(const QString &path) const
     indexed.setColorTable(palette);
     for (int y = 0; y < image.height(); ++y)
         std::copy_n(image.constScanLine(y), image.width(), indexed.scanLine(y));
-    QSaveFile file(path);
+    AtomicFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !indexed.save(&file, "BMP") || !file.commit())
         return -1;
     return 0;

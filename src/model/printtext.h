@@ -41,6 +41,14 @@ struct PrintParameters {
     // Total length in mm: copies * printLength + lead
     // + (copies - 1) * gap + trail, in 16-bit arithmetic.
     std::uint16_t total() const;
+    // Total length in printer columns (12 per mm, one copy at most 500), as
+    // the printer counts it, without 16-bit wrap-around.
+    int totalColumns() const;
+    // The printer counts a print text's columns in 16 bits.
+    static constexpr int kMaxTotalColumns = 0xFFFF;
+    // Why the printer cannot take this total length (with the length in the
+    // message), or an empty string.
+    QString totalLengthRefusal() const;
     // trail worked out back from a total length (16-bit arithmetic), as
     // the print-text file stores the total instead of trail.
     std::int16_t trailForTotal(std::uint16_t total) const;

@@ -1,5 +1,6 @@
 #include "model/printtextdescription.h"
 
+#include "model/ansicodec.h"
 #include "model/datetext.h"
 #include "model/printtextfile.h"
 #include "model/objectdraw.h"
@@ -108,18 +109,20 @@ PrintParameters parametersFrom(const QJsonObject &json)
 {
     const QJsonObject p = json.value(QStringLiteral("parameters")).toObject();
     const QString w = QStringLiteral("parameters");
+    // The ranges of the parameter editor: nothing the program would not write.
     PrintParameters r;
-    r.copies = static_cast<std::uint8_t>(intMember(p, QStringLiteral("copies"), 0, 255, r.copies, w));
-    r.lead = static_cast<std::int16_t>(intMember(p, QStringLiteral("lead"), -32768, 32767, r.lead, w));
-    r.orientation = static_cast<std::uint8_t>(intMember(p, QStringLiteral("orientation"), 0, 255, r.orientation, w));
-    r.printLength = static_cast<std::uint16_t>(
-        intMember(p, QStringLiteral("printLength"), 0, 65535, r.printLength, w));
-    r.gap = static_cast<std::int16_t>(intMember(p, QStringLiteral("gap"), -32768, 32767, r.gap, w));
+    r.copies = static_cast<std::uint8_t>(intMember(p, QStringLiteral("copies"), 1, 50, r.copies, w));
+    r.lead = static_cast<std::int16_t>(intMember(p, QStringLiteral("lead"), 0, 500, r.lead, w));
+    r.orientation = static_cast<std::uint8_t>(intMember(p, QStringLiteral("orientation"), 0, 1, r.orientation, w));
+    r.printLength = static_cast<std::uint16_t>(intMember(p, QStringLiteral("printLength"), 1, 42, r.printLength, w));
+    r.gap = static_cast<std::int16_t>(intMember(p, QStringLiteral("gap"), 0, 500, r.gap, w));
     // The file keeps the total length; trail, when given, wins over it.
     if (p.contains(QStringLiteral("trail")))
-        r.trail = static_cast<std::int16_t>(intMember(p, QStringLiteral("trail"), -32768, 32767, 0, w));
+        r.trail = static_cast<std::int16_t>(intMember(p, QStringLiteral("trail"), 0, 500, 0, w));
     else if (p.contains(QStringLiteral("total")))
         r.trail = r.trailForTotal(static_cast<std::uint16_t>(intMember(p, QStringLiteral("total"), 0, 65535, 0, w)));
+    if (r.trail < 0 || r.trail > 500)
+        invalid(QStringLiteral("parameters: the total gives a trail of %1 mm, outside 0 ... 500").arg(r.trail));
     return r;
 }
 
@@ -136,6 +139,15 @@ PrintText printTextFromDescription(const QJsonObject &json, const QDir &base)
     const QJsonArray list = objects.toArray();
     if (list.size() > kMaxObjects)
         invalid(QStringLiteral("%1 objects; a print text holds at most %2").arg(list.size()).arg(kMaxObjects));
+    // Only what the file can hold: Windows-1252 text, one date object, a
+    // date font whose digits fit the printer's 490-dot strip.
+    auto checkAnsi = [](const QString &value, const QString &where) {
+        if (const qsizetype at = firstUnencodable(value); at >= 0)
+            invalid(QStringLiteral("%1: character %2 at position %3 cannot be stored (Windows-1252)")
+                        .arg(where, describeCharacter(value, at))
+                        .arg(at + 1));
+    };
+    int dates = 0;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const QString where = QStringLiteral("object %1").arg(i);
         if (!list[i].isObject())
@@ -152,7 +164,15 @@ PrintText printTextFromDescription(const QJsonObject &json, const QDir &base)
             o->text = QString::fromLatin1(PrintText::kGraphicText);
         } else {
             o->font = fontFrom(j, where);
+            checkAnsi(o->font.face, where + QStringLiteral(": font face"));
             if (o->isDate()) {
+                if (++dates > 1)
+                    invalid(where + QStringLiteral(": a second date object; a print text holds one"));
+                if (const int width = dateSampleWidth(o->font); width > kMaxDateSampleWidth)
+                    invalid(QStringLiteral("%1: the date digits are %2 dots wide in this font; at most %3 fit")
+                                .arg(where)
+                                .arg(width)
+                                .arg(kMaxDateSampleWidth));
                 o->dateFormat = static_cast<std::uint8_t>(intMember(j, QStringLiteral("format"), 0, 255, kDefaultDateFormat, where));
                 o->changeMode = static_cast<std::uint8_t>(intMember(j, QStringLiteral("changeMode"), 0, 255, 0, where));
                 o->dateOffset = static_cast<std::int8_t>(intMember(j, QStringLiteral("offset"), -128, 127, 0, where));
@@ -161,6 +181,7 @@ PrintText printTextFromDescription(const QJsonObject &json, const QDir &base)
                 if (!t.isUndefined() && !t.isString())
                     invalid(where + QStringLiteral(": text must be a text"));
                 o->text = t.toString();
+                checkAnsi(o->text, where + QStringLiteral(": text"));
             }
         }
         text.appendObject(std::move(o));

@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include "model/atomicfile.h"
 #include <QtEndian>
 
 #include <algorithm>
@@ -111,6 +111,26 @@ LayFileError::LayFileError(Kind kind, const QString &detail, std::uint16_t versi
     , m_reason(reasonFor(kind, detail, version))
     , m_detail(detail)
 {
+}
+
+QString LayFileError::message(const QString &path) const
+{
+    QString text = m_detail;
+    if (text.isEmpty())
+        return path + QStringLiteral(": ") + m_reason;
+    if (!path.isEmpty() && !text.startsWith(path))
+        text = path + QStringLiteral(": ") + text;
+    switch (m_kind) {
+    case Kind::CannotRead:
+    case Kind::CannotWrite:
+    case Kind::ChecksumMismatch:
+        return text + QStringLiteral(" (error %1)").arg(number());
+    case Kind::UnsupportedVersion:
+        return text + QStringLiteral(": ") + m_reason;
+    case Kind::Malformed:
+        return text;
+    }
+    return text;
 }
 
 int LayFileError::number() const
@@ -298,7 +318,7 @@ void PrintTextFile::checkChecksum()
     const std::uint16_t computed = crc16({rest, static_cast<size_t>(m_buffer.size() - 2)});
     if (stored != computed)
         throw LayFileError(LayFileError::Kind::ChecksumMismatch,
-                           QStringLiteral("%1: stored 0x%2, computed 0x%3")
+                           QStringLiteral("%1: checksum 0x%2 stored, 0x%3 computed")
                                .arg(m_path)
                                .arg(stored, 4, 16, QLatin1Char('0'))
                                .arg(computed, 4, 16, QLatin1Char('0')));
@@ -382,7 +402,7 @@ std::uint16_t PrintTextFile::commit()
     if (m_mode != Write)
         return 0;
     const std::uint16_t crc = finish();
-    QSaveFile file(m_path);
+    AtomicFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_buffer) != m_buffer.size() || !file.commit()) {
         const QString why = m_path + QStringLiteral(": ") + file.errorString();
         m_buffer.clear();
@@ -501,7 +521,17 @@ PrintText toPrintText(const LayFile &file)
 
 PrintText readPrintTextFile(const QString &path)
 {
-    return toPrintText(readLayFile(path));
+    PrintText text = toPrintText(readLayFile(path));
+    // A text object too large to draw is refused as the file is read, so
+    // that checking a file and loading it agree.
+    for (int i = 0; i < text.objectCount(); ++i) {
+        const PrintObject *object = text.object(i);
+        if (object->isGraphic())
+            continue;
+        if (const QString why = tooLargeToDraw(object->font, object->text); !why.isEmpty())
+            throw LayFileError(LayFileError::Kind::Malformed, QStringLiteral("%1: object %2: %3").arg(path).arg(i).arg(why));
+    }
+    return text;
 }
 
 namespace {

@@ -76,6 +76,21 @@ TEST_F(EditorsTest, TextEditIsAppliedOnEveryChange)
     EXPECT_EQ(textObject()->text, QStringLiteral("[]"));
 }
 
+// A character a print-text file cannot hold never reaches the object: the
+// field refuses it with the error beep and keeps what it had.
+TEST_F(EditorsTest, TextEditRefusesCharactersOutsideWindows1252)
+{
+    open(textObject());
+    QLineEdit *edit = frame.textEditor()->textEdit();
+    edit->setFocus();
+    edit->end(false);
+    const int beeps = beepCount();
+    QTest::keyClicks(edit, QString::fromUtf8("D\u03a9\u20acE"));
+    EXPECT_EQ(edit->text(), QString::fromUtf8("ABCD\u20acE"));
+    EXPECT_EQ(textObject()->text, QString::fromUtf8("ABCD\u20acE"));
+    EXPECT_EQ(beepCount(), beeps + 1);
+}
+
 TEST_F(EditorsTest, HeightEditClampsRestoresAndWritesBack)
 {
     open(textObject());
@@ -207,6 +222,30 @@ TEST(ParameterEditor, EditsClampAndGoIntoThePrintFrameAtOnce)
     ed.orientation180()->click();
     EXPECT_EQ(printFrame.parameters().orientation, 1);
     EXPECT_EQ(printFrame.parameters().copies, 3);
+}
+
+// A total the printer cannot count (over 65535 columns) shows in red, and
+// OK of the edit frame refuses it with the length in the message.
+TEST_F(EditorsTest, TotalBeyondThePrintersCountIsRedAndRefused)
+{
+    frame.setPage(edit::kPageParameters);
+    ParameterEditor *ed = frame.findChild<ParameterEditor *>();
+    ASSERT_NE(ed, nullptr);
+    const QColor normal = ed->groupBox()->palette().color(QPalette::WindowText);
+    ed->copiesEdit()->lineEdit()->setText(QStringLiteral("50"));
+    ed->gapEdit()->lineEdit()->setText(QStringLiteral("100"));
+    EXPECT_EQ(ed->groupBox()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QString shown;
+    setMessageHandler([&](const MessageRecord &m) {
+        shown = m.text;
+        return MsgAnswer::Ok;
+    });
+    frame.findChild<QPushButton *>(QStringLiteral("BitBtn_OK"))->click();
+    setMessageHandler({});
+    EXPECT_TRUE(shown.contains(QStringLiteral("6983 mm"))) << shown.toStdString();
+    EXPECT_TRUE(frame.isVisible()); // still editing
+    ed->gapEdit()->lineEdit()->setText(QStringLiteral("10"));
+    EXPECT_EQ(ed->groupBox()->palette().color(QPalette::WindowText), normal);
 }
 
 TEST(ParameterEditor, LoadingShowsTheFramesValuesWithoutChangingThem)

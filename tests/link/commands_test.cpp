@@ -33,6 +33,7 @@ struct ScriptedPrinter {
     int busyReplies = 0; // this many state replies report a busy flash
     QByteArray version = QByteArray("Drava 24-2.0", 12);
     QByteArray stateReply; // replaces the state reply when set
+    int shortReads = 0;    // memory replies carry this many bytes fewer than asked for
     QMap<int, std::uint8_t> memory;
 
     QByteArray answer(const QByteArray &req)
@@ -54,7 +55,7 @@ struct ScriptedPrinter {
         case kCmdReadMemory: {
             const int addr = static_cast<std::uint8_t>(data[0]) | static_cast<std::uint8_t>(data[1]) << 8;
             QByteArray out;
-            for (int i = 0; i < static_cast<std::uint8_t>(data[2]); ++i)
+            for (int i = 0; i < static_cast<std::uint8_t>(data[2]) - shortReads; ++i)
                 out.append(static_cast<char>(memory.value(addr + i, 0)));
             return replyFrame(cmd, out);
         }
@@ -262,6 +263,23 @@ TEST(Commands, CountLimitsReturnTheLimitWithoutSending)
     EXPECT_TRUE(t.peer.requests().isEmpty());
     EXPECT_EQ(t.commands.writeMemory(0x2000, std::span(bytes).first(21)), kResultOk);
     EXPECT_EQ(t.requests(kCmdWriteMemory).size(), 1);
+}
+
+TEST(Commands, MemoryReplyShorterThanAskedIsAnError)
+{
+    CommandsOnPeer t;
+    t.printer.memory[0x2000] = 0x55;
+    t.printer.shortReads = 1;
+    QByteArray out("untouched");
+    EXPECT_EQ(t.commands.readMemory(0x2000, 4, &out), kResultFailed);
+    EXPECT_EQ(out, "untouched");
+    EXPECT_EQ(t.commands.readMemoryExchanged(0x2000, 4, &out), kResultFailed);
+    std::uint16_t word = 0;
+    EXPECT_NE(t.commands.readRasterChecksum(0, &word), kResultOk);
+
+    t.printer.shortReads = 0;
+    ASSERT_EQ(t.commands.readMemory(0x2000, 4, &out), kResultOk);
+    EXPECT_EQ(out.toHex(' '), "55 00 00 00");
 }
 
 TEST(Commands, FixedAddressSettings)

@@ -148,10 +148,11 @@ TEST(GroupFile, SaveErrorKeepsTheChangedState)
 {
     QTemporaryDir dir;
     Group g = numberedGroup();
-    // The third print text's file name is taken by a folder.
+    // The third print text's file name is taken by a folder: nothing is
+    // put in place, not even the print texts before it.
     QDir(dir.path()).mkdir(QStringLiteral("G_03.tmx"));
     EXPECT_THROW(saveGroup(g, dir.filePath(QStringLiteral("G.tmg"))), LayFileError);
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("G_02.tmx"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("G_02.tmx"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("G.tmg"))));
     EXPECT_TRUE(g.isChanged());
     EXPECT_EQ(g.name(), QStringLiteral("G.tmg"));

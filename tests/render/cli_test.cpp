@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -111,6 +112,16 @@ TEST_F(Cli, ComposeRefusesBadDescriptions)
         {R"({"objects": [{"kind": 1000, "left": 40000}]})", 5},
         {R"({"objects": [{"kind": 1000, "font": {"size": "big"}}]})", 5},
         {R"({"parameters": {"copies": 300}})", 5},
+        // Only what the program itself writes: Windows-1252 text, one date
+        // object, the parameter editor's ranges, date digits within 490 dots.
+        {R"({"objects": [{"kind": 1000, "text": "A\u03a9"}]})", 5},
+        {R"({"objects": [{"kind": 1000, "text": "x", "font": {"face": "\u4e2d"}}]})", 5},
+        {R"({"objects": [{"kind": 3000}, {"kind": 3000}]})", 5},
+        {R"({"objects": [{"kind": 3000, "font": {"size": 200}}]})", 5},
+        {R"({"parameters": {"copies": 0}})", 5},
+        {R"({"parameters": {"lead": -1}})", 5},
+        {R"({"parameters": {"printLength": 43}})", 5},
+        {R"({"parameters": {"orientation": 2}})", 5},
     };
     for (const Case &c : cases) {
         writeFile(path("bad.json"), c.json);
@@ -119,10 +130,58 @@ TEST_F(Cli, ComposeRefusesBadDescriptions)
         EXPECT_FALSE(r.err.isEmpty()) << c.json;
         EXPECT_FALSE(QFile::exists(path("x.tmx"))) << c.json;
     }
+    writeFile(path("bad.json"), R"({"objects": [{"kind": 1000, "text": "A\u03a9"}]})");
+    EXPECT_TRUE(runCtl({QStringLiteral("compose"), path("bad.json"), QStringLiteral("-o"), path("x.tmx")})
+                    .err.contains("U+03A9"));
     const auto missing = runCtl({QStringLiteral("compose"), path("none.json"), QStringLiteral("-o"), path("x.tmx")});
     EXPECT_EQ(missing.exitCode, 3);
     const auto usage = runCtl({QStringLiteral("compose"), path("none.json")});
     EXPECT_EQ(usage.exitCode, 2);
+}
+
+// An existing file is replaced only when asked.
+TEST_F(Cli, ComposeAndNewKeepExistingFiles)
+{
+    writeFile(path("d.json"), R"({"objects": [{"kind": 1000, "text": "new"}]})");
+    writeFile(path("a.tmx"), "mine");
+    auto compose = [&](QStringList extra) {
+        return runCtl(QStringList{QStringLiteral("compose"), path("d.json"), QStringLiteral("-o"), path("a.tmx")}
+                      + extra);
+    };
+    EXPECT_EQ(compose({}).exitCode, 1);
+    EXPECT_EQ(readFile(path("a.tmx")), "mine");
+    EXPECT_EQ(compose({QStringLiteral("--force")}).exitCode, 0);
+    EXPECT_NE(readFile(path("a.tmx")), "mine");
+
+    EXPECT_EQ(runCtl({QStringLiteral("new"), path("a.tmx")}).exitCode, 1);
+    EXPECT_EQ(runCtl({QStringLiteral("new"), path("a.tmx"), QStringLiteral("--force")}).exitCode, 0);
+    EXPECT_EQ(readPrintTextFile(path("a.tmx")).objectCount(), 0);
+
+    // A new group: the group file and eight cleared print texts, refused
+    // when any of them exists.
+    writeFile(path("G_05.tmx"), "mine");
+    const auto refused = runCtl({QStringLiteral("new"), path("G.tmg")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("G_05.tmx")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("G.tmg")));
+    QFile::remove(path("G_05.tmx"));
+    ASSERT_EQ(runCtl({QStringLiteral("new"), path("G.tmg")}).exitCode, 0);
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(readPrintTextFile(path("G.tmg").replace(QStringLiteral(".tmg"), QStringLiteral("_0%1.tmx").arg(n))).objectCount(), 0);
+    EXPECT_EQ(runCtl({QStringLiteral("check"), path("G.tmg")}).exitCode, 0);
+}
+
+// Qt's own note about a missing runtime folder never reaches the user.
+TEST_F(Cli, NoQtNotesOnStderr)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TAMRIX_CTL_PATH), {QStringLiteral("version")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(p.readAllStandardError(), QByteArray());
 }
 
 TEST_F(Cli, RenderWritesWhatThePrinterGets)

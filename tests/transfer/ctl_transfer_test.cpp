@@ -49,6 +49,9 @@ TEST(CtlTransfer, SendGroupFetchItBackAndSendAgain)
     r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("-o"), backPath});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_TRUE(text(r.out).contains(QStringLiteral("Upload erfolgreich beendet.")));
+    // Print texts 2, 4, 6 and 8 print a date, which comes back as a picture.
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Speicherplatz 2 druckt ein Datum"))) << r.err.constData();
+    EXPECT_FALSE(text(r.err).contains(QStringLiteral("Speicherplatz 1 druckt")));
     Group back;
     ASSERT_EQ(loadGroup(back, backPath), 0);
     for (int n = 1; n <= 8; ++n) {
@@ -164,4 +167,38 @@ TEST(CtlTransfer, RetryStartsAFailedTransferAgain)
     QByteArray expected;
     renderRaster(t, expected);
     EXPECT_EQ(up.contents().raster(), expected);
+}
+
+// A printer that cannot take a transfer is named at once, a print text the
+// printer cannot hold is refused before the printer is touched, and a port
+// held by another program is named as such.
+TEST(CtlTransfer, SaysWhyAtOnce)
+{
+    QTemporaryDir dir;
+    SimPrinter p({}, false);
+    const QString file = dir.filePath(QStringLiteral("a.tmx"));
+    PrintText t = makeText(1);
+    savePrintText(t, file);
+
+    p.simulator.setState(12);
+    auto r = ctl(p, {QStringLiteral("send"), file, QStringLiteral("--slot"), QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 10);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("E21"))) << r.err.constData();
+    p.simulator.setState(3);
+
+    t.setParameters(PrintParameters{.copies = 50, .printLength = 42, .gap = 100});
+    savePrintText(t, file);
+    p.simulator.resetStatistics();
+    r = ctl(p, {QStringLiteral("send"), file, QStringLiteral("--slot"), QStringLiteral("1")});
+    EXPECT_EQ(r.exitCode, 8);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Gesamtlänge"))) << r.err.constData();
+    EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
+
+    // Another program holds the port: the tool says so.
+    link::SerialLink holder([] { return link::PortCatalogue{}; });
+    ASSERT_TRUE(holder.openDevice(p.server.devicePath()));
+    r = testutil::runCtl({QStringLiteral("--port"), p.server.devicePath(), QStringLiteral("fetch"),
+                          QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), file});
+    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("in use"))) << r.err.constData();
 }

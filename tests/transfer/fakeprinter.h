@@ -21,6 +21,7 @@ public:
     bool ready = true;
     bool failReadState = false;
     bool failSetState = false;
+    bool failMemory = false; // memory reads and writes fail, the state commands still answer
     // Every request after this many more fails (the cable is pulled); -1 never.
     int requestsUntilUnplug = -1;
 
@@ -79,7 +80,7 @@ public:
     }
     int readMemory(std::uint16_t address, int count, std::uint8_t *out) override
     {
-        if (!request() || count < 1 || count > 23)
+        if (!request() || failMemory || count < 1 || count > 23)
             return 1;
         ++reads;
         for (int i = 0; i < count; ++i)
@@ -88,7 +89,7 @@ public:
     }
     int writeMemory(std::uint16_t address, std::span<const std::uint8_t> data) override
     {
-        if (!request() || data.empty() || data.size() > 21)
+        if (!request() || failMemory || data.empty() || data.size() > 21)
             return 1;
         ++writes;
         for (std::size_t i = 0; i < data.size(); ++i)

@@ -2,9 +2,13 @@
 #include "fakeprinter.h"
 
 #include "link/printtransfer.h"
+#include "link/transfercheck.h"
 #include "model/crc16.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 using namespace tamrix;
 using namespace transfertest;
@@ -412,4 +416,119 @@ TEST(GroupTransfer, StateKeptFromTheFirstTextAndDateCheckedOnce)
     down.start(group);
     EXPECT_EQ(runToEnd(down), kDownloadDateDiffers);
     EXPECT_EQ(printer.writes, 0);
+}
+
+// A transfer that fails after setting 'PC' leaves the printer as it found it,
+// as far as the printer still answers; a retry restores the state found by
+// the first attempt, not the 'PC' that attempt left behind.
+TEST(TransferState, FailureAndRetryRestoreTheStateFound)
+{
+    const PrintText text = makeText(1, false);
+    for (const int found : {kTransferStatePrinting, kTransferStateStop}) {
+        SCOPED_TRACE(found);
+        {
+            Download d;
+            d.printer.state = found;
+            d.printer.failMemory = true;
+            EXPECT_EQ(d.send(text), kDownloadFailed);
+            EXPECT_EQ(d.printer.state, found);
+        }
+        {
+            FakePrinter printer;
+            printer.state = found;
+            printer.failMemory = true;
+            UploadMachine upload(printer, [] { return kToday; });
+            upload.start(2);
+            EXPECT_EQ(runToEnd(upload), kUploadFailed);
+            EXPECT_EQ(printer.state, found);
+        }
+        {
+            // The cable is pulled after 'PC' was set: nothing can be restored.
+            Download d;
+            d.printer.state = found;
+            d.printer.requestsUntilUnplug = 8;
+            EXPECT_EQ(d.send(text), kDownloadFailed);
+            EXPECT_EQ(d.printer.state, kTransferStatePc);
+            const int first = d.machine.keptState();
+            // Plugged in again: the retry ends in the state found first.
+            d.printer.requestsUntilUnplug = -1;
+            DownloadMachine retry(d.printer, fakeRenderer(), [] { return kToday; });
+            retry.carryFoundState(first);
+            retry.start(text, 1);
+            EXPECT_EQ(runToEnd(retry), kDownloadDone);
+            EXPECT_EQ(d.printer.state, found);
+        }
+    }
+}
+
+TEST(TransferState, GroupDownloadFailingMidwayRestoresTheState)
+{
+    FakePrinter printer;
+    printer.state = kTransferStatePrinting;
+    GroupDownload download(printer, fakeRenderer(), [] { return kToday; });
+    Group group;
+    for (int n = 1; n <= 8; ++n)
+        group.text(n) = makeText(n, false);
+    download.onTextDone = [&](int number) {
+        if (number == 3)
+            printer.failMemory = true;
+    };
+    download.start(group);
+    EXPECT_EQ(runToEnd(download), kDownloadFailed);
+    EXPECT_EQ(printer.state, kTransferStatePrinting);
+}
+
+// What the printer cannot hold is refused before any request: two date
+// objects, a total length beyond 16 bits of columns, a date font whose
+// digits are wider than the 490-dot strip.
+TEST(TransferRefusal, NothingIsSentForWhatCannotBeSent)
+{
+    struct Case {
+        const char *name;
+        std::function<void(PrintText &)> spoil;
+        const char *reasonPart;
+    };
+    const std::vector<Case> cases = {
+        {"two dates",
+         [](PrintText &t) {
+             // As a file written elsewhere can hold them; the editor never makes two.
+             t.appendObject(std::make_unique<PrintObject>(kKindDate));
+             t.appendObject(std::make_unique<PrintObject>(kKindDate));
+         },
+         "2 Datumsobjekte"},
+        {"total beyond 16 bits",
+         [](PrintText &t) { t.setParameters(PrintParameters{.copies = 50, .printLength = 42, .gap = 100}); },
+         "Gesamtl"},
+        {"date strip too wide",
+         [](PrintText &t) { t.insertObject(kKindDate, 10, 5)->font.size = 200; },
+         "zu breit"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintText text = makeText(1, false);
+        c.spoil(text);
+        EXPECT_TRUE(transferRefusal(text).contains(QString::fromUtf8(c.reasonPart))) << transferRefusal(text).toStdString();
+
+        Download d;
+        d.printer.state = kTransferStatePrinting;
+        EXPECT_EQ(d.send(text), kDownloadRefused);
+        EXPECT_TRUE(d.machine.refusal().contains(QString::fromUtf8(c.reasonPart)));
+        EXPECT_EQ(d.printer.stateReads, 0);
+        EXPECT_TRUE(d.printer.statesSet.empty());
+        EXPECT_EQ(d.printer.writes + d.printer.reads, 0);
+
+        // In a group, a refused print text 5 stops the group before print text 1.
+        FakePrinter printer;
+        GroupDownload download(printer, fakeRenderer(), [] { return kToday; });
+        Group group;
+        for (int n = 1; n <= 8; ++n)
+            group.text(n) = makeText(n, false);
+        c.spoil(group.text(5));
+        download.start(group);
+        EXPECT_EQ(runToEnd(download), kDownloadRefused);
+        EXPECT_TRUE(download.refusal().startsWith(QStringLiteral("Drucktext 5: ")));
+        EXPECT_EQ(printer.stateReads + printer.reads + printer.writes, 0);
+    }
+    EXPECT_TRUE(transferRefusal(makeText(2, true)).isEmpty());
+    EXPECT_EQ(totalColumns(PrintParameters{.copies = 38, .printLength = 42, .gap = 100}), 38 * 500 + 37 * 1200);
 }

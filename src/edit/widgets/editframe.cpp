@@ -426,6 +426,11 @@ void EditFrame::confirm()
 {
     if (!m_groupFrame)
         return;
+    if (const QString why = m_work->text().parameters().totalLengthRefusal(); !why.isEmpty()) {
+        beep(BeepKind::Error);
+        showMessage(this, MsgIcon::Error, why);
+        return;
+    }
     m_sel.clear();
     const QString path = workFilePath();
     try {

@@ -1,11 +1,13 @@
 #include "edit/widgets/objecteditors.h"
 
 #include "app/colors.h"
+#include "app/widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/workingselection.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
+#include "model/ansicodec.h"
 #include "model/datetext.h"
 #include "model/objectdraw.h"
 #include "model/widgets/printframe.h"
@@ -18,12 +20,27 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QValidator>
 
 #include <exception>
 
 namespace tamrix {
 
 namespace {
+
+// Keeps a text field to what a print-text file can hold (Windows-1252):
+// typing or pasting anything else is refused with the error beep.
+class AnsiTextValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        if (firstUnencodable(input) < 0)
+            return Acceptable;
+        beep(BeepKind::Error);
+        return Invalid;
+    }
+};
 const QString kEditKey = QStringLiteral("Form_Main->Frame_Bearbeiten->");
 
 void paint(QWidget *w, QPalette::ColorRole role, const QColor &c)
@@ -210,6 +227,7 @@ TextObjectEditor::TextObjectEditor(WorkingSelection *selection, QWidget *parent)
     m_text->setObjectName(QStringLiteral("Edit_BearbeitenText"));
     m_text->setGeometry(86, 34, 464, 21);
     m_text->setContextMenuPolicy(Qt::NoContextMenu);
+    m_text->setValidator(new AnsiTextValidator(m_text));
     paint(m_text, QPalette::Base, colors::moneyGreen);
     connect(m_text, &QLineEdit::textChanged, this, &TextObjectEditor::applyText);
 }

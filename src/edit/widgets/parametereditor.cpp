@@ -117,6 +117,12 @@ void ParameterEditor::applyOrientation()
 void ParameterEditor::rebuildCaption()
 {
     m_group->setTitle(edit::parameterGroupCaption(m_params, tx(kTotalWordKey)));
+    // A total the printer cannot count is shown in red (OK refuses it).
+    QPalette palette = m_group->palette();
+    palette.setColor(QPalette::WindowText, m_params.totalLengthRefusal().isEmpty()
+                                              ? this->palette().color(QPalette::WindowText)
+                                              : QColor(255, 0, 0));
+    m_group->setPalette(palette);
 }
 
 void ParameterEditor::applyToFrame()

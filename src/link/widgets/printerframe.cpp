@@ -26,6 +26,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <utility>
+
 namespace tamrix {
 
 namespace {
@@ -482,6 +484,7 @@ void PrinterFrame::startDownload()
     m_progress->setRange(0, kDownloadProgressEnd);
     m_progress->setValue(0);
     m_download = std::make_unique<DownloadMachine>(m_printer, m_renderer, m_today);
+    m_download->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_download->start(m_printFrame->text(), m_number);
     m_downloadTimer->start();
 }
@@ -502,6 +505,7 @@ void PrinterFrame::startUpload()
     m_printFrame->setQuestionMarkCaptions();
     showUnknownParameters();
     m_upload = std::make_unique<UploadMachine>(m_printer, m_today);
+    m_upload->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_upload->start(m_number - 1);
     m_uploadTimer->start();
 }
@@ -540,6 +544,7 @@ void PrinterFrame::startDownloadGroup()
             copyIntoFrame(number + 1);
         }
     };
+    m_groupDownload->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_groupDownload->start(m_main.group());
     m_downloadGroupTimer->start();
 }
@@ -577,6 +582,7 @@ void PrinterFrame::startUploadGroup()
         if (slot < Group::kSize - 1)
             prepare(slot + 1);
     };
+    m_groupUpload->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_groupUpload->start();
     m_uploadGroupTimer->start();
 }
@@ -663,9 +669,16 @@ void PrinterFrame::finishDownload(int result, bool group)
         showMessage(this, MsgIcon::Error, message("DownloadDatumswechsel"));
         closeFrame();
         break;
+    case kDownloadRefused:
+        // Nothing was sent: the message says what the printer cannot hold.
+        showMessage(this, MsgIcon::Error, group ? m_groupDownload->refusal() : m_download->refusal());
+        closeFrame();
+        break;
     default:
         if (showMessage(this, MsgIcon::Error, message("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) ==
             MsgAnswer::Retry) {
+            // The retry ends in the state the first attempt found.
+            m_retryFoundState = group ? m_groupDownload->keptState() : m_download->keptState();
             emit transferFinished(which, result);
             begin(which);
             if (group)
@@ -763,6 +776,7 @@ void PrinterFrame::finishUpload(int result, bool group)
     }
     if (showMessage(this, MsgIcon::Error, message("UploadNichtErfolgreich"), MsgButtons::RetryCancel) ==
         MsgAnswer::Retry) {
+        m_retryFoundState = group ? m_groupUpload->keptState() : m_upload->keptState();
         emit transferFinished(which, result);
         begin(which);
         if (group)

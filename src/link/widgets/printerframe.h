@@ -140,6 +140,7 @@ private:
     std::unique_ptr<GroupDownload> m_groupDownload;
     std::unique_ptr<GroupUpload> m_groupUpload;
     Transfer m_running = Transfer::None;
+    int m_retryFoundState = 0; // the state a failed first attempt found, for its retry
     int m_number = 1;
 
     PrintFrame *m_printFrame = nullptr;

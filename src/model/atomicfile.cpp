@@ -1,0 +1,132 @@
+#include "model/atomicfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <filesystem>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace tamrix {
+
+namespace {
+
+QString temporaryTemplate(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX");
+}
+
+} // namespace
+
+AtomicFile::AtomicFile(const QString &path) : QTemporaryFile(temporaryTemplate(path)), m_target(path)
+{
+    setAutoRemove(true);
+}
+
+AtomicFile::~AtomicFile()
+{
+    if (!m_committed && isOpen())
+        close();
+}
+
+bool AtomicFile::open(QIODevice::OpenMode)
+{
+    m_error.clear();
+    if (QFileInfo(m_target).isDir()) {
+        m_error = QStringLiteral("is a folder");
+        return false;
+    }
+    if (!QTemporaryFile::open(QIODevice::ReadWrite)) {
+        m_error = QTemporaryFile::errorString();
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    // The new file gets the permissions of the regular file it replaces, or
+    // those a new file gets (0666 less the umask); never those of a link's
+    // target.
+    struct stat old {};
+    const QByteArray target = QFile::encodeName(m_target);
+    mode_t mode;
+    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(handle(), mode);
+#endif
+    return true;
+}
+
+bool AtomicFile::commit()
+{
+    if (!isOpen()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("not open");
+        return false;
+    }
+    bool ok = flush();
+#ifdef Q_OS_UNIX
+    ok = ok && ::fsync(handle()) == 0;
+#endif
+    const QString temporary = fileName();
+    if (!ok) {
+        m_error = QTemporaryFile::errorString();
+        close();
+        return false; // auto-remove deletes the temporary file
+    }
+    close();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(m_target).constData(), ec);
+    if (ec) {
+        m_error = QString::fromStdString(ec.message());
+        QFile::remove(temporary);
+        return false;
+    }
+    setAutoRemove(false);
+    m_committed = true;
+    return true;
+}
+
+void AtomicFile::cancelWriting()
+{
+    if (isOpen())
+        close();
+    remove();
+}
+
+QString AtomicFile::errorString() const
+{
+    return m_error.isEmpty() ? QTemporaryFile::errorString() : m_error;
+}
+
+void removeStaleTemporaries(const QString &target)
+{
+    const QFileInfo info(target);
+    const QString prefix = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
+    const QDir dir = info.absoluteDir();
+    const QStringList names =
+        dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System);
+    for (const QString &name : names)
+        if (name.size() == prefix.size() + 6)
+            QFile::remove(dir.filePath(name));
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
+{
+    AtomicFile file(path);
+    if (!file.open() || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tamrix

@@ -1,0 +1,43 @@
+#pragma once
+// A file written under a temporary name beside its target and put in place
+// by one rename when complete: readers see the old file or the new one,
+// never a part. Unlike QSaveFile it never follows a symbolic link: the rename
+// replaces the name itself, so a link planted where a file is saved cannot
+// redirect the write to a file elsewhere.
+#include <QString>
+#include <QTemporaryFile>
+
+namespace tamrix {
+
+class AtomicFile : public QTemporaryFile {
+public:
+    explicit AtomicFile(const QString &path);
+    ~AtomicFile() override;
+
+    // Creates the temporary file beside the target (the mode is always
+    // write-only; the argument is accepted for QSaveFile's form).
+    bool open(QIODevice::OpenMode mode = QIODevice::WriteOnly) override;
+    // Flushes to disk and renames over the target. On failure the target is
+    // as it was, the temporary file is gone and errorString() says why.
+    bool commit();
+    // Drops what was written; the target is untouched.
+    void cancelWriting();
+
+    QString targetPath() const { return m_target; }
+    QString errorString() const;
+
+private:
+    QString m_target;
+    QString m_error;
+    bool m_committed = false;
+};
+
+// Removes temporary files that an interrupted AtomicFile for this target
+// left beside it (".NAME.XXXXXX"); links and folders are left alone.
+void removeStaleTemporaries(const QString &target);
+
+// Writes data to path through an AtomicFile. On failure answers false and
+// fills *error (if given) with the reason.
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+} // namespace tamrix

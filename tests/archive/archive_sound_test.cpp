@@ -1,0 +1,87 @@
+// Groups and archives from other machines: file names in any letter case,
+// archives under the built-in password after the setting changed.
+#include "model/archive.h"
+#include "model/groupfile.h"
+#include "model/printtextfile.h"
+
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace tamrix;
+
+namespace {
+
+// A saved group whose print text N holds N objects, its nine files renamed
+// to upper case as a Windows machine writes them.
+QString upperCaseGroup(const QString &folder)
+{
+    Group g;
+    for (int n = 1; n <= Group::kSize; ++n)
+        for (int i = 0; i < n; ++i)
+            g.text(n).insertObject(kKindText, i * 10, n, QStringLiteral("T%1").arg(n));
+    saveGroup(g, folder + QStringLiteral("/Eier.tmg"));
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files))
+        EXPECT_TRUE(QFile::rename(dir.filePath(name), dir.filePath(name.toUpper())));
+    return dir.filePath(QStringLiteral("EIER.TMG"));
+}
+
+void expectNumberedTexts(const QString &groupPath)
+{
+    Group g;
+    ASSERT_EQ(loadGroup(g, groupPath), 0);
+    for (int n = 1; n <= Group::kSize; ++n)
+        EXPECT_EQ(g.text(n).objectCount(), n) << n;
+}
+
+} // namespace
+
+TEST(ArchiveCase, UpperCaseGroupsLoadExportAndImport)
+{
+    QTemporaryDir source, target;
+    const QString group = upperCaseGroup(source.path());
+    expectNumberedTexts(group);
+
+    const QString archive = source.filePath(QStringLiteral("EIER.ZTMG"));
+    const ArchiveResult exported = exportGroupArchive(group, archive);
+    ASSERT_TRUE(exported.ok()) << exported.error.toStdString();
+
+    const ArchiveResult imported = importGroupArchive(archive, target.path());
+    ASSERT_TRUE(imported.ok()) << imported.error.toStdString();
+    expectNumberedTexts(findGroupFile(target.path()));
+
+    // An archive whose members are in upper case imports whole too.
+    QTemporaryDir upper;
+    const QString folder = upper.path();
+    for (const QString &name : QDir(target.path()).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(target.filePath(name), folder + QLatin1Char('/') + name.toUpper()));
+    const QString upperArchive = upper.filePath(QStringLiteral("U.ZTMG"));
+    ASSERT_TRUE(exportGroupArchive(upper.filePath(QStringLiteral("EIER.TMG")), upperArchive).ok());
+    QTemporaryDir again;
+    ASSERT_TRUE(importGroupArchive(upperArchive, again.path()).ok());
+    expectNumberedTexts(findGroupFile(again.path()));
+}
+
+// With the password setting changed, archives written under the built-in
+// password still import; archives under the setting's password need it.
+TEST(ArchiveCase, SettingPasswordFirstThenTheBuiltInOne)
+{
+    QTemporaryDir source;
+    const QString group = upperCaseGroup(source.path());
+    const QString builtIn = source.filePath(QStringLiteral("a.ztmg"));
+    const QString own = source.filePath(QStringLiteral("b.ztmg"));
+    ASSERT_TRUE(exportGroupArchive(group, builtIn, {}, QByteArray(kArchivePasswordDefault)).ok());
+    ASSERT_TRUE(exportGroupArchive(group, own, {}, "site password").ok());
+
+    QTemporaryDir one, two, three;
+    const ArchiveResult fallback = importGroupArchive(builtIn, one.path(), {}, "site password");
+    EXPECT_TRUE(fallback.ok()) << fallback.error.toStdString();
+    EXPECT_TRUE(importGroupArchive(own, two.path(), {}, "site password").ok());
+    const ArchiveResult wrong = importGroupArchive(own, three.path(), {}, "another password");
+    EXPECT_FALSE(wrong.ok());
+    EXPECT_FALSE(wrong.error.contains(QStringLiteral("another password")));
+}

@@ -1,0 +1,50 @@
+// Any small file is handled in bounded time and memory: a text object too
+// large to draw is refused by checking and by loading alike.
+#include "model/objectdraw.h"
+#include "model/printtextfile.h"
+
+#include "testutil.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace tamrix;
+
+TEST(Bounded, TextTooLargeToDrawIsRefusedEverywhere)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.tmx"));
+    {
+        PrintText t;
+        auto o = std::make_unique<PrintObject>(kKindText);
+        o->text = QString(1000, QLatin1Char('W'));
+        o->font.size = 255;
+        t.appendObject(std::move(o));
+        savePrintText(t, path);
+    }
+    EXPECT_LT(QFileInfo(path).size(), 2000);
+    try {
+        readPrintTextFile(path);
+        ADD_FAILURE() << "read";
+    } catch (const LayFileError &e) {
+        EXPECT_EQ(e.kind(), LayFileError::Kind::Malformed);
+        EXPECT_TRUE(e.message(path).contains(QStringLiteral("too large to draw"))) << e.message(path).toStdString();
+    }
+    PrintText loaded;
+    EXPECT_THROW(loadPrintText(loaded, path), LayFileError);
+    EXPECT_EQ(testutil::runCtl({QStringLiteral("check"), path}).exitCode, 5);
+    EXPECT_EQ(testutil::runCtl({QStringLiteral("render"), path, QStringLiteral("--png"), dir.filePath(QStringLiteral("h.png"))})
+                  .exitCode,
+              5);
+
+    // Typing that would make an object too large is refused; it keeps its text.
+    PrintText t;
+    PrintObject *o = t.insertObject(kKindText, 0, 0, QStringLiteral("W"));
+    o->font.size = 255;
+    t.selectObject(o);
+    EXPECT_EQ(setSelectedTextAndDraw(t, QString(1000, QLatin1Char('W'))), -12);
+    EXPECT_EQ(o->text, QStringLiteral("W"));
+}
