@@ -115,22 +115,13 @@ LayFileError::LayFileError(Kind kind, const QString &detail, std::uint16_t versi
 
 QString LayFileError::message(const QString &path) const
 {
-    QString text = m_detail;
-    if (text.isEmpty())
+    if (m_detail.isEmpty())
         return path + QStringLiteral(": ") + m_reason;
-    if (!path.isEmpty() && !text.startsWith(path))
-        text = path + QStringLiteral(": ") + text;
-    switch (m_kind) {
-    case Kind::CannotRead:
-    case Kind::CannotWrite:
-    case Kind::ChecksumMismatch:
-        return text + QStringLiteral(" (error %1)").arg(number());
-    case Kind::UnsupportedVersion:
-        return text + QStringLiteral(": ") + m_reason;
-    case Kind::Malformed:
-        return text;
-    }
-    return text;
+    const QString prefix = path.isEmpty() || m_detail.startsWith(path) ? QString() : path + QStringLiteral(": ");
+    // A malformed file's reason already carries the detail.
+    if (m_kind == Kind::Malformed)
+        return prefix + m_reason;
+    return prefix + m_detail + QStringLiteral(": ") + m_reason;
 }
 
 int LayFileError::number() const

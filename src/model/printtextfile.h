@@ -60,7 +60,8 @@ public:
     // "malformed: <detail>".
     QString reason() const { return m_reason; }
     // A message that names the file and says why, for a person:
-    // "G_02.tmx: checksum 0x1234 stored, 0x5678 computed (error 6)". `path`
+    // "G_02.tmx: checksum 0x1234 stored, 0x5678 computed: checksum mismatch
+    // (error 6)". `path`
     // names the file when the error does not carry it.
     QString message(const QString &path) const;
     // Further detail (the path, the system's message), may be empty.

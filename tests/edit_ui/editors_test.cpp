@@ -82,10 +82,11 @@ TEST_F(EditorsTest, TextEditRefusesCharactersOutsideWindows1252)
 {
     open(textObject());
     QLineEdit *edit = frame.textEditor()->textEdit();
-    edit->setFocus();
     edit->end(false);
     const int beeps = beepCount();
-    QTest::keyClicks(edit, QString::fromUtf8("D\u03a9\u20acE"));
+    // As typed or pasted: each insertion is validated.
+    for (const char *piece : {"D", "\u03a9", "\u20ac", "E"})
+        edit->insert(QString::fromUtf8(piece));
     EXPECT_EQ(edit->text(), QString::fromUtf8("ABCD\u20acE"));
     EXPECT_EQ(textObject()->text, QString::fromUtf8("ABCD\u20acE"));
     EXPECT_EQ(beepCount(), beeps + 1);

@@ -158,7 +158,10 @@ TEST(CtlFile, GroupInfoAndCheck)
     EXPECT_EQ(texts[1].toObject()[QStringLiteral("objects")].toInt(), 1);
     EXPECT_FALSE(texts[6].toObject()[QStringLiteral("exists")].toBool());
     EXPECT_TRUE(texts[6].toObject()[QStringLiteral("loads")].toBool());
-    EXPECT_EQ(runCtl({QStringLiteral("check"), path}).exitCode, 0);
+    // check needs all eight print texts, as export does.
+    const auto incomplete = runCtl({QStringLiteral("check"), path});
+    EXPECT_EQ(incomplete.exitCode, 3);
+    EXPECT_TRUE(incomplete.err.contains("Eier_07.tmx: no such file")) << incomplete.err.constData();
 
     // A damaged print text makes the group fail with its code and name.
     const QString third = dir.filePath(QStringLiteral("Eier_03.tmx"));
@@ -167,7 +170,8 @@ TEST(CtlFile, GroupInfoAndCheck)
     testutil::writeFile(third, bytes);
     const auto r = runCtl({QStringLiteral("check"), path});
     EXPECT_EQ(r.exitCode, 6);
-    EXPECT_TRUE(r.err.contains("Eier_03.tmx: checksum mismatch (error 6)\n")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("Eier_03.tmx: checksum 0x")) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("computed: checksum mismatch (error 6)\n")) << r.err.constData();
     const auto info = runCtl({QStringLiteral("info"), path});
     EXPECT_EQ(info.exitCode, 6);
     const QJsonObject third3 = QJsonDocument::fromJson(info.out).object()[QStringLiteral("texts")].toArray()[2].toObject();
