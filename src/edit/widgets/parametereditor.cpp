@@ -118,9 +118,12 @@ void ParameterEditor::rebuildCaption()
 {
     m_group->setTitle(edit::parameterGroupCaption(m_params, tx(kTotalWordKey)));
     // A total the printer cannot count is shown in red (OK refuses it).
+    const char *normalKey = "normalTitleColor";
+    if (!m_group->property(normalKey).isValid())
+        m_group->setProperty(normalKey, m_group->palette().color(QPalette::WindowText));
     QPalette palette = m_group->palette();
     palette.setColor(QPalette::WindowText, m_params.totalLengthRefusal().isEmpty()
-                                              ? this->palette().color(QPalette::WindowText)
+                                              ? m_group->property(normalKey).value<QColor>()
                                               : QColor(255, 0, 0));
     m_group->setPalette(palette);
 }
