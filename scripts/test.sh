@@ -26,8 +26,8 @@ xvfb-run -a env QT_QPA_PLATFORM=xcb "$BUILD/tests/test_render" --gtest_brief=1  
 phase "test suite"
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")
 
-phase "clang build with AddressSanitizer and UndefinedBehaviorSanitizer"
-build_tree "$SAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+phase "clang build of the fuzz targets with AddressSanitizer and UndefinedBehaviorSanitizer"
+build_target "$SAN_BUILD" fuzzers -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DTAMRIX_FUZZ=ON -DTAMRIX_ASAN=ON -DTAMRIX_UBSAN=ON -DTAMRIX_TESTS=ON -DTAMRIX_BENCH=OFF
 
@@ -40,9 +40,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_s
 
 phase "test suite under the sanitizers"
 if [ "${TAMRIX_SANITIZER_STRICT:-0}" = 1 ]; then
+  cmake --build "$SAN_BUILD" -j "$(nproc)"
   (cd "$SAN_BUILD" && ctest --output-on-failure -j "$(nproc)")
 else
-  (cd "$SAN_BUILD" && ctest --output-on-failure -j "$(nproc)") \
+  { cmake --build "$SAN_BUILD" -j "$(nproc)" && (cd "$SAN_BUILD" && ctest --output-on-failure -j "$(nproc)"); } \
     || echo "== sanitizer suite: findings above (not yet failing the run; TAMRIX_SANITIZER_STRICT=1 makes them fail)"
 fi
 
