@@ -43,7 +43,9 @@ if [ "${TAMRIX_SANITIZER_STRICT:-0}" = 1 ]; then
   cmake --build "$SAN_BUILD" -j "$(nproc)"
   (cd "$SAN_BUILD" && ctest --output-on-failure -j "$(nproc)")
 else
-  { cmake --build "$SAN_BUILD" -j "$(nproc)" && (cd "$SAN_BUILD" && ctest --output-on-failure -j "$(nproc)"); } \
+  # Bounded, so that a hang under the sanitizers cannot stall the run.
+  { cmake --build "$SAN_BUILD" -j "$(nproc)" \
+      && (cd "$SAN_BUILD" && timeout 1800 ctest --output-on-failure -j "$(nproc)"); } \
     || echo "== sanitizer suite: findings above (not yet failing the run; TAMRIX_SANITIZER_STRICT=1 makes them fail)"
 fi
 
