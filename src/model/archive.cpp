@@ -89,6 +89,8 @@ bool extractMember(zip_t *za, zip_uint64_t index, const QString &dest, const QBy
         *error = QStringLiteral("%1 is a folder").arg(dest);
         return false;
     }
+    if (!canUnpackMember(za, index, error))
+        return false;
     zip_file_t *zf = zip_fopen_index_encrypted(za, index, 0, password.constData());
     if (!zf) {
         *error = zipErrorText(za);
@@ -429,6 +431,29 @@ ArchiveResult importWithPassword(const QString &archivePath, const QString &fold
 }
 
 } // namespace
+
+bool canUnpackMember(zip *za, quint64 index, QString *error)
+{
+    // Opening a member whose compression or encryption this library cannot
+    // undo is refused too, but leaves part of what was set up for it behind;
+    // so it is checked first.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(za, index, 0, &stat) != 0) {
+        *error = QString::fromUtf8(zip_strerror(za));
+        return false;
+    }
+    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)) {
+        *error = QStringLiteral("compression method %1 is not supported").arg(stat.comp_method);
+        return false;
+    }
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE
+        && !zip_encryption_method_supported(stat.encryption_method, 0)) {
+        *error = QStringLiteral("encryption method %1 is not supported").arg(stat.encryption_method);
+        return false;
+    }
+    return true;
+}
 
 QString findGroupFile(const QString &folder)
 {

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 
+struct zip;
+
 namespace tamrix {
 
 // The archive password. Archives are exchanged between installations, so the
@@ -69,6 +71,10 @@ ArchiveResult exportGroupArchive(const QString &groupFilePath, const QString &ar
 ArchiveResult importGroupArchive(const QString &archivePath, const QString &folder,
                                  const ArchiveStepFn &onStep = {},
                                  const QByteArray &password = archivePassword());
+
+// Whether member `index` of an open zip can be unpacked here: its
+// compression and encryption are supported. If not, `error` says why.
+bool canUnpackMember(zip *za, quint64 index, QString *error);
 
 // The first group file ("*.tmg", by name) in folder, or an empty string.
 QString findGroupFile(const QString &folder);

@@ -1,4 +1,5 @@
 #include "model/archiveunzip.h"
+#include "model/archive.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,8 +65,10 @@ int ArchiveUnzip::unpackToBuffer(const QString &archivePath, char *buffer, const
     int answer = kUnpackFailed;
     const QByteArray member = (info.completeBaseName() + QStringLiteral(".BIN")).toUtf8();
     const zip_int64_t index = zip_name_locate(za, member.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_STRICT);
-    zip_file_t *zf = index < 0 ? nullptr
-                               : zip_fopen_index_encrypted(za, static_cast<zip_uint64_t>(index), 0,
+    QString ignored;
+    zip_file_t *zf = index < 0 || !canUnpackMember(za, static_cast<zip_uint64_t>(index), &ignored)
+                         ? nullptr
+                         : zip_fopen_index_encrypted(za, static_cast<zip_uint64_t>(index), 0,
                                                            password.constData());
     if (zf) {
         qint64 done = 0;

@@ -265,6 +265,23 @@ TEST_F(ArchiveTest, WrongPasswordOrDamagedArchiveFails)
     EXPECT_FALSE(QFileInfo::exists(work + "/Eier.tmg"));
 
     EXPECT_EQ(importGroupArchive(tmp.filePath("missing.ztmg"), work).steps, 1);
+
+    // A member that claims an encryption this build cannot undo (the "strong
+    // encryption" flag) is refused by name, before it is opened.
+    writeZip(archive, {{"Eier.tmg", files["Eier.tmg"]}}, {});
+    bytes = testutil::readFile(archive);
+    for (const QByteArray &signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+        const qsizetype at = bytes.indexOf(signature);
+        ASSERT_GE(at, 0);
+        const qsizetype flags = at + (signature[2] == 3 ? 6 : 8);
+        bytes[flags] = char(bytes[flags] | 0x41); // encrypted, strong encryption
+    }
+    testutil::writeFile(archive, bytes);
+    emptyFolder(work);
+    r = importGroupArchive(archive, work);
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("encryption method"))) << r.error.toStdString();
+    EXPECT_TRUE(allEntries(work).isEmpty());
 }
 
 TEST_F(ArchiveTest, NamesAreStoredInTheOemCodePage)
