@@ -138,7 +138,14 @@ void PrinterSimulator::finishInstallation()
     const std::uint16_t stored = static_cast<std::uint16_t>((m_mem[kAddrFirmwareChecksum] << 8)
                                                             | m_mem[kAddrFirmwareChecksum + 1]);
     const std::uint16_t crc = crc16(image);
-    if (crc == stored) {
+    if (m_faults.installRefuse) {
+        ++m_stats.installsFailed;
+        m_lastInstall = QStringLiteral("refused: installations are switched off (install-refuse)");
+    } else if (!m_bootLoaderWritten || !m_loaderWritten) {
+        ++m_stats.installsFailed;
+        m_lastInstall = QStringLiteral("refused: loader region 0x%1 never written since the last format")
+                            .arg(m_bootLoaderWritten ? QStringLiteral("B000") : QStringLiteral("0000"));
+    } else if (crc == stored) {
         if (auto id = identityFromImage(image, m_identity))
             m_identity = *id;
         m_lastInstall = QStringLiteral("installed %1 %2 (checksum 0x%3)")
@@ -281,8 +288,14 @@ void PrinterSimulator::noteWrite(int address, int count, qint64 now)
 
 void PrinterSimulator::writeLocked(int address, const QByteArray &bytes)
 {
-    for (int i = 0; i < bytes.size(); ++i)
-        m_mem[static_cast<std::size_t>((address + i) & 0xFFFF)] = static_cast<std::uint8_t>(bytes[i]);
+    for (int i = 0; i < bytes.size(); ++i) {
+        const int a = (address + i) & 0xFFFF;
+        m_mem[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(bytes[i]);
+        if (a >= kAddrBootLoader && a < kAddrBootLoader + kBootLoaderSize)
+            m_bootLoaderWritten = true;
+        if (a >= kAddrLoader && a < kAddrLoader + kLoaderSize)
+            m_loaderWritten = true;
+    }
     ++m_revision;
 }
 
@@ -349,7 +362,15 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
         const int count = u8(d, 2);
         if (count < 1 || count > kMaxData)
             return malformed();
-        return explicitReply(readMemory(u8(d, 0) | (u8(d, 1) << 8), count));
+        const int address = u8(d, 0) | (u8(d, 1) << 8);
+        QByteArray bytes = readMemory(address, count);
+        // A worn cell: its reads come back with every bit turned.
+        if (m_faults.badCell >= 0) {
+            const int offset = (m_faults.badCell - address) & 0xFFFF;
+            if (offset < count)
+                bytes[offset] = char(~static_cast<unsigned char>(bytes[offset]));
+        }
+        return explicitReply(bytes);
     }
     case CmdWriteMemory: {
         if (d.size() < 3 || d.size() > 2 + 21)
@@ -385,6 +406,7 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
             if (address == 0 && value == m_settings.formatConfirmation) {
                 ++m_stats.formats;
                 m_mem.fill(0xFF);
+                m_bootLoaderWritten = m_loaderWritten = false;
                 ++m_revision;
                 m_busyUntilMs = now + m_settings.flashBusyMs;
             } else {
@@ -486,6 +508,9 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
         const QDate date(2000 + u8(d, 0), u8(d, 1), u8(d, 3));
         if (!date.isValid())
             return malformed();
+        // 1 = Sunday ... 7 = Saturday.
+        if (u8(d, 2) != date.dayOfWeek() % 7 + 1)
+            ++m_stats.wrongWeekdays;
         if (m_state != 5)
             ++m_stats.writesOutsidePc;
         if (writeRefused())
@@ -545,6 +570,7 @@ void PrinterSimulator::format()
 {
     std::lock_guard lock(m_mutex);
     m_mem.fill(0xFF);
+    m_bootLoaderWritten = m_loaderWritten = false;
     ++m_revision;
 }
 
@@ -835,6 +861,7 @@ QJsonObject PrinterSimulator::statisticsJson() const
     o.insert(QStringLiteral("formatsRefused"), double(s.formatsRefused));
     o.insert(QStringLiteral("installs"), double(s.installs));
     o.insert(QStringLiteral("installsFailed"), double(s.installsFailed));
+    o.insert(QStringLiteral("wrongWeekdays"), double(s.wrongWeekdays));
     o.insert(QStringLiteral("repliesSent"), double(s.repliesSent));
     return o;
 }

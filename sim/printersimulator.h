@@ -39,6 +39,11 @@ inline constexpr int kAddrBeltDelay = 0x2060;
 inline constexpr int kAddrFirmwareChecksum = 0xD000;
 inline constexpr int kAddrApplication = 0xE000;
 inline constexpr int kApplicationSize = 0x2000;
+// The two loader regions an installation needs written since the last format.
+inline constexpr int kAddrBootLoader = 0x0000;
+inline constexpr int kBootLoaderSize = 0x2000;
+inline constexpr int kAddrLoader = 0xB000;
+inline constexpr int kLoaderSize = 0x2000;
 
 // Confirmation value that must accompany the format operation, and the pair
 // of byte values exchanged on the way to and from the application area
@@ -89,6 +94,8 @@ struct Faults {
     QByteArray garbage = QByteArray(1, char(0xFF));
     int delayMs = 0;         // every reply written this much later
     bool stayBusy = false;   // flash busy reported all the time
+    int badCell = -1;        // reads of this address (0..0xFFFF) come back wrong; -1 none
+    bool installRefuse = false; // installations are refused even for a correct image
 };
 
 struct Settings {
@@ -135,6 +142,7 @@ struct Statistics {
     quint64 ignoredSilent = 0;     // requests that came while not answering
     quint64 dropped = 0, corrupted = 0, wrongEchoes = 0, garbageSent = 0, delayed = 0;
     quint64 formats = 0, formatsRefused = 0, installs = 0, installsFailed = 0;
+    quint64 wrongWeekdays = 0; // set-date requests whose weekday does not fit the date
     quint64 repliesSent = 0;
 };
 
@@ -277,6 +285,10 @@ private:
     qint64 m_installEndMs = -1;
     QString m_lastInstall;
     std::uint8_t m_hostFlags = 0;
+    // Whether the boot loader region and the loader region were written
+    // since the last format.
+    bool m_bootLoaderWritten = false;
+    bool m_loaderWritten = false;
 
     qint64 m_clockOffset = 0;
     std::array<std::uint8_t, 4> m_inputs{};

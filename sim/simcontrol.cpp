@@ -96,6 +96,9 @@ QJsonObject faultsJson(const Faults &f, qint64 silentMs)
         {QStringLiteral("garbageBytes"), QString::fromLatin1(f.garbage.toHex(' '))},
         {QStringLiteral("delay"), f.delayMs},
         {QStringLiteral("busy"), f.stayBusy},
+        {QStringLiteral("badCell"), f.badCell < 0 ? QJsonValue(QStringLiteral("off"))
+                                                  : QJsonValue(QStringLiteral("0x%1").arg(f.badCell, 4, 16, QLatin1Char('0')))},
+        {QStringLiteral("installRefuse"), f.installRefuse},
         {QStringLiteral("silentMs"), double(silentMs)},
     };
 }
@@ -142,6 +145,8 @@ QString PrinterSimulator::controlHelp()
         "  silent SECONDS [after N] answer nothing for that long (pulled cable), starting\n"
         "                           now or after N more requests; 0 ends it\n"
         "  busy on|off              report flash busy all the time\n"
+        "  bad-cell ADDR|off        reads of that address come back with every bit turned\n"
+        "  install-refuse on|off    refuse every installation, keeping the old firmware\n"
         "Timing:\n"
         "  pc-delay N               polls before a requested state 5 shows\n"
         "  flash-busy MS            flash busy after each memory write\n"
@@ -325,6 +330,10 @@ QJsonObject PrinterSimulator::control(const QString &line)
             f.delayMs = static_cast<int>(duration(w, 1, 1));
         } else if (cmd == QLatin1String("busy")) {
             f.stayBusy = onOff(w, 1);
+        } else if (cmd == QLatin1String("bad-cell")) {
+            f.badCell = w.size() > 1 && w[1] == QLatin1String("off") ? -1 : static_cast<int>(number(w, 1, 0, 0xFFFF));
+        } else if (cmd == QLatin1String("install-refuse")) {
+            f.installRefuse = onOff(w, 1);
         } else if (cmd == QLatin1String("silent")) {
             const int ms = static_cast<int>(duration(w, 1, 1000));
             int after = 0;

@@ -1,0 +1,545 @@
+#include "service/firmwareinstaller.h"
+
+#include "link/protocol.h"
+#include "model/archiveunzip.h"
+#include "model/crc16.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tamrix::service {
+
+namespace {
+
+constexpr int kInstallBlock = 16;
+constexpr int kBootLoaderPage = 128;
+constexpr int kBootLoaderSize = 0x2000;
+constexpr std::uint16_t kApplicationBase = 0xE000;
+constexpr int kLoaderFirst = 0xB000;
+constexpr int kLoaderEnd = 0xD000;
+constexpr int kInstallStepProgress = 2048;
+constexpr int kPcPollMs = 50;
+constexpr int kPcResendEvery = 20; // reads between two requests for state 5
+
+bool allErased(const QByteArray &image, int offset, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (static_cast<unsigned char>(image.at(offset + i)) != 0xFF)
+            return false;
+    return true;
+}
+
+std::span<const std::uint8_t> bytesOf(const QByteArray &image, int offset, int count)
+{
+    return {reinterpret_cast<const std::uint8_t *>(image.constData()) + offset, static_cast<std::size_t>(count)};
+}
+
+QString bilingual(bool german, const char *de, const char *en)
+{
+    return QString::fromUtf8(german ? de : en);
+}
+
+} // namespace
+
+QByteArray packagePassword()
+{
+    const QByteArray fromEnv = qgetenv(kPackagePasswordEnv);
+    return fromEnv.isEmpty() ? QByteArray(kPackagePasswordDefault) : fromEnv;
+}
+
+bool readPackageImage(const QString &packagePath, int size, QByteArray *image, QString *error,
+                      const QByteArray &password)
+{
+    *image = QByteArray(size, char(0xFF));
+    // One byte more than the image: a member that is longer is noticed, and
+    // the member is read to its end, so that its check is verified.
+    QByteArray buffer(size + 1, char(0xFF));
+    ArchiveUnzip unzip;
+    qint64 unpacked = 0;
+    const int rc = unzip.unpackToBuffer(packagePath, buffer.data(), password, buffer.size(), &unpacked);
+    if (rc == ArchiveUnzip::kArchiveMissing || rc == ArchiveUnzip::kEmptyPath) {
+        *error = QStringLiteral("%1: the file does not exist").arg(packagePath);
+        return false;
+    }
+    if (rc != ArchiveUnzip::kOk) {
+        *error = QStringLiteral("%1: no readable member %2 (not a package, damaged, or another password)")
+                     .arg(packagePath, QFileInfo(packagePath).completeBaseName() + QStringLiteral(".BIN"));
+        return false;
+    }
+    if (unpacked != size) {
+        *error = QStringLiteral("%1: the image holds %2 bytes where %3 are needed")
+                     .arg(packagePath, unpacked > size ? QStringLiteral("more than %1").arg(size) : QString::number(unpacked))
+                     .arg(size);
+        return false;
+    }
+    *image = buffer.left(size);
+    return true;
+}
+
+QString installStepName(InstallStep step)
+{
+    switch (step) {
+    case InstallStep::Idle: return QStringLiteral("Idle");
+    case InstallStep::LoadApplication: return QStringLiteral("LoadApplication");
+    case InstallStep::LoadLoader: return QStringLiteral("LoadLoader");
+    case InstallStep::CheckDevice: return QStringLiteral("CheckDevice");
+    case InstallStep::EnterPc: return QStringLiteral("EnterPc");
+    case InstallStep::FormatMemory: return QStringLiteral("FormatMemory");
+    case InstallStep::ClearChecksum: return QStringLiteral("ClearChecksum");
+    case InstallStep::WriteApplication: return QStringLiteral("WriteApplication");
+    case InstallStep::ReadApplication: return QStringLiteral("ReadApplication");
+    case InstallStep::CompareApplication: return QStringLiteral("CompareApplication");
+    case InstallStep::WriteBootLoader: return QStringLiteral("WriteBootLoader");
+    case InstallStep::ReadBootLoader: return QStringLiteral("ReadBootLoader");
+    case InstallStep::CompareBootLoader: return QStringLiteral("CompareBootLoader");
+    case InstallStep::WriteLoader: return QStringLiteral("WriteLoader");
+    case InstallStep::ReadLoader: return QStringLiteral("ReadLoader");
+    case InstallStep::CompareLoader: return QStringLiteral("CompareLoader");
+    case InstallStep::WriteChecksum: return QStringLiteral("WriteChecksum");
+    case InstallStep::StartInstallation: return QStringLiteral("StartInstallation");
+    case InstallStep::WaitForRestart: return QStringLiteral("WaitForRestart");
+    case InstallStep::CheckNewVersion: return QStringLiteral("CheckNewVersion");
+    case InstallStep::Configure: return QStringLiteral("Configure");
+    case InstallStep::VerifyConfiguration: return QStringLiteral("VerifyConfiguration");
+    case InstallStep::Succeeded: return QStringLiteral("Succeeded");
+    case InstallStep::Final: return QStringLiteral("Final");
+    case InstallStep::Done: return QStringLiteral("Done");
+    }
+    return {};
+}
+
+FirmwareInstaller::FirmwareInstaller(link::PrinterCommands &commands, Pause pause, WallClock wallClock)
+    : m_commands(commands), m_pause(std::move(pause)), m_wallClock(std::move(wallClock)), m_password(packagePassword())
+{
+    if (!m_wallClock)
+        m_wallClock = [] { return QDateTime::currentDateTime(); };
+}
+
+void FirmwareInstaller::start(const FirmwareEntry &entry, const QString &applicationPackage,
+                              const QString &loaderPackage, bool dryRun)
+{
+    m_entry = entry;
+    m_applicationPackage = applicationPackage;
+    m_loaderPackage = loaderPackage;
+    m_dryRun = dryRun;
+    m_progress = 0;
+    m_succeeded = false;
+    m_started = false;
+    m_touched = false;
+    m_failure = InstallFailure::None;
+    m_detail.clear();
+    go(InstallStep::LoadApplication);
+}
+
+void FirmwareInstaller::run()
+{
+    while (advance()) {
+    }
+}
+
+void FirmwareInstaller::pause(int ms)
+{
+    if (m_pause)
+        m_pause(ms);
+    else
+        m_commands.link().clock().sleepMs(ms);
+}
+
+bool FirmwareInstaller::persistent(const Request &request)
+{
+    const std::int64_t begin = m_commands.link().clock().elapsedMs();
+    for (;;) {
+        if (request() == link::kResultOk)
+            return true;
+        if (m_commands.link().clock().elapsedMs() - begin >= m_timing.persistMs)
+            return false;
+        pause(m_timing.retryPauseMs);
+    }
+}
+
+bool FirmwareInstaller::enterPc()
+{
+    // Asks for state 5 and waits until the printer reports it, asking again
+    // now and then (a controller that is still starting refuses at first).
+    if (!persistent([this] { return m_commands.setState(link::kStatePc); }))
+        return false;
+    int failedReads = 0;
+    for (int read = 0; read < m_timing.pcStateReads; ++read) {
+        int state = 0;
+        if (m_commands.readState(&state) != link::kResultOk) {
+            if (++failedReads > 20)
+                return false;
+        } else if (state == link::kStatePc) {
+            return true;
+        } else if ((read + 1) % kPcResendEvery == 0) {
+            m_commands.setState(link::kStatePc);
+        }
+        pause(kPcPollMs);
+    }
+    return false;
+}
+
+void FirmwareInstaller::fail(InstallFailure failure, const QString &detail)
+{
+    m_failure = failure;
+    m_detail = detail;
+    go(InstallStep::Final);
+}
+
+bool FirmwareInstaller::readBlocks(std::uint16_t base, const QByteArray &image, int offset, QByteArray *readBack,
+                                   bool exchanged)
+{
+    Q_UNUSED(image);
+    QByteArray bytes;
+    const auto address = static_cast<std::uint16_t>(base + offset);
+    const bool ok = persistent([&] {
+        return exchanged ? m_commands.readMemoryExchanged(address, kInstallBlock, &bytes)
+                         : m_commands.readMemory(address, kInstallBlock, &bytes);
+    });
+    if (ok)
+        readBack->replace(offset, kInstallBlock, bytes);
+    return ok;
+}
+
+bool FirmwareInstaller::advance()
+{
+    if (!running())
+        return false;
+    doStep();
+    return running();
+}
+
+void FirmwareInstaller::doStep()
+{
+    using link::kResultOk;
+    const QString retry = QStringLiteral("the printer does not answer (%1)").arg(installStepName(m_step));
+    switch (m_step) {
+    case InstallStep::Idle:
+    case InstallStep::Done: return;
+
+    case InstallStep::LoadApplication: {
+        QString error;
+        if (!readPackageImage(m_applicationPackage, kApplicationImageSize, &m_application, &error, m_password))
+            return fail(InstallFailure::PackageUnreadable, error);
+        m_progress += kInstallStepProgress;
+        return go(InstallStep::LoadLoader);
+    }
+    case InstallStep::LoadLoader: {
+        QString error;
+        if (!readPackageImage(m_loaderPackage, kLoaderImageSize, &m_loader, &error, m_password))
+            return fail(InstallFailure::PackageUnreadable, error);
+        m_progress += kInstallStepProgress;
+        return go(InstallStep::CheckDevice);
+    }
+    case InstallStep::CheckDevice: {
+        QByteArray version;
+        if (!persistent([&] { return m_commands.readVersion(&version); }))
+            return fail(InstallFailure::NoAnswer, retry);
+        if (!version.startsWith("Drava++"))
+            return fail(InstallFailure::NotController,
+                        QStringLiteral("the printer reports \"%1\", not a Drava++").arg(QString::fromLatin1(version)));
+        const int voltage = link::decodeVersionText(version).supplyVoltage;
+        if (voltage != m_entry.headVoltage)
+            return fail(InstallFailure::WrongVoltage,
+                        QStringLiteral("the package is for the %1 V print head, the controller reports \"%2\"")
+                            .arg(m_entry.headVoltage)
+                            .arg(QString::fromLatin1(version)));
+        if (m_dryRun) {
+            m_succeeded = true;
+            return go(InstallStep::Final);
+        }
+        return go(InstallStep::EnterPc);
+    }
+    case InstallStep::EnterPc:
+        m_touched = true;
+        if (!enterPc())
+            return fail(InstallFailure::NoAnswer, QStringLiteral("the printer does not go into state 5 (PC)"));
+        m_progress += kInstallStepProgress;
+        return go(InstallStep::FormatMemory);
+    case InstallStep::FormatMemory:
+        if (!persistent([this] { return m_commands.formatMemory(); }))
+            return fail(InstallFailure::NoAnswer, retry);
+        m_progress += kInstallStepProgress;
+        return go(InstallStep::ClearChecksum);
+    case InstallStep::ClearChecksum:
+        if (!persistent([this] { return m_commands.writeFirmwareChecksum(0xFFFF); }))
+            return fail(InstallFailure::NoAnswer, retry);
+        m_applicationReadBack = QByteArray(kApplicationImageSize, char(0xFF));
+        return go(InstallStep::WriteApplication);
+
+    case InstallStep::WriteApplication: {
+        const int offset = m_block * kInstallBlock;
+        if (!allErased(m_application, offset, kInstallBlock)) {
+            const auto address = static_cast<std::uint16_t>(kApplicationBase + offset);
+            if (!persistent([&] { return m_commands.writeMemoryExchanged(address, bytesOf(m_application, offset, kInstallBlock)); }))
+                return fail(InstallFailure::NoAnswer, retry);
+        }
+        m_progress += kInstallBlock;
+        if (++m_block * kInstallBlock >= kApplicationImageSize)
+            go(InstallStep::ReadApplication);
+        return;
+    }
+    case InstallStep::ReadApplication: {
+        if (!readBlocks(kApplicationBase, m_application, m_block * kInstallBlock, &m_applicationReadBack, true))
+            return fail(InstallFailure::NoAnswer, retry);
+        m_progress += kInstallBlock;
+        if (++m_block * kInstallBlock >= kApplicationImageSize)
+            go(InstallStep::CompareApplication);
+        return;
+    }
+    case InstallStep::CompareApplication:
+        if (m_applicationReadBack != m_application)
+            return fail(InstallFailure::MemoryError, QStringLiteral("the application area 0xE000..0xFFFF reads back wrong"));
+        m_loaderReadBack = QByteArray(kLoaderImageSize, char(0xFF));
+        return go(InstallStep::WriteBootLoader);
+
+    case InstallStep::WriteBootLoader: {
+        // One 128-byte page per piece; pages and bytes that are 0xFF stay as
+        // formatted.
+        const int page = m_block * kBootLoaderPage;
+        if (!allErased(m_loader, page, kBootLoaderPage)) {
+            for (int i = page; i < page + kBootLoaderPage; ++i) {
+                const auto value = static_cast<std::uint8_t>(m_loader.at(i));
+                if (value == 0xFF)
+                    continue;
+                if (!persistent([&] { return m_commands.writeMemoryByte(static_cast<std::uint16_t>(i), value); }))
+                    return fail(InstallFailure::NoAnswer, retry);
+            }
+        }
+        if (++m_block * kBootLoaderPage >= kBootLoaderSize)
+            go(InstallStep::ReadBootLoader);
+        return;
+    }
+    case InstallStep::ReadBootLoader:
+        if (!readBlocks(0, m_loader, m_block * kInstallBlock, &m_loaderReadBack, false))
+            return fail(InstallFailure::NoAnswer, retry);
+        if (++m_block * kInstallBlock >= kBootLoaderSize)
+            go(InstallStep::CompareBootLoader);
+        return;
+    case InstallStep::CompareBootLoader:
+        if (m_loaderReadBack.left(kBootLoaderSize) != m_loader.left(kBootLoaderSize))
+            return fail(InstallFailure::MemoryError, QStringLiteral("the loader area 0x0000..0x1FFF reads back wrong"));
+        return go(InstallStep::WriteLoader);
+
+    case InstallStep::WriteLoader: {
+        const int offset = kLoaderFirst + m_block * kInstallBlock;
+        if (!allErased(m_loader, offset, kInstallBlock)) {
+            const auto address = static_cast<std::uint16_t>(offset);
+            if (!persistent([&] { return m_commands.writeMemory(address, bytesOf(m_loader, offset, kInstallBlock)); }))
+                return fail(InstallFailure::NoAnswer, retry);
+        }
+        m_progress += kInstallBlock;
+        if (offset + kInstallBlock >= kLoaderEnd)
+            go(InstallStep::ReadLoader);
+        else
+            ++m_block;
+        return;
+    }
+    case InstallStep::ReadLoader: {
+        const int offset = kLoaderFirst + m_block * kInstallBlock;
+        if (!readBlocks(0, m_loader, offset, &m_loaderReadBack, false))
+            return fail(InstallFailure::NoAnswer, retry);
+        m_progress += kInstallBlock;
+        if (offset + kInstallBlock >= kLoaderEnd)
+            go(InstallStep::CompareLoader);
+        else
+            ++m_block;
+        return;
+    }
+    case InstallStep::CompareLoader:
+        if (m_loaderReadBack.mid(kLoaderFirst, kLoaderEnd - kLoaderFirst) != m_loader.mid(kLoaderFirst, kLoaderEnd - kLoaderFirst))
+            return fail(InstallFailure::MemoryError, QStringLiteral("the loader area 0xB000..0xCFFF reads back wrong"));
+        return go(InstallStep::WriteChecksum);
+
+    case InstallStep::WriteChecksum: {
+        const std::uint16_t crc = crc16(m_application);
+        if (!persistent([&] { return m_commands.writeFirmwareChecksum(crc); }))
+            return fail(InstallFailure::NoAnswer, retry);
+        QByteArray stored;
+        if (!persistent([&] { return m_commands.readMemory(link::kAddrFirmwareChecksum, 2, &stored); }))
+            return fail(InstallFailure::NoAnswer, retry);
+        QByteArray expected(2, '\0');
+        expected[0] = char(crc >> 8);
+        expected[1] = char(crc & 0xFF);
+        if (stored != expected)
+            return fail(InstallFailure::MemoryError, QStringLiteral("the checksum at 0xD000 reads back wrong"));
+        return go(InstallStep::StartInstallation);
+    }
+    case InstallStep::StartInstallation:
+        // Sent once; the controller restarts into its installer at once, so
+        // the reply is not looked at.
+        m_commands.startInstallation();
+        m_started = true;
+        m_progress += kInstallStepProgress;
+        return go(InstallStep::WaitForRestart);
+    case InstallStep::WaitForRestart: {
+        const std::int64_t begin = m_commands.link().clock().elapsedMs();
+        while (m_commands.readState() != kResultOk) {
+            if (m_commands.link().clock().elapsedMs() - begin >= m_timing.restartTimeoutMs)
+                return fail(InstallFailure::NoRestart,
+                            QStringLiteral("the controller did not answer within %1 s of starting the installation")
+                                .arg(m_timing.restartTimeoutMs / 1000));
+            pause(m_timing.retryPauseMs);
+        }
+        m_progress += kInstallStepProgress;
+        return go(InstallStep::CheckNewVersion);
+    }
+    case InstallStep::CheckNewVersion: {
+        QByteArray version;
+        link::DeviceInfo device;
+        if (!persistent([&] { return m_commands.readVersion(&version); })
+            || !persistent([&] { return m_commands.readDeviceName(&device); }))
+            return fail(InstallFailure::NoAnswer, retry);
+        const QString reported = QString::fromLatin1(version).trimmed() + QLatin1Char(' ') + QString::fromLatin1(device.text);
+        if (reported.compare(m_entry.caption, Qt::CaseInsensitive) != 0)
+            return fail(InstallFailure::WrongVersion,
+                        QStringLiteral("the controller reports \"%1\" instead of \"%2\"").arg(reported, m_entry.caption));
+        return go(InstallStep::Configure);
+    }
+    case InstallStep::Configure: {
+        if (!enterPc())
+            return fail(InstallFailure::NoAnswer, QStringLiteral("the printer does not go into state 5 (PC)"));
+        const QDateTime now = m_wallClock();
+        const QDate d = now.date();
+        const QTime t = now.time();
+        const Request steps[] = {
+            [this] { return m_commands.formatMemory(); },
+            [this] { return m_commands.setPrintDirection(m_entry.direction); },
+            [this] { return m_commands.setClockSourceAndSpeed(m_entry.clockSource, kInstallSetSpeed); },
+            [this] { return m_commands.setInfeedDetection(m_entry.infeed); },
+            [this, t] { return m_commands.setTime(t.hour(), t.minute(), t.second()); },
+            // Weekday 1 = Sunday ... 7 = Saturday.
+            [this, d] { return m_commands.setDate(d.year(), d.month(), d.dayOfWeek() % 7 + 1, d.day()); },
+            [this] { return m_commands.setState(link::kStateStop); },
+        };
+        for (const Request &r : steps)
+            if (!persistent(r))
+                return fail(InstallFailure::NoAnswer, retry);
+        return go(InstallStep::VerifyConfiguration);
+    }
+    case InstallStep::VerifyConfiguration: {
+        int direction = -1, clockSource = -1, speed = 0, infeed = -1;
+        if (!persistent([&] { return m_commands.readPrintDirection(&direction); })
+            || !persistent([&] { return m_commands.readSpeedSetting(&clockSource, &speed); })
+            || !persistent([&] { return m_commands.readInfeedSetting(&infeed, nullptr); }))
+            return fail(InstallFailure::NoAnswer, retry);
+        if (direction != m_entry.direction || clockSource != m_entry.clockSource || infeed != m_entry.infeed)
+            return fail(InstallFailure::ConfigurationNotTaken,
+                        QStringLiteral("the printer holds direction %1, clock source %2, infeed %3 instead of %4, %5, %6")
+                            .arg(direction).arg(clockSource).arg(infeed)
+                            .arg(m_entry.direction).arg(m_entry.clockSource).arg(m_entry.infeed));
+        return go(InstallStep::Succeeded);
+    }
+    case InstallStep::Succeeded:
+        m_progress += kInstallStepProgress;
+        m_succeeded = true;
+        return go(InstallStep::Final);
+    case InstallStep::Final:
+        // Nothing was changed on the printer before state 5 was asked for.
+        if (m_touched)
+            persistent([this] { return m_commands.setState(link::kStateStop); });
+        m_progress = 0;
+        return go(InstallStep::Done);
+    }
+}
+
+QString FirmwareInstaller::statusText(bool german) const
+{
+    switch (m_step) {
+    case InstallStep::LoadApplication:
+    case InstallStep::LoadLoader: return bilingual(german, "Firmware laden...", "Load firmware...");
+    case InstallStep::CheckDevice: return bilingual(german, "Gerät überprüfen...", "Check device...");
+    case InstallStep::EnterPc:
+    case InstallStep::FormatMemory: return bilingual(german, "Speicher formatieren...", "Format memory...");
+    case InstallStep::ClearChecksum:
+    case InstallStep::WriteApplication:
+    case InstallStep::ReadApplication:
+    case InstallStep::CompareApplication:
+    case InstallStep::WriteBootLoader:
+    case InstallStep::ReadBootLoader:
+    case InstallStep::CompareBootLoader:
+    case InstallStep::WriteLoader:
+    case InstallStep::ReadLoader:
+    case InstallStep::CompareLoader:
+    case InstallStep::WriteChecksum:
+        return bilingual(german, "Firmware auf das Gerät übertragen...", "Transfer firmware on the device...");
+    case InstallStep::StartInstallation:
+        return bilingual(german, "Installation auf dem Gerät starten...", "Start installation on the device...");
+    case InstallStep::WaitForRestart:
+    case InstallStep::CheckNewVersion:
+        return bilingual(german, "Warten auf das Ende der Installation...", "Waiting for the end of the installation...");
+    case InstallStep::Configure:
+    case InstallStep::VerifyConfiguration: return bilingual(german, "Konfigurieren...", "Configure...");
+    case InstallStep::Succeeded:
+        return bilingual(german, "Installation wurde erfolgreich beendet!", "Installation has been completed successfully!");
+    case InstallStep::Idle:
+    case InstallStep::Final:
+    case InstallStep::Done: break;
+    }
+    return bilingual(german, "Bereit für Installation...", "Ready to install...");
+}
+
+QString FirmwareInstaller::successMessage(bool german)
+{
+    return bilingual(german,
+                     "Die Installation wurde erfolgreich abgeschlossen.\n\n\nW I C H T I G\n\n"
+                     "Der Drucker muss nun konfiguriert und mit Drucktexten beladen werden.\n\n",
+                     "Installation has been completed successfully.\n\n\nI M P O R T A N T\n\n"
+                     "The printer must now be configured and loaded with print texts.\n\n");
+}
+
+QString FirmwareInstaller::memoryErrorMessage(bool german)
+{
+    return bilingual(german,
+                     "Die Installation wurde abgebrochen!\n\n\nW I C H T I G\n\nEs wurden Fehler im Speicher gefunden.\n\n"
+                     "Wechseln Sie die Steuerung wenn diese Meldung nochmals erscheint!\n\n",
+                     "The installation was canceled!\n\n\nI M P O R T A N T\n\nErrors were found in memory.\n\n"
+                     "Replace the controller if this message appears again!\n\n");
+}
+
+QString FirmwareInstaller::failureMessage(bool german) const
+{
+    switch (m_failure) {
+    case InstallFailure::None: return {};
+    case InstallFailure::PackageUnreadable: return bilingual(german, "Firmware kann nicht geöffnet werden!", "Firmware can not be opened!");
+    case InstallFailure::NoAnswer: return bilingual(german, "Bitte nochmals versuchen!", "Please try again!");
+    case InstallFailure::NotController:
+        return bilingual(german, "Es werden nur Drava++ unterstützt!", "Only Drava++ are supported!");
+    case InstallFailure::WrongVoltage:
+        return (german ? QString::fromUtf8("Diese Firmware ist für einen %1-Volt-Druckkopf, die Steuerung ist für %2 Volt.\n\n"
+                                           "Es wurde nichts auf das Gerät übertragen.")
+                       : QStringLiteral("This firmware is made for a %1 volt print head, the controller is made for %2 volt.\n\n"
+                                        "Nothing was transferred to the device."))
+            .arg(m_entry.headVoltage)
+            .arg(m_entry.headVoltage == 18 ? 24 : 18);
+    case InstallFailure::MemoryError: return memoryErrorMessage(german);
+    case InstallFailure::NoRestart:
+        return bilingual(german,
+                         "Die Steuerung antwortet nach dem Start der Installation nicht.\n\n\nW I C H T I G\n\n"
+                         "- Gerät NICHT AUSSCHALTEN: die Installation kann noch laufen.\n\n"
+                         "- Warten Sie einige Minuten und prüfen Sie dann die Version im Service.\n\n"
+                         "- Starten Sie die Installation erst wieder, wenn die Steuerung antwortet.\n\n",
+                         "The controller does not answer after the installation was started.\n\n\nI M P O R T A N T\n\n"
+                         "- Do NOT TURN OFF the device: the installation may still be running.\n\n"
+                         "- Wait a few minutes, then check the version in the service frame.\n\n"
+                         "- Start the installation again only once the controller answers.\n\n");
+    case InstallFailure::WrongVersion:
+        return bilingual(german,
+                         "Die Installation ist fehlgeschlagen!\n\n"
+                         "Die Steuerung meldet nach der Installation nicht die Version der Firmware.\n\n"
+                         "Bitte nochmals versuchen!",
+                         "The installation has failed!\n\n"
+                         "After the installation the controller does not report the version of the firmware.\n\n"
+                         "Please try again!");
+    case InstallFailure::ConfigurationNotTaken:
+        return bilingual(german,
+                         "Die Firmware wurde installiert, aber der Drucker hat die Konfiguration nicht übernommen.\n\n"
+                         "Bitte konfigurieren Sie den Drucker (--> Tamrix/Service/Drucker).",
+                         "The firmware has been installed, but the printer did not take the configuration.\n\n"
+                         "Please configure the printer (--> Tamrix/Service/Printer).");
+    }
+    return {};
+}
+
+} // namespace tamrix::service
