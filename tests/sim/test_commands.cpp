@@ -413,6 +413,13 @@ TEST_F(SimTest, InstallationChecksTheImageAndAnswersWithItsVersion)
         writeMem(kAddrApplication + off, wire.mid(off, 16));
     const std::uint16_t crc = tamrix::crc16(image);
     writeMem(kAddrFirmwareChecksum, bytes({crc >> 8, crc & 0xFF}));
+    // Without both loader regions written the controller keeps its firmware.
+    ASSERT_TRUE(ask(CmdStartInstallation, bytes({0x80})).valid);
+    now += 3000;
+    EXPECT_EQ(ask(CmdVersion).data, QByteArray("Drava++ 24-2.0", 15));
+    EXPECT_EQ(sim->statistics().installsFailed, 1u);
+    writeMem(kAddrBootLoader, bytes({0x12}));
+    writeMem(kAddrLoader + 0x40, bytes({0x34}));
 
     ASSERT_TRUE(ask(CmdStartInstallation, bytes({0x80})).valid);
     now += 2999;
@@ -430,8 +437,8 @@ TEST_F(SimTest, InstallationChecksTheImageAndAnswersWithItsVersion)
     ASSERT_TRUE(ask(CmdStartInstallation, bytes({0x80})).valid);
     now += 3000;
     EXPECT_EQ(ask(CmdVersion).data, QByteArray("Drava++ 18-3.3", 15));
-    EXPECT_EQ(sim->statistics().installs, 2u);
-    EXPECT_EQ(sim->statistics().installsFailed, 1u);
+    EXPECT_EQ(sim->statistics().installs, 3u);
+    EXPECT_EQ(sim->statistics().installsFailed, 2u);
 }
 
 TEST_F(SimTest, EachFaultIsVisibleOnTheWire)
