@@ -17,6 +17,7 @@ PACKAGES=(
   7zip
   python3-pyftpdlib
   lintian desktop-file-utils
+  poppler-utils
 )
 
 missing=()
