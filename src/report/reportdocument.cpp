@@ -66,6 +66,14 @@ bool ReportDocument::end()
     return m_painter.end();
 }
 
+void ReportDocument::abort()
+{
+    if (m_abort)
+        m_abort();
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
 QImage pageImage(const PageGeometry &geometry, const PageFrame &frame, const PageContent &content)
 {
     if (geometry.isEmpty())

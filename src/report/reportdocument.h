@@ -38,8 +38,12 @@ public:
     bool isActive() const { return m_painter.isActive(); }
     // Draws a page with its frame: kPageOk, kPageEmpty or kPageFailed.
     int printPage(const PageFrame &frame, const PageContent &content);
-    // Ends the document (also after a failure, so the device is released).
+    // Ends the document.
     bool end();
+    // Ends a failed document: the abort function (a printer cancels its
+    // job), then the painter is released.
+    void abort();
+    void setAbort(std::function<void()> abort) { m_abort = std::move(abort); }
 
     // Called before each page with its number in the document (from 1);
     // answering false makes that page fail. For tests of the failure paths.
@@ -51,6 +55,7 @@ private:
     PageGeometry m_geometry;
     int m_pages = 0;
     std::function<bool(int)> m_pageCheck;
+    std::function<void()> m_abort;
 };
 
 // Draws one page as a picture (white, page pixels) with its frame: what a

@@ -36,7 +36,7 @@ ReportOutcome printPages(ReportDocument &document, const QList<ReportPageSpec> &
                     outcome.error = result == kPageEmpty
                                         ? QStringLiteral("page %1 is empty: the paper is too small").arg(printed)
                                         : QStringLiteral("page %1 cannot be drawn").arg(printed);
-                    document.end();
+                    document.abort();
                     return outcome;
                 }
             }
@@ -45,7 +45,7 @@ ReportOutcome printPages(ReportDocument &document, const QList<ReportPageSpec> &
         outcome.failedPage = printed + 1;
         outcome.pageResult = kPageFailed;
         outcome.error = QStringLiteral("page %1 cannot be drawn: %2").arg(printed + 1).arg(QString::fromLocal8Bit(e.what()));
-        document.end();
+        document.abort();
         return outcome;
     }
     if (!document.end()) {

@@ -16,6 +16,7 @@
 #include "update/widgets/updatecontrol.h"
 #include "preview/widgets/previewinstall.h"
 #include "service/widgets/serviceui.h"
+#include "report/widgets/reportprinting.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     installPreviewWindow(mainWindow);
     // The service frame, its dialogs and the operating modes.
     installServiceFrame(mainWindow);
+    // Group and service reports, copies of windows.
+    installReports(mainWindow);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);

@@ -1,0 +1,366 @@
+#include "report/widgets/reportprinting.h"
+
+#include "app/widgets/appservices.h"
+#include "app/widgets/mainwindow.h"
+#include "app/widgets/messages.h"
+#include "lang/textregistry.h"
+#include "report/widgets/reportbusywindow.h"
+#include "report/widgets/reportdialog.h"
+#include "report/windowcopy.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTimer>
+
+
+namespace tamrix {
+
+namespace {
+
+const QString kKey = QStringLiteral("FormRapport->");
+const QString kMainKey = QStringLiteral("Form_Main->");
+
+void defineTexts()
+{
+    TextRegistry &r = TextRegistry::instance();
+    r.define(kKey + QStringLiteral("AnsiString_Fehler"),
+             QStringLiteral("Der Ausdruck ist fehlgeschlagen: Seite %1 konnte nicht gedruckt werden."));
+    r.define(kKey + QStringLiteral("AnsiString_FehlerStart"),
+             QStringLiteral("Der Ausdruck konnte nicht begonnen werden."));
+    r.define(kKey + QStringLiteral("AnsiString_ErrorSize"), QStringLiteral("Error size."));
+}
+
+// The overlay texts as the print frames show them.
+report::OverlayLabels overlayLabels()
+{
+    const QString edit = QStringLiteral("Form_Main->Frame_Bearbeiten->");
+    const QString param = edit + QStringLiteral("Frame_BearbeitenParameter->");
+    const QString date = edit + QStringLiteral("Frame_BearbeitenDatum->");
+    report::OverlayLabels l;
+    auto take = [](QString &field, const QString &key, const QString &suffix = {}) {
+        if (TextRegistry::instance().contains(key))
+            field = tx(key) + suffix;
+    };
+    take(l.parameterCaption, edit + QStringLiteral("TabSheet_Parameter->Caption"));
+    take(l.totalLength, edit + QStringLiteral("Output_Gesamtlaenge"));
+    take(l.vorlauf, param + QStringLiteral("Label_Vorlauf->Caption"));
+    take(l.drucktextLaenge, param + QStringLiteral("Label_DrucktextLaenge->Caption"));
+    take(l.abstand, param + QStringLiteral("Label_Abstand->Caption"));
+    take(l.anzahl, param + QStringLiteral("Label_Anzahl->Caption"));
+    take(l.nachlauf, param + QStringLiteral("Label_Nachlauf->Caption"));
+    take(l.lage, param + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral(":"));
+    take(l.dateCaption, date + QStringLiteral("GroupBox_Datum->Caption"));
+    take(l.format, date + QStringLiteral("Label_Format->Caption"));
+    take(l.wechsel, date + QStringLiteral("Label_Wechsel->Caption"));
+    take(l.datierung, date + QStringLiteral("Label_Datierung->Caption"));
+    take(l.days, date + QStringLiteral("Label_DatierungEinheit->Caption"));
+    return l;
+}
+
+QWidget *infoWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FormInfo"))
+            return w;
+    return nullptr;
+}
+
+QTabWidget *servicePages(QWidget *serviceFrame)
+{
+    return serviceFrame ? serviceFrame->findChild<QTabWidget *>() : nullptr;
+}
+
+void pause(int ms)
+{
+    if (ms <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool systemPrintDialog(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
+ReportPrinting::ReportPrinting(TForm_Main &mainWindow) : QObject(&mainWindow), m_main(mainWindow)
+{
+    defineTexts();
+    m_busy = new ReportBusyWindow(&mainWindow);
+}
+
+ReportPrinting::~ReportPrinting() = default;
+
+ReportDialog *ReportPrinting::reportDialog() const
+{
+    return m_dialog.data();
+}
+
+bool ReportPrinting::isPrinting() const
+{
+    QAction *flag = m_main.action(QStringLiteral("PrintScreen"));
+    return flag && flag->property("tag").toInt() == 1;
+}
+
+void ReportPrinting::setPrinting(bool on)
+{
+    // Commands nest (Ctrl+P in the report dialog): the flag stays set until
+    // the outermost one ends.
+    m_printingDepth = std::max(0, m_printingDepth + (on ? 1 : -1));
+    if (QAction *flag = m_main.action(QStringLiteral("PrintScreen")))
+        flag->setProperty("tag", m_printingDepth > 0 ? 1 : 0);
+}
+
+report::ReportLanguage ReportPrinting::language() const
+{
+    const auto *field = m_main.findChild<QLineEdit *>(QStringLiteral("Edit_Sprache"));
+    return report::reportLanguage(field ? field->text() : QString());
+}
+
+ReportPrinting::Headings ReportPrinting::headingsOf(QWidget *window) const
+{
+    const QString data = report::dataHeading(language());
+    if (window == &m_main) {
+        if (m_main.isGroupView())
+            return {data, data};
+        const auto *label = m_main.findChild<QLabel *>(QStringLiteral("Label_ObenElse"));
+        const QString frameHeading = label ? label->text() : QStringLiteral("?");
+        QWidget *service = m_main.workFrame(WorkFrameKind::Service);
+        if (QTabWidget *pages = servicePages(service); pages && service->isVisible())
+            return {pages->tabText(pages->currentIndex()) + QStringLiteral(" - ") + frameHeading, frameHeading};
+        return {frameHeading, frameHeading};
+    }
+    // Windows that the main window names by one of its menu entries.
+    const std::pair<const char *, const char *> named[] = {
+        {"FormInfo", "PopupMenu_Hilfe_Info"},
+        {"FormBedienungsmodus", "PopupMenu_Service_Bedienungsmodus"},
+        {"Form_FileDialog", "SpeedButton_LadenGruppe"},
+    };
+    QString heading = QStringLiteral("?");
+    for (const auto &[name, action] : named) {
+        if (window->objectName() != QLatin1String(name))
+            continue;
+        if (QAction *a = m_main.action(QLatin1String(action)))
+            heading = a->text().remove(QLatin1Char('&'));
+        else if (QWidget *b = m_main.findChild<QWidget *>(QLatin1String(action)))
+            heading = b->property("text").toString().remove(QLatin1Char('&'));
+    }
+    return {window->windowTitle().trimmed(), heading};
+}
+
+QImage ReportPrinting::windowImage(QWidget *window)
+{
+    if (window->isVisible())
+        return window->grab().toImage();
+    // Not showing: shown off-screen for the copy, never as a modal window.
+    const bool offScreen = window->testAttribute(Qt::WA_DontShowOnScreen);
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    window->show();
+    const QImage image = window->grab().toImage();
+    window->hide();
+    window->setAttribute(Qt::WA_DontShowOnScreen, offScreen);
+    return image;
+}
+
+report::ReportPageSpec ReportPrinting::windowPage(QWidget *window)
+{
+    const Headings h = headingsOf(window);
+    const QImage image = windowImage(window);
+    return report::ReportPageSpec{h.heading, [this, image, title = h.title](QPainter &p, const report::PageGeometry &g) {
+                                      const report::WindowCopyFit fit = report::fitWindowCopy(g, image.size());
+                                      if (fit.tooLarge)
+                                          m_tooLarge = true;
+                                      report::drawWindowImagePage(p, g, title, fit, image);
+                                      return !image.isNull();
+                                  }};
+}
+
+report::ReportPageSpec ReportPrinting::infoPage()
+{
+    if (QWidget *info = infoWindow())
+        return windowPage(info);
+    return report::infoTextPage(QStringLiteral("Info"), QStringLiteral("Info"), report::programInfoLines());
+}
+
+void ReportPrinting::runJob(const QString &documentTitle, const Job &job)
+{
+    const report::ReportLanguage lang = language();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(documentTitle);
+    printer.setCreator(QStringLiteral("Tamrix"));
+    const bool accepted = m_printDialog ? m_printDialog(printer, &m_main) : systemPrintDialog(printer, &m_main);
+    if (!accepted)
+        return;
+    printer.setFullPage(true);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(documentTitle);
+    int copies = 1;
+    if (!printer.supportsMultipleCopies()) {
+        copies = std::max(1, printer.copyCount());
+        printer.setCopyCount(1);
+    }
+
+    m_tooLarge = false;
+    report::ReportOutcome outcome;
+    bool thrown = false;
+    m_busy->showText(report::progressText(lang));
+    try {
+        report::ReportDocument document(printer);
+        document.setPageCheck(m_pageCheck);
+        document.setAbort([&printer] { printer.abort(); });
+        outcome = job(document, copies, [this, lang](int percent) {
+            m_busy->showText(report::progressText(lang, percent));
+            if (m_pageObserver)
+                m_pageObserver();
+        });
+    } catch (...) {
+        thrown = true;
+        outcome.ok = false;
+    }
+    if (outcome.ok) {
+        m_busy->showText(report::progressText(lang, 100));
+        pause(m_finishPauseMs);
+    }
+    m_busy->finish();
+
+    if (!outcome.ok) {
+        // A half-written file is no report.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        const QString message = outcome.failedPage > 0 && !thrown
+                                    ? tx(kKey + QStringLiteral("AnsiString_Fehler")).arg(outcome.failedPage)
+                                    : tx(kKey + QStringLiteral("AnsiString_FehlerStart"));
+        showMessage(&m_main, MsgIcon::Error, message);
+    } else if (m_tooLarge) {
+        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_ErrorSize")));
+    }
+}
+
+namespace {
+// Sets the printing flag for the life of a command.
+class PrintingFlag {
+public:
+    explicit PrintingFlag(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
+    ~PrintingFlag() { m_set(false); }
+    PrintingFlag(const PrintingFlag &) = delete;
+    PrintingFlag &operator=(const PrintingFlag &) = delete;
+
+private:
+    std::function<void(bool)> m_set;
+};
+} // namespace
+
+void ReportPrinting::printGroupReport()
+{
+    PrintingFlag flag([this](bool on) { setPrinting(on); });
+    try {
+        if (!m_dialog)
+            m_dialog = new ReportDialog(&m_main);
+        const bool ok = m_reportDialog ? m_reportDialog(*m_dialog) : m_dialog->exec() == QDialog::Accepted;
+        if (!ok)
+            return;
+        report::GroupReportJob job;
+        job.group = &m_main.group();
+        job.options = m_dialog->options();
+        job.labels = overlayLabels();
+        job.language = language();
+        if (job.options.info)
+            job.infoPage = infoPage();
+        runJob(QString::fromLatin1(report::kGroupReportTitle),
+               [&job](report::ReportDocument &document, int copies, const report::ReportProgress &progress) {
+                   return report::printGroupReport(document, job, copies, QDateTime::currentDateTime(), progress);
+               });
+    } catch (...) {
+        m_busy->finish();
+        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_FehlerStart")));
+    }
+}
+
+void ReportPrinting::printServiceReport()
+{
+    QWidget *service = m_main.workFrame(WorkFrameKind::Service);
+    if (!service || !service->isVisible())
+        return;
+    PrintingFlag flag([this](bool on) { setPrinting(on); });
+    QTabWidget *pages = servicePages(service);
+    const int openPage = pages ? pages->currentIndex() : -1;
+    try {
+        // The three printer pages as the main window shows them, then the
+        // info window.
+        QList<report::ReportPageSpec> specs;
+        const int count = pages ? std::min(3, pages->count()) : 1;
+        for (int i = 0; i < count; ++i) {
+            if (pages)
+                pages->setCurrentIndex(i);
+            m_main.repaint();
+            specs.append(windowPage(&m_main));
+        }
+        if (pages)
+            pages->setCurrentIndex(openPage);
+        specs.append(infoPage());
+        const report::ReportLanguage lang = language();
+        runJob(QString::fromLatin1(report::kServiceReportTitle),
+               [&](report::ReportDocument &document, int copies, const report::ReportProgress &progress) {
+                   return report::printPages(document, specs, copies, lang, QDateTime::currentDateTime(), progress);
+               });
+    } catch (...) {
+        m_busy->finish();
+        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_FehlerStart")));
+    }
+    if (pages)
+        pages->setCurrentIndex(openPage);
+}
+
+void ReportPrinting::printWindowCopy(QWidget *window)
+{
+    if (!window)
+        window = &m_main;
+    PrintingFlag flag([this](bool on) { setPrinting(on); });
+    try {
+        const QList<report::ReportPageSpec> specs{windowPage(window)};
+        const report::ReportLanguage lang = language();
+        runJob(QString::fromLatin1(report::kWindowCopyTitle),
+               [&](report::ReportDocument &document, int copies, const report::ReportProgress &progress) {
+                   return report::printPages(document, specs, copies, lang, QDateTime::currentDateTime(), progress);
+               });
+    } catch (...) {
+        m_busy->finish();
+        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_FehlerStart")));
+    }
+}
+
+void ReportPrinting::printReport()
+{
+    if (!m_main.isEnabled())
+        return;
+    if (m_main.isGroupView()) {
+        printGroupReport();
+        return;
+    }
+    printServiceReport();
+}
+
+ReportPrinting *installReports(TForm_Main &mainWindow)
+{
+    auto *reports = new ReportPrinting(mainWindow);
+    mainWindow.setCommandHandler(MainCommand::Report, [reports] { reports->printReport(); });
+    mainWindow.setCommandHandler(MainCommand::ServiceReport, [reports] { reports->printServiceReport(); });
+    mainWindow.setCommandHandler(MainCommand::ScreenPrint, [reports] { reports->printWindowCopy(nullptr); });
+    AppServices::setWindowPrinter([reports](QWidget *window) { reports->printWindowCopy(window); });
+    return reports;
+}
+
+} // namespace tamrix

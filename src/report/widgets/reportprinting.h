@@ -1,0 +1,102 @@
+#pragma once
+// The report commands of the main window: the group report (Ctrl+Q in the
+// group view), the service report (Ctrl+Q with the service frame open) and
+// the copy of a window (Ctrl+P in the main window and in every dialog).
+//
+// Each command sets the main window's printing flag (the tag of the menu
+// item "PrintScreen", which pauses the status poll) for as long as it runs.
+// Whatever ends a print job - success, a failed page, an exception, a
+// cancelled dialog - the busy window is closed, the main window is enabled
+// again and the flag is cleared; a failure is shown.
+#include "report/reportjob.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace tamrix {
+
+class TForm_Main;
+class ReportBusyWindow;
+class ReportDialog;
+
+class ReportPrinting : public QObject {
+    Q_OBJECT
+public:
+    explicit ReportPrinting(TForm_Main &mainWindow);
+    ~ReportPrinting() override;
+
+    // The three commands.
+    void printGroupReport();
+    void printServiceReport();
+    void printWindowCopy(QWidget *window);
+    // What Ctrl+Q does: the group report in the group view, the service
+    // report with the service frame open, nothing otherwise (and nothing
+    // while the main window is disabled).
+    void printReport();
+
+    // The print flag of the main window (the "PrintScreen" item's tag).
+    bool isPrinting() const;
+
+    // --- for tests ------------------------------------------------------------
+    // Answers the print dialog: true prints with the printer as set up.
+    using PrintDialogFunction = std::function<bool(QPrinter &printer, QWidget *parent)>;
+    void setPrintDialog(PrintDialogFunction dialog) { m_printDialog = std::move(dialog); }
+    // Answers the report dialog (shown modally without one).
+    using ReportDialogFunction = std::function<bool(ReportDialog &dialog)>;
+    void setReportDialog(ReportDialogFunction dialog) { m_reportDialog = std::move(dialog); }
+    // Makes pages fail (see ReportDocument::setPageCheck).
+    void setPageCheck(std::function<bool(int page)> check) { m_pageCheck = std::move(check); }
+    // Called before each page, while the busy window shows.
+    void setPageObserver(std::function<void()> observer) { m_pageObserver = std::move(observer); }
+    // The pause after 100 % (500 ms).
+    void setFinishPause(int ms) { m_finishPauseMs = ms; }
+    ReportBusyWindow *busyWindow() const { return m_busy; }
+    // The dialog of the last group report (created on first use).
+    ReportDialog *reportDialog() const;
+
+    // The language of the page texts (from the service frame's language
+    // field when there is one).
+    report::ReportLanguage language() const;
+    // Title and right-hand heading of a copy of `window`.
+    struct Headings {
+        QString title;
+        QString heading;
+    };
+    Headings headingsOf(QWidget *window) const;
+    // A window's image; a window that is not showing is shown off-screen for
+    // the moment of the copy.
+    static QImage windowImage(QWidget *window);
+
+private:
+    using Job = std::function<report::ReportOutcome(report::ReportDocument &document, int copies,
+                                                     const report::ReportProgress &progress)>;
+    // The common frame of the commands: print dialog, busy window, the job,
+    // 100 %, closing and the failure message. `tooLarge` is set by window
+    // copies that did not fit.
+    void runJob(const QString &documentTitle, const Job &job);
+    report::ReportPageSpec windowPage(QWidget *window);
+    report::ReportPageSpec infoPage();
+    void setPrinting(bool on);
+
+    TForm_Main &m_main;
+    QPointer<ReportDialog> m_dialog;
+    ReportBusyWindow *m_busy = nullptr;
+    PrintDialogFunction m_printDialog;
+    ReportDialogFunction m_reportDialog;
+    std::function<bool(int)> m_pageCheck;
+    std::function<void()> m_pageObserver;
+    int m_finishPauseMs = 500;
+    bool m_tooLarge = false;
+    int m_printingDepth = 0;
+};
+
+// Puts the report commands into the main window: the menu entries and keys
+// of the report and of the screen copy, and Ctrl+P of every dialog.
+ReportPrinting *installReports(TForm_Main &mainWindow);
+
+} // namespace tamrix
