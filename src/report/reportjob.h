@@ -32,8 +32,9 @@ struct ReportOutcome {
 using ReportProgress = std::function<void(int percent)>;
 
 // Begins the document, prints the pages `copies` times (page numbers
-// "Seite n von m" by `language`), and ends it. A page that fails, a document
-// that cannot begin and an exception of a page end the job with ok false.
+// "Seite n von m" by `language`), and ends it. A page that fails or throws
+// aborts the document; that, and a document that cannot begin or end,
+// answers ok false.
 ReportOutcome printPages(ReportDocument &document, const QList<ReportPageSpec> &pages, int copies,
                          ReportLanguage language, const QDateTime &printedAt, const ReportProgress &progress = {});
 

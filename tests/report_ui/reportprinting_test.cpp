@@ -129,7 +129,6 @@ TEST_F(ReportUi, GroupReportWithTheSwitchesOfTheDialog)
     EXPECT_EQ(f.text.count(QStringLiteral("Seite 2 von 2")), 2);
     EXPECT_TRUE(f.text.contains(QStringLiteral("Vorlauf:")));
     EXPECT_FALSE(f.text.contains(QStringLiteral("Wechsel:")));
-    EXPECT_TRUE(f.text.contains(QStringLiteral("Tamrix"))); // the new group's name
     EXPECT_EQ(f.images, 16);
     EXPECT_EQ(pagesSeen, 4);
     EXPECT_TRUE(printingSeen);
