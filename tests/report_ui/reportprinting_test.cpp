@@ -5,6 +5,9 @@
 
 #include "app/widgets/appservices.h"
 #include "app/widgets/basedialog.h"
+#include "link/portcatalogue.h"
+#include "link/seriallink.h"
+#include "link/widgets/printerlinkui.h"
 #include "report/widgets/reportbusywindow.h"
 #include "report/widgets/reportdialog.h"
 #include "report/widgets/reportprinting.h"
@@ -135,6 +138,20 @@ TEST_F(ReportUi, GroupReportWithTheSwitchesOfTheDialog)
     EXPECT_EQ(polls, 0) << "no poll while printing";
     expectIdle();
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ReportUi, ThePrinterLinksPollPausesWhilePrinting)
+{
+    link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
+    link::PrinterCommands commands(serial);
+    PrinterLinkUi *ui = installPrinterLink(*window, &commands);
+    ui->search().setActive(false);
+    QList<bool> ticks;
+    reports->setPageObserver([&] { ticks.append(ui->poll().tick()); });
+    window->action(QStringLiteral("PrintScreen"))->trigger();
+    EXPECT_EQ(ticks, QList<bool>{false});
+    EXPECT_TRUE(ui->poll().tick());
+    delete ui;
 }
 
 TEST_F(ReportUi, CancelledDialogsPrintNothing)

@@ -4,6 +4,7 @@
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
 #include "lang/textregistry.h"
+#include "link/widgets/printerlinkui.h"
 #include "report/widgets/reportbusywindow.h"
 #include "report/widgets/reportdialog.h"
 #include "report/windowcopy.h"
@@ -120,6 +121,8 @@ void ReportPrinting::setPrinting(bool on)
     m_printingDepth = std::max(0, m_printingDepth + (on ? 1 : -1));
     if (QAction *flag = m_main.action(QStringLiteral("PrintScreen")))
         flag->setProperty("tag", m_printingDepth > 0 ? 1 : 0);
+    if (PrinterLinkUi *link = PrinterLinkUi::of(m_main))
+        link->setScreenPrintRunning(m_printingDepth > 0);
 }
 
 report::ReportLanguage ReportPrinting::language() const
