@@ -2,7 +2,7 @@
 #include "command.h"
 
 #include "model/groupfile.h"
-#include "model/layfileaccess.h"
+#include "model/printtextfile.h"
 #include "model/objectdraw.h"
 #include "report/reportjob.h"
 

@@ -122,11 +122,11 @@ void drawParameterOverlay(QPainter &painter, const QRect &target, const PrintPar
     painter.fillRect(QRect(0, 0, kOverlayWidth, kOverlayHeight), Qt::white);
     // The title shows the total length as after a refresh of a shown overlay.
     const ParameterCaptions first = parameterCaptions(parameters, {}, labels.parameterCaption, labels.totalLength);
-    const ParameterCaptions c = parameterCaptions(parameters, first.vorlauf, labels.parameterCaption, labels.totalLength);
+    const ParameterCaptions c = parameterCaptions(parameters, first.lead, labels.parameterCaption, labels.totalLength);
     panelText(painter, QRect(0, 0, kOverlayWidth, 16), c.title, panelFont(8, true), Qt::black, Qt::AlignCenter);
-    const QString names[6] = {labels.vorlauf, labels.drucktextLaenge, labels.abstand,
-                              labels.anzahl, labels.nachlauf, labels.lage};
-    const QString values[6] = {c.vorlauf, c.drucktextLaenge, c.abstand, c.anzahl, c.nachlauf, c.lage};
+    const QString names[6] = {labels.lead, labels.printLength, labels.gap,
+                              labels.copies, labels.trail, labels.orientation};
+    const QString values[6] = {c.lead, c.printLength, c.gap, c.copies, c.trail, c.orientation};
     const QFont font = panelFont(7);
     for (int i = 0; i < 6; ++i) {
         const int x = 4 + (i % 3) * 166;
@@ -145,8 +145,8 @@ void drawDateOverlay(QPainter &painter, const QRect &target, const PrintText &te
     panelText(painter, QRect(0, 0, kOverlayWidth, 16), labels.dateCaption, panelFont(8, true), Qt::black,
               Qt::AlignCenter);
     const DateCaptions c = dateCaptions(text, labels.days);
-    const QString names[3] = {labels.format, labels.wechsel, labels.datierung};
-    const QString values[3] = {c.format, c.wechsel, c.datierung};
+    const QString names[3] = {labels.format, labels.changeMode, labels.datingOffset};
+    const QString values[3] = {c.format, c.changeMode, c.datingOffset};
     const QFont font = panelFont(7);
     for (int i = 0; i < 3; ++i) {
         const int x = 4 + i * 166;
@@ -158,7 +158,7 @@ void drawDateOverlay(QPainter &painter, const QRect &target, const PrintText &te
 
 QImage screenPrintArea(const PrintText &text)
 {
-    const int length = std::clamp(int(text.parameters().DrucktextLaenge), 1, kMaxPrintLengthMm) * kDotsPerMm;
+    const int length = std::clamp(int(text.parameters().printLength), 1, kMaxPrintLengthMm) * kDotsPerMm;
     QImage area(length, kPrintAreaHeight, QImage::Format_RGB32);
     area.fill(Qt::white);
     QPainter painter(&area);

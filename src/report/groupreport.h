@@ -61,16 +61,16 @@ QList<GroupReportPage> layoutGroupReport(const PageGeometry &geometry, const QLi
 struct OverlayLabels {
     QString parameterCaption = QStringLiteral("Parameter");
     QString totalLength = QStringLiteral("Gesamtlänge");
-    QString vorlauf = QStringLiteral("Vorlauf:");
-    QString drucktextLaenge = QStringLiteral("Drucklänge:");
-    QString abstand = QStringLiteral("Abstand:");
-    QString anzahl = QStringLiteral("Anzahl:");
-    QString nachlauf = QStringLiteral("Nachlauf:");
-    QString lage = QStringLiteral("Lage:");
+    QString lead = QStringLiteral("Vorlauf:");
+    QString printLength = QStringLiteral("Drucklänge:");
+    QString gap = QStringLiteral("Abstand:");
+    QString copies = QStringLiteral("Anzahl:");
+    QString trail = QStringLiteral("Nachlauf:");
+    QString orientation = QStringLiteral("Lage:");
     QString dateCaption = QStringLiteral("Datum Objekt");
     QString format = QStringLiteral("Format:");
-    QString wechsel = QStringLiteral("Wechsel:");
-    QString datierung = QStringLiteral("Datierung:");
+    QString changeMode = QStringLiteral("Wechsel:");
+    QString datingOffset = QStringLiteral("Datierung:");
     QString days = QStringLiteral("Tage");
 };
 

@@ -62,7 +62,7 @@ QList<ReportPageSpec> groupReportPages(const PageGeometry &geometry, const Group
         return {};
     QList<int> lengths;
     for (const PrintText &text : job.group->texts)
-        lengths.append(text.parameters().DrucktextLaenge);
+        lengths.append(text.parameters().printLength);
     const QList<GroupReportPage> layout = layoutGroupReport(geometry, lengths, job.options);
     if (layout.isEmpty())
         return {};

@@ -28,7 +28,7 @@ void writeGroup(const QString &path)
     for (int n = 1; n <= Group::kSize; ++n) {
         PrintText &text = group.text(n);
         PrintParameters p;
-        p.DrucktextLaenge = static_cast<std::uint16_t>(20 + n);
+        p.printLength = static_cast<std::uint16_t>(20 + n);
         text.setParameters(p);
         setObjectText(*text.insertObject(kKindText, 5, 5), QStringLiteral("Ei %1").arg(n));
         PrintObject *date = text.insertObject(kKindDate, 120, 10);

@@ -51,16 +51,16 @@ report::OverlayLabels overlayLabels()
     };
     take(l.parameterCaption, edit + QStringLiteral("TabSheet_Parameter->Caption"));
     take(l.totalLength, edit + QStringLiteral("Output_Gesamtlaenge"));
-    take(l.vorlauf, param + QStringLiteral("Label_Vorlauf->Caption"));
-    take(l.drucktextLaenge, param + QStringLiteral("Label_DrucktextLaenge->Caption"));
-    take(l.abstand, param + QStringLiteral("Label_Abstand->Caption"));
-    take(l.anzahl, param + QStringLiteral("Label_Anzahl->Caption"));
-    take(l.nachlauf, param + QStringLiteral("Label_Nachlauf->Caption"));
-    take(l.lage, param + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral(":"));
+    take(l.lead, param + QStringLiteral("Label_Vorlauf->Caption"));
+    take(l.printLength, param + QStringLiteral("Label_DrucktextLaenge->Caption"));
+    take(l.gap, param + QStringLiteral("Label_Abstand->Caption"));
+    take(l.copies, param + QStringLiteral("Label_Anzahl->Caption"));
+    take(l.trail, param + QStringLiteral("Label_Nachlauf->Caption"));
+    take(l.orientation, param + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral(":"));
     take(l.dateCaption, date + QStringLiteral("GroupBox_Datum->Caption"));
     take(l.format, date + QStringLiteral("Label_Format->Caption"));
-    take(l.wechsel, date + QStringLiteral("Label_Wechsel->Caption"));
-    take(l.datierung, date + QStringLiteral("Label_Datierung->Caption"));
+    take(l.changeMode, date + QStringLiteral("Label_Wechsel->Caption"));
+    take(l.datingOffset, date + QStringLiteral("Label_Datierung->Caption"));
     take(l.days, date + QStringLiteral("Label_DatierungEinheit->Caption"));
     return l;
 }
@@ -95,7 +95,7 @@ bool systemPrintDialog(QPrinter &printer, QWidget *parent)
 
 } // namespace
 
-ReportPrinting::ReportPrinting(TForm_Main &mainWindow) : QObject(&mainWindow), m_main(mainWindow)
+ReportPrinting::ReportPrinting(MainWindow &mainWindow) : QObject(&mainWindow), m_main(mainWindow)
 {
     defineTexts();
     m_busy = new ReportBusyWindow(&mainWindow);
@@ -356,7 +356,7 @@ void ReportPrinting::printReport()
     printServiceReport();
 }
 
-ReportPrinting *installReports(TForm_Main &mainWindow)
+ReportPrinting *installReports(MainWindow &mainWindow)
 {
     auto *reports = new ReportPrinting(mainWindow);
     mainWindow.setCommandHandler(MainCommand::Report, [reports] { reports->printReport(); });

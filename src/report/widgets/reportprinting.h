@@ -20,14 +20,14 @@ class QWidget;
 
 namespace tamrix {
 
-class TForm_Main;
+class MainWindow;
 class ReportBusyWindow;
 class ReportDialog;
 
 class ReportPrinting : public QObject {
     Q_OBJECT
 public:
-    explicit ReportPrinting(TForm_Main &mainWindow);
+    explicit ReportPrinting(MainWindow &mainWindow);
     ~ReportPrinting() override;
 
     // The three commands.
@@ -83,7 +83,7 @@ private:
     report::ReportPageSpec infoPage();
     void setPrinting(bool on);
 
-    TForm_Main &m_main;
+    MainWindow &m_main;
     QPointer<ReportDialog> m_dialog;
     ReportBusyWindow *m_busy = nullptr;
     PrintDialogFunction m_printDialog;
@@ -97,6 +97,6 @@ private:
 
 // Puts the report commands into the main window: the menu entries and keys
 // of the report and of the screen copy, and Ctrl+P of every dialog.
-ReportPrinting *installReports(TForm_Main &mainWindow);
+ReportPrinting *installReports(MainWindow &mainWindow);
 
 } // namespace tamrix
