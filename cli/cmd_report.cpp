@@ -3,6 +3,7 @@
 
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
+#include "model/atomicfile.h"
 #include "model/objectdraw.h"
 #include "report/reportjob.h"
 
@@ -12,7 +13,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 namespace tamrixctl {
 namespace {
@@ -71,7 +71,7 @@ int runReport(Context &ctx)
     job.language = report::reportLanguage(language);
     job.infoPage = report::infoTextPage(QStringLiteral("Info"), QStringLiteral("Info"), report::programInfoLines());
 
-    QSaveFile file(*pdf);
+    AtomicFile file(*pdf);
     if (!file.open(QIODevice::WriteOnly)) {
         err(QStringLiteral("tamrixctl: %1: cannot write: %2\n").arg(*pdf, file.errorString()));
         return kExitReport;

@@ -2,6 +2,7 @@
 // The reports as print jobs: a list of pages, numbered by their true total,
 // printed once per copy into one document. Any failure ends the job and is
 // answered, never passed over.
+#include "app/programversion.h"
 #include "model/group.h"
 #include "report/groupreport.h"
 #include "report/reportdocument.h"
@@ -60,8 +61,6 @@ ReportOutcome printGroupReport(ReportDocument &document, const GroupReportJob &j
 ReportPageSpec infoTextPage(const QString &title, const QString &heading, const QStringList &lines);
 
 // The program's version lines as the info window shows them.
-inline constexpr const char *kProgramVersion = "Tamrix V07.00-8";
-inline constexpr const char *kProgramRelease = "30.05.2023 @ 12:00";
 QStringList programInfoLines();
 
 } // namespace tamrix::report

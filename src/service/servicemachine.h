@@ -161,6 +161,7 @@ public:
     bool controllerDialogOpen() const { return m_controllerOpen; }
     // A screen print or the firmware installer holds the link: ticks do nothing.
     void setHeld(bool held) { m_held = held; }
+    bool held() const { return m_held; }
 
     // Starts a write sequence; false (and nothing starts) while one runs or
     // while the machine is not reading.

@@ -8,9 +8,11 @@
 #include "link/portcatalogue.h"
 #include "link/seriallink.h"
 #include "link/widgets/printerlinkui.h"
-#include "report/widgets/reportbusywindow.h"
+#include "app/widgets/busymessagewindow.h"
 #include "report/widgets/reportdialog.h"
 #include "report/widgets/reportprinting.h"
+#include "service/widgets/serviceframe.h"
+#include "service/widgets/serviceui.h"
 
 #include "testutil.h"
 
@@ -20,7 +22,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +69,7 @@ protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        BusyMessageWindow::setBeeper([](BeepKind) {});
         start();
         for (int n = 1; n <= 8; ++n)
             fillText(window->printFrame(n), QStringLiteral("Ei %1").arg(n));
@@ -90,6 +94,12 @@ protected:
         window->setCommandHandler(MainCommand::StatusPoll, [this] { ++polls; });
         window->searchTimer()->stop(); // the printer counts as found: the poll runs
         window->show();
+    }
+
+    void TearDown() override
+    {
+        BusyMessageWindow::setBeeper({});
+        MainWindowTest::TearDown();
     }
 
     // The state after any ending of a command.
@@ -245,27 +255,33 @@ TEST_F(ReportUi, ScreenCopyOfTheMainWindowAndOfAHiddenWindow)
 
 TEST_F(ReportUi, ServiceReportCopiesThreePagesAndTheInfoAndKeepsTheOpenPage)
 {
-    auto *service = new QWidget;
-    auto *pages = new QTabWidget(service);
-    for (const char *name : {"Drucker", "Zähler", "Versionen"})
-        pages->addTab(new QLabel(QString::fromUtf8(name)), QString::fromUtf8(name));
-    (new QVBoxLayout(service))->addWidget(pages);
-    window->installWorkFrame(WorkFrameKind::Service, service, {});
-    window->openWorkFrame(WorkFrameKind::Service);
-    pages->setCurrentIndex(1);
+    ServiceUi *serviceUi = installServiceFrame(*window);
+    ServiceFrame &service = *serviceUi->frame();
+    serviceUi->openFrame();
+    ASSERT_TRUE(service.isVisible());
+    service.setPage(ServiceFrame::ControllerPage);
 
-    QList<QString> shown;
-    reports->setPageObserver([&] { shown.append(pages->tabText(pages->currentIndex())); });
-    window->action(QStringLiteral("PrintRapport"))->trigger();
+    QList<int> shown;
+    bool held = true;
+    reports->setPageObserver([&] {
+        shown.append(service.pages()->currentIndex());
+        held = held && service.machine().held();
+    });
+    auto *reportButton = service.findChild<QPushButton *>(QStringLiteral("BitBtn_Rapport"));
+    ASSERT_TRUE(reportButton);
+    reportButton->click();
     const PdfFacts f = readPdf(pdf);
     EXPECT_EQ(f.title, QStringLiteral("Tamrix23_Printer"));
     EXPECT_EQ(f.pages, 4);
     for (int n = 1; n <= 4; ++n)
         EXPECT_TRUE(f.text.contains(QStringLiteral("Seite %1 von 4").arg(n))) << n;
-    EXPECT_TRUE(f.text.contains(QStringLiteral("Drucker -")));
-    EXPECT_TRUE(f.text.contains(QStringLiteral("Versionen -")));
+    for (const char *page : {"Drucker -", "Drava++ -", "PC -"})
+        EXPECT_TRUE(f.text.contains(QString::fromUtf8(page))) << page;
     EXPECT_TRUE(f.text.contains(QStringLiteral("Version: Tamrix V07.00-8")));
-    EXPECT_EQ(pages->currentIndex(), 1) << "the page that was open";
+    EXPECT_TRUE(held) << "the service frame's reading pauses while printing";
+    EXPECT_FALSE(service.machine().held());
+    EXPECT_EQ(service.pages()->currentIndex(), int(ServiceFrame::ControllerPage)) << "the page that was open";
+    EXPECT_TRUE(service.tabButton(ServiceFrame::ControllerPage)->isChecked());
     expectIdle();
 }
 

@@ -3,6 +3,7 @@
 // machine identifier and the maker's contact, with buttons to the e-mail
 // page, the maker's web site and the shop. Its texts are built in German,
 // English and French and follow the language in force.
+#include "app/programversion.h"
 #include "app/widgets/basedialog.h"
 
 #include <functional>
@@ -11,9 +12,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace tamrix {
-
-inline constexpr const char *kProgramVersion = "Tamrix V07.00-8";
-inline constexpr const char *kProgramRelease = "30.05.2023 @ 12:00";
 
 class InfoWindow : public BaseDialog {
     Q_OBJECT

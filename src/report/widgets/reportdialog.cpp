@@ -11,7 +11,7 @@
 namespace tamrix {
 
 namespace {
-const QString kKey = QStringLiteral("FormRapport->");
+const QString kReportDialogKey = QStringLiteral("FormRapport->");
 }
 
 ReportDialog::ReportDialog(QWidget *parent) : BaseDialog(parent)
@@ -19,22 +19,22 @@ ReportDialog::ReportDialog(QWidget *parent) : BaseDialog(parent)
     setObjectName(QStringLiteral("FormRapport"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    bindText(this, "windowTitle", kKey + QStringLiteral("Caption"), QStringLiteral("Rapport drucken"));
+    bindText(this, "windowTitle", kReportDialogKey + QStringLiteral("Caption"), QStringLiteral("Rapport drucken"));
 
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox_Inhalt"));
-    bindText(group, "title", kKey + QStringLiteral("GroupBox_Inhalt->Caption"), QStringLiteral("Inhalt"));
+    bindText(group, "title", kReportDialogKey + QStringLiteral("GroupBox_Inhalt->Caption"), QStringLiteral("Inhalt"));
     auto box = [group](const char *name, const QString &text) {
         auto *b = new QCheckBox(group);
         b->setObjectName(QLatin1String(name));
-        bindText(b, "text", kKey + QLatin1String(name) + QStringLiteral("->Caption"), text);
+        bindText(b, "text", kReportDialogKey + QLatin1String(name) + QStringLiteral("->Caption"), text);
         b->setChecked(true);
         return b;
     };
     m_texts = box("CheckBox_Drucktext", QStringLiteral("Drucktext"));
     m_texts->setEnabled(false); // print texts are always printed
     m_parameters = box("CheckBox_Parameter", QStringLiteral("Parameter"));
-    m_date = box("CheckBox_DatumObjekt", QStringLiteral("Datum Objekt"));
+    m_date = box("CheckBox_Datum", QStringLiteral("Datum Objekt"));
     m_info = box("CheckBox_Info", QStringLiteral("Info"));
     auto *boxes = new QVBoxLayout(group);
     for (QCheckBox *b : {m_texts, m_parameters, m_date, m_info})
@@ -44,11 +44,11 @@ ReportDialog::ReportDialog(QWidget *parent) : BaseDialog(parent)
     bottom->setObjectName(QStringLiteral("Panel_Unten"));
     m_ok = new QPushButton(bottom);
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    bindText(m_ok, "text", kKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", kReportDialogKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(bottom);
-    m_cancel->setObjectName(QStringLiteral("BitBtn_Abbrechen"));
-    bindText(m_cancel, "text", kKey + QStringLiteral("BitBtn_Abbrechen->Caption"), QStringLiteral("Abbrechen"));
+    m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
+    bindText(m_cancel, "text", kReportDialogKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
     setBottomPanel(bottom);
     auto *buttons = new QHBoxLayout(bottom);
     buttons->addStretch();

@@ -1,13 +1,17 @@
 #include "report/widgets/reportprinting.h"
 
+#include "app/colors.h"
 #include "app/widgets/appservices.h"
+#include "app/widgets/busymessagewindow.h"
+#include "app/widgets/helpmenu.h"
+#include "app/widgets/infowindow.h"
 #include "app/widgets/mainwindow.h"
 #include "app/widgets/messages.h"
 #include "lang/textregistry.h"
 #include "link/widgets/printerlinkui.h"
-#include "report/widgets/reportbusywindow.h"
 #include "report/widgets/reportdialog.h"
 #include "report/windowcopy.h"
+#include "service/widgets/serviceframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,7 +21,8 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTabWidget>
+#include <QStackedWidget>
+#include <QToolButton>
 #include <QTimer>
 
 
@@ -25,17 +30,16 @@ namespace tamrix {
 
 namespace {
 
-const QString kKey = QStringLiteral("FormRapport->");
-const QString kMainKey = QStringLiteral("Form_Main->");
+const QString kReportTextKey = QStringLiteral("FormRapport->");
 
 void defineTexts()
 {
     TextRegistry &r = TextRegistry::instance();
-    r.define(kKey + QStringLiteral("AnsiString_Fehler"),
+    r.define(kReportTextKey + QStringLiteral("AnsiString_Fehler"),
              QStringLiteral("Der Ausdruck ist fehlgeschlagen: Seite %1 konnte nicht gedruckt werden."));
-    r.define(kKey + QStringLiteral("AnsiString_FehlerStart"),
+    r.define(kReportTextKey + QStringLiteral("AnsiString_FehlerStart"),
              QStringLiteral("Der Ausdruck konnte nicht begonnen werden."));
-    r.define(kKey + QStringLiteral("AnsiString_ErrorSize"), QStringLiteral("Error size."));
+    r.define(kReportTextKey + QStringLiteral("AnsiString_ErrorSize"), QStringLiteral("Error size."));
 }
 
 // The overlay texts as the print frames show them.
@@ -65,17 +69,32 @@ report::OverlayLabels overlayLabels()
     return l;
 }
 
-QWidget *infoWindow()
+// The info window of the help menu, filled in the language in force.
+QWidget *reportInfoWindow(MainWindow &main)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("FormInfo"))
-            return w;
-    return nullptr;
+    auto *help = main.findChild<HelpMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!help)
+        return nullptr;
+    InfoWindow *info = help->infoWindow();
+    info->refreshTexts();
+    return info;
 }
 
-QTabWidget *servicePages(QWidget *serviceFrame)
+ServiceFrame *shownServiceFrame(MainWindow &main)
 {
-    return serviceFrame ? serviceFrame->findChild<QTabWidget *>() : nullptr;
+    auto *frame = qobject_cast<ServiceFrame *>(main.workFrame(WorkFrameKind::Service));
+    return frame && frame->isVisible() ? frame : nullptr;
+}
+
+// Shows one of the service frame's pages for a copy. Only the shown page
+// changes: the reading pauses while anything prints, and the console's
+// question is not asked again.
+void showServicePage(ServiceFrame &frame, int page)
+{
+    if (page < 0 || page >= frame.pages()->count())
+        return;
+    frame.pages()->setCurrentIndex(page);
+    frame.tabButton(page)->setChecked(true);
 }
 
 void pause(int ms)
@@ -98,7 +117,7 @@ bool systemPrintDialog(QPrinter &printer, QWidget *parent)
 ReportPrinting::ReportPrinting(MainWindow &mainWindow) : QObject(&mainWindow), m_main(mainWindow)
 {
     defineTexts();
-    m_busy = new ReportBusyWindow(&mainWindow);
+    m_busy = new BusyMessageWindow(&mainWindow);
 }
 
 ReportPrinting::~ReportPrinting() = default;
@@ -123,6 +142,21 @@ void ReportPrinting::setPrinting(bool on)
         flag->setProperty("tag", m_printingDepth > 0 ? 1 : 0);
     if (PrinterLinkUi *link = PrinterLinkUi::of(m_main))
         link->setScreenPrintRunning(m_printingDepth > 0);
+    // The service frame's reading pauses as well.
+    if (auto *service = qobject_cast<ServiceFrame *>(m_main.workFrame(WorkFrameKind::Service)))
+        service->hold(m_printingDepth > 0);
+}
+
+void ReportPrinting::showProgress(const QString &text)
+{
+    m_busy->showMessage(QStringLiteral("Tamrix"), text, false, colors::yellow);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ReportPrinting::closeProgress()
+{
+    if (m_busy->isShowing() || m_busy->isVisible())
+        m_busy->close();
 }
 
 report::ReportLanguage ReportPrinting::language() const
@@ -139,9 +173,10 @@ ReportPrinting::Headings ReportPrinting::headingsOf(QWidget *window) const
             return {data, data};
         const auto *label = m_main.findChild<QLabel *>(QStringLiteral("Label_ObenElse"));
         const QString frameHeading = label ? label->text() : QStringLiteral("?");
-        QWidget *service = m_main.workFrame(WorkFrameKind::Service);
-        if (QTabWidget *pages = servicePages(service); pages && service->isVisible())
-            return {pages->tabText(pages->currentIndex()) + QStringLiteral(" - ") + frameHeading, frameHeading};
+        if (ServiceFrame *service = shownServiceFrame(m_main)) {
+            const QString page = service->tabButton(service->pages()->currentIndex())->text().remove(QLatin1Char('&'));
+            return {page + QStringLiteral(" - ") + frameHeading, frameHeading};
+        }
         return {frameHeading, frameHeading};
     }
     // Windows that the main window names by one of its menu entries.
@@ -191,7 +226,7 @@ report::ReportPageSpec ReportPrinting::windowPage(QWidget *window)
 
 report::ReportPageSpec ReportPrinting::infoPage()
 {
-    if (QWidget *info = infoWindow())
+    if (QWidget *info = reportInfoWindow(m_main))
         return windowPage(info);
     return report::infoTextPage(QStringLiteral("Info"), QStringLiteral("Info"), report::programInfoLines());
 }
@@ -219,13 +254,13 @@ void ReportPrinting::runJob(const QString &documentTitle, const Job &job)
     m_tooLarge = false;
     report::ReportOutcome outcome;
     bool thrown = false;
-    m_busy->showText(report::progressText(lang));
+    showProgress(report::progressText(lang));
     try {
         report::ReportDocument document(printer);
         document.setPageCheck(m_pageCheck);
         document.setAbort([&printer] { printer.abort(); });
         outcome = job(document, copies, [this, lang](int percent) {
-            m_busy->showText(report::progressText(lang, percent));
+            showProgress(report::progressText(lang, percent));
             if (m_pageObserver)
                 m_pageObserver();
         });
@@ -234,21 +269,21 @@ void ReportPrinting::runJob(const QString &documentTitle, const Job &job)
         outcome.ok = false;
     }
     if (outcome.ok) {
-        m_busy->showText(report::progressText(lang, 100));
+        showProgress(report::progressText(lang, 100));
         pause(m_finishPauseMs);
     }
-    m_busy->finish();
+    closeProgress();
 
     if (!outcome.ok) {
         // A half-written file is no report.
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
             QFile::remove(printer.outputFileName());
         const QString message = outcome.failedPage > 0 && !thrown
-                                    ? tx(kKey + QStringLiteral("AnsiString_Fehler")).arg(outcome.failedPage)
-                                    : tx(kKey + QStringLiteral("AnsiString_FehlerStart"));
+                                    ? tx(kReportTextKey + QStringLiteral("AnsiString_Fehler")).arg(outcome.failedPage)
+                                    : tx(kReportTextKey + QStringLiteral("AnsiString_FehlerStart"));
         showMessage(&m_main, MsgIcon::Error, message);
     } else if (m_tooLarge) {
-        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_ErrorSize")));
+        showMessage(&m_main, MsgIcon::Error, tx(kReportTextKey + QStringLiteral("AnsiString_ErrorSize")));
     }
 }
 
@@ -287,32 +322,28 @@ void ReportPrinting::printGroupReport()
                    return report::printGroupReport(document, job, copies, QDateTime::currentDateTime(), progress);
                });
     } catch (...) {
-        m_busy->finish();
-        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_FehlerStart")));
+        closeProgress();
+        showMessage(&m_main, MsgIcon::Error, tx(kReportTextKey + QStringLiteral("AnsiString_FehlerStart")));
     }
 }
 
 void ReportPrinting::printServiceReport()
 {
-    QWidget *service = m_main.workFrame(WorkFrameKind::Service);
-    if (!service || !service->isVisible())
+    ServiceFrame *service = shownServiceFrame(m_main);
+    if (!service)
         return;
     PrintingFlag flag([this](bool on) { setPrinting(on); });
-    QTabWidget *pages = servicePages(service);
-    const int openPage = pages ? pages->currentIndex() : -1;
+    const int openPage = service->pages()->currentIndex();
     try {
         // The three printer pages as the main window shows them, then the
         // info window.
         QList<report::ReportPageSpec> specs;
-        const int count = pages ? std::min(3, pages->count()) : 1;
-        for (int i = 0; i < count; ++i) {
-            if (pages)
-                pages->setCurrentIndex(i);
+        for (int page : {ServiceFrame::PrinterPage, ServiceFrame::ControllerPage, ServiceFrame::PcPage}) {
+            showServicePage(*service, page);
             m_main.repaint();
             specs.append(windowPage(&m_main));
         }
-        if (pages)
-            pages->setCurrentIndex(openPage);
+        showServicePage(*service, openPage);
         specs.append(infoPage());
         const report::ReportLanguage lang = language();
         runJob(QString::fromLatin1(report::kServiceReportTitle),
@@ -320,11 +351,10 @@ void ReportPrinting::printServiceReport()
                    return report::printPages(document, specs, copies, lang, QDateTime::currentDateTime(), progress);
                });
     } catch (...) {
-        m_busy->finish();
-        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_FehlerStart")));
+        closeProgress();
+        showMessage(&m_main, MsgIcon::Error, tx(kReportTextKey + QStringLiteral("AnsiString_FehlerStart")));
     }
-    if (pages)
-        pages->setCurrentIndex(openPage);
+    showServicePage(*service, openPage);
 }
 
 void ReportPrinting::printWindowCopy(QWidget *window)
@@ -340,8 +370,8 @@ void ReportPrinting::printWindowCopy(QWidget *window)
                    return report::printPages(document, specs, copies, lang, QDateTime::currentDateTime(), progress);
                });
     } catch (...) {
-        m_busy->finish();
-        showMessage(&m_main, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_FehlerStart")));
+        closeProgress();
+        showMessage(&m_main, MsgIcon::Error, tx(kReportTextKey + QStringLiteral("AnsiString_FehlerStart")));
     }
 }
 

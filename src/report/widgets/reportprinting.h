@@ -21,7 +21,7 @@ class QWidget;
 namespace tamrix {
 
 class MainWindow;
-class ReportBusyWindow;
+class BusyMessageWindow;
 class ReportDialog;
 
 class ReportPrinting : public QObject {
@@ -55,7 +55,7 @@ public:
     void setPageObserver(std::function<void()> observer) { m_pageObserver = std::move(observer); }
     // The pause after 100 % (500 ms).
     void setFinishPause(int ms) { m_finishPauseMs = ms; }
-    ReportBusyWindow *busyWindow() const { return m_busy; }
+    BusyMessageWindow *busyWindow() const { return m_busy; }
     // The dialog of the last group report (created on first use).
     ReportDialog *reportDialog() const;
 
@@ -82,10 +82,13 @@ private:
     report::ReportPageSpec windowPage(QWidget *window);
     report::ReportPageSpec infoPage();
     void setPrinting(bool on);
+    // The busy window with `text` on yellow, not modal; and its closing.
+    void showProgress(const QString &text);
+    void closeProgress();
 
     MainWindow &m_main;
     QPointer<ReportDialog> m_dialog;
-    ReportBusyWindow *m_busy = nullptr;
+    BusyMessageWindow *m_busy = nullptr;
     PrintDialogFunction m_printDialog;
     ReportDialogFunction m_reportDialog;
     std::function<bool(int)> m_pageCheck;
