@@ -19,13 +19,13 @@ namespace {
 
 using namespace tamrix;
 
-constexpr int kExitCannotRead = 3; // the group or one of its print texts cannot be read
-constexpr int kExitReport = 4;     // the report cannot be drawn or written
+constexpr int kReportExitCannotRead = 3; // the group or one of its print texts cannot be read
+constexpr int kReportExitNotWritten = 4;     // the report cannot be drawn or written
 
 // The resolution of the PDF: the page pictures are made at 600 dots per inch.
-constexpr int kPdfResolution = 600;
+constexpr int kReportPdfResolution = 600;
 
-QPageSize paperSize(const QString &name)
+QPageSize reportPaperSize(const QString &name)
 {
     if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
         return QPageSize(QPageSize::A4);
@@ -49,7 +49,7 @@ int runReport(Context &ctx)
         throw UsageError{pos.isEmpty() ? QStringLiteral("GROUP.tmg missing") : QStringLiteral("one group file expected")};
     if (!pdf || pdf->isEmpty())
         throw UsageError{QStringLiteral("--pdf OUT.pdf missing")};
-    const QPageSize paper = paperSize(paperName);
+    const QPageSize paper = reportPaperSize(paperName);
     const QString path = pos.first();
 
     Group group;
@@ -58,11 +58,11 @@ int runReport(Context &ctx)
         if (r != 0) {
             err(QStringLiteral("tamrixctl: %1: %2\n")
                     .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file") : QStringLiteral("not a group file")));
-            return kExitCannotRead;
+            return kReportExitCannotRead;
         }
     } catch (const LayFileError &e) {
         err(QStringLiteral("tamrixctl: %1: %2\n").arg(path, QString::fromLocal8Bit(e.what())));
-        return kExitCannotRead;
+        return kReportExitCannotRead;
     }
     for (PrintText &text : group.texts)
         redrawAfterLoad(text);
@@ -74,12 +74,12 @@ int runReport(Context &ctx)
     AtomicFile file(*pdf);
     if (!file.open(QIODevice::WriteOnly)) {
         err(QStringLiteral("tamrixctl: %1: cannot write: %2\n").arg(*pdf, file.errorString()));
-        return kExitReport;
+        return kReportExitNotWritten;
     }
     report::ReportOutcome outcome;
     {
         QPdfWriter writer(&file);
-        writer.setResolution(kPdfResolution);
+        writer.setResolution(kReportPdfResolution);
         writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setTitle(QString::fromLatin1(report::kGroupReportTitle));
         writer.setCreator(QStringLiteral("Tamrix"));
@@ -89,11 +89,11 @@ int runReport(Context &ctx)
     if (!outcome.ok) {
         file.cancelWriting();
         err(QStringLiteral("tamrixctl: %1: report not written: %2\n").arg(path, outcome.error));
-        return kExitReport;
+        return kReportExitNotWritten;
     }
     if (!file.commit()) {
         err(QStringLiteral("tamrixctl: %1: cannot write: %2\n").arg(*pdf, file.errorString()));
-        return kExitReport;
+        return kReportExitNotWritten;
     }
     out(QString::fromUtf8(QJsonDocument(QJsonObject{
                                             {QStringLiteral("group"), path},

@@ -13,9 +13,9 @@ namespace tamrix::report {
 
 namespace {
 
-const QColor kPurple(128, 0, 128);
-const QColor kSilver(192, 192, 192);
-const QColor kGrey(128, 128, 128);
+const QColor kPrintTextFramePurple(128, 0, 128);
+const QColor kOverlayValueSilver(192, 192, 192);
+const QColor kOverlayLabelGrey(128, 128, 128);
 
 // Positions of a page (for R = 300).
 constexpr int kAreaLeft = 350;
@@ -41,7 +41,7 @@ void mapPanel(QPainter &painter, const QRect &target)
     painter.scale(double(target.width()) / kOverlayWidth, double(target.height()) / kOverlayHeight);
 }
 
-void panelText(QPainter &painter, const QRect &box, const QString &text, const QFont &font, const QColor &colour,
+void drawPanelText(QPainter &painter, const QRect &box, const QString &text, const QFont &font, const QColor &colour,
                Qt::Alignment align, const QColor &background = QColor())
 {
     if (background.isValid())
@@ -123,7 +123,7 @@ void drawParameterOverlay(QPainter &painter, const QRect &target, const PrintPar
     // The title shows the total length as after a refresh of a shown overlay.
     const ParameterCaptions first = parameterCaptions(parameters, {}, labels.parameterCaption, labels.totalLength);
     const ParameterCaptions c = parameterCaptions(parameters, first.lead, labels.parameterCaption, labels.totalLength);
-    panelText(painter, QRect(0, 0, kOverlayWidth, 16), c.title, panelFont(8, true), Qt::black, Qt::AlignCenter);
+    drawPanelText(painter, QRect(0, 0, kOverlayWidth, 16), c.title, panelFont(8, true), Qt::black, Qt::AlignCenter);
     const QString names[6] = {labels.lead, labels.printLength, labels.gap,
                               labels.copies, labels.trail, labels.orientation};
     const QString values[6] = {c.lead, c.printLength, c.gap, c.copies, c.trail, c.orientation};
@@ -131,8 +131,8 @@ void drawParameterOverlay(QPainter &painter, const QRect &target, const PrintPar
     for (int i = 0; i < 6; ++i) {
         const int x = 4 + (i % 3) * 166;
         const int y = 17 + (i / 3) * 16;
-        panelText(painter, QRect(x, y, 88, 15), names[i], font, kGrey, Qt::AlignRight | Qt::AlignVCenter);
-        panelText(painter, QRect(x + 92, y, 66, 15), values[i], font, Qt::black, Qt::AlignCenter, kSilver);
+        drawPanelText(painter, QRect(x, y, 88, 15), names[i], font, kOverlayLabelGrey, Qt::AlignRight | Qt::AlignVCenter);
+        drawPanelText(painter, QRect(x + 92, y, 66, 15), values[i], font, Qt::black, Qt::AlignCenter, kOverlayValueSilver);
     }
     painter.restore();
 }
@@ -142,7 +142,7 @@ void drawDateOverlay(QPainter &painter, const QRect &target, const PrintText &te
     painter.save();
     mapPanel(painter, target);
     painter.fillRect(QRect(0, 0, kOverlayWidth, kOverlayHeight), Qt::white);
-    panelText(painter, QRect(0, 0, kOverlayWidth, 16), labels.dateCaption, panelFont(8, true), Qt::black,
+    drawPanelText(painter, QRect(0, 0, kOverlayWidth, 16), labels.dateCaption, panelFont(8, true), Qt::black,
               Qt::AlignCenter);
     const DateCaptions c = dateCaptions(text, labels.days);
     const QString names[3] = {labels.format, labels.changeMode, labels.datingOffset};
@@ -150,8 +150,8 @@ void drawDateOverlay(QPainter &painter, const QRect &target, const PrintText &te
     const QFont font = panelFont(7);
     for (int i = 0; i < 3; ++i) {
         const int x = 4 + i * 166;
-        panelText(painter, QRect(x, 25, 70, 15), names[i], font, kGrey, Qt::AlignRight | Qt::AlignVCenter);
-        panelText(painter, QRect(x + 74, 25, 90, 15), values[i], font, Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
+        drawPanelText(painter, QRect(x, 25, 70, 15), names[i], font, kOverlayLabelGrey, Qt::AlignRight | Qt::AlignVCenter);
+        drawPanelText(painter, QRect(x + 74, 25, 90, 15), values[i], font, Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
     }
     painter.restore();
 }
@@ -184,7 +184,7 @@ void drawGroupReportPage(QPainter &painter, const PageGeometry &geometry, const 
     for (const PlacedPrintText &placed : page.texts) {
         const PrintText &text = group.texts.at(static_cast<size_t>(placed.index));
         drawTextAt(painter, numberFont, placed.numberAt.x(), placed.numberAt.y(), QString::number(placed.index + 1));
-        painter.fillRect(placed.frame, kPurple);
+        painter.fillRect(placed.frame, kPrintTextFramePurple);
         painter.drawImage(placed.area.topLeft(), pagePicture(screenPrintArea(text), placed.area.size()));
         if (!placed.parameterOverlay.isNull())
             drawParameterOverlay(painter, placed.parameterOverlay, text.parameters(), labels);

@@ -6,7 +6,7 @@
 
 namespace tamrix::report {
 
-ReportOutcome printPages(ReportDocument &document, const QList<ReportPageSpec> &pages, int copies,
+ReportOutcome printPages(ReportDocument &document, const QList<PlannedPage> &pages, int copies,
                          ReportLanguage language, const QDateTime &printedAt, const ReportProgress &progress)
 {
     ReportOutcome outcome;
@@ -56,7 +56,7 @@ ReportOutcome printPages(ReportDocument &document, const QList<ReportPageSpec> &
     return outcome;
 }
 
-QList<ReportPageSpec> groupReportPages(const PageGeometry &geometry, const GroupReportJob &job)
+QList<PlannedPage> groupReportPages(const PageGeometry &geometry, const GroupReportJob &job)
 {
     if (!job.group)
         return {};
@@ -66,12 +66,12 @@ QList<ReportPageSpec> groupReportPages(const PageGeometry &geometry, const Group
     const QList<GroupReportPage> layout = layoutGroupReport(geometry, lengths, job.options);
     if (layout.isEmpty())
         return {};
-    QList<ReportPageSpec> pages;
+    QList<PlannedPage> pages;
     const Group *group = job.group;
     const QString name = reportGroupName(*group);
     const OverlayLabels labels = job.labels;
     for (const GroupReportPage &page : layout) {
-        pages.append(ReportPageSpec{dataHeading(job.language), [group, name, labels, page](QPainter &p, const PageGeometry &g) {
+        pages.append(PlannedPage{dataHeading(job.language), [group, name, labels, page](QPainter &p, const PageGeometry &g) {
                                         drawGroupReportPage(p, g, page, *group, name, labels);
                                         return true;
                                     }});
@@ -90,9 +90,9 @@ ReportOutcome printGroupReport(ReportDocument &document, const GroupReportJob &j
     return printPages(document, groupReportPages(document.geometry(), job), copies, job.language, printedAt, progress);
 }
 
-ReportPageSpec infoTextPage(const QString &title, const QString &heading, const QStringList &lines)
+PlannedPage infoTextPage(const QString &title, const QString &heading, const QStringList &lines)
 {
-    return ReportPageSpec{heading, [title, lines](QPainter &p, const PageGeometry &g) {
+    return PlannedPage{heading, [title, lines](QPainter &p, const PageGeometry &g) {
                               const WindowCopyFit fit = fitWindowCopy(g, QSize(kInfoWindowWidth, kInfoWindowHeight));
                               drawWindowCopyPage(p, g, title, fit, [&lines](QPainter &q) { drawInfoLines(q, lines); });
                               return true;

@@ -16,7 +16,7 @@
 
 namespace tamrix::report {
 
-struct ReportPageSpec {
+struct PlannedPage {
     QString heading;     // right-hand heading of the page
     PageContent content;
 };
@@ -36,7 +36,7 @@ using ReportProgress = std::function<void(int percent)>;
 // "Seite n von m" by `language`), and ends it. A page that fails or throws
 // aborts the document; that, and a document that cannot begin or end,
 // answers ok false.
-ReportOutcome printPages(ReportDocument &document, const QList<ReportPageSpec> &pages, int copies,
+ReportOutcome printPages(ReportDocument &document, const QList<PlannedPage> &pages, int copies,
                          ReportLanguage language, const QDateTime &printedAt, const ReportProgress &progress = {});
 
 struct GroupReportJob {
@@ -45,12 +45,12 @@ struct GroupReportJob {
     OverlayLabels labels;
     ReportLanguage language = ReportLanguage::German;
     // The information page (with options.info): its heading and content.
-    ReportPageSpec infoPage;
+    PlannedPage infoPage;
 };
 
 // The pages of the group report for a page geometry: the print texts, then
 // the information page. Empty when the print texts cannot be laid out.
-QList<ReportPageSpec> groupReportPages(const PageGeometry &geometry, const GroupReportJob &job);
+QList<PlannedPage> groupReportPages(const PageGeometry &geometry, const GroupReportJob &job);
 
 // The whole group report into `document`.
 ReportOutcome printGroupReport(ReportDocument &document, const GroupReportJob &job, int copies,
@@ -58,7 +58,7 @@ ReportOutcome printGroupReport(ReportDocument &document, const GroupReportJob &j
 
 // The information page drawn from text lines (where no window can be
 // copied): a window-like box titled `title`.
-ReportPageSpec infoTextPage(const QString &title, const QString &heading, const QStringList &lines);
+PlannedPage infoTextPage(const QString &title, const QString &heading, const QStringList &lines);
 
 // The program's version lines as the info window shows them.
 QStringList programInfoLines();

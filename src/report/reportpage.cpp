@@ -17,7 +17,7 @@ namespace {
 constexpr double kInch20mm = 0.7874015748;
 constexpr double kInch15mm = 0.5905511811;
 
-int rounded(double v)
+int roundedDots(double v)
 {
     return static_cast<int>(std::lround(v));
 }
@@ -31,10 +31,10 @@ PageGeometry PageGeometry::compute(int dpiX, int dpiY, QSize paper)
     g.paper = paper;
     if (dpiX <= 0 || dpiY <= 0)
         return g;
-    g.left = rounded(kInch20mm * dpiX);
-    g.top = rounded(kInch20mm * dpiY);
-    g.right = rounded(paper.width() - kInch15mm * dpiX);
-    g.bottom = rounded(paper.height() - kInch20mm * dpiY);
+    g.left = roundedDots(kInch20mm * dpiX);
+    g.top = roundedDots(kInch20mm * dpiY);
+    g.right = roundedDots(paper.width() - kInch15mm * dpiX);
+    g.bottom = roundedDots(paper.height() - kInch20mm * dpiY);
     g.resolution = std::min(dpiX, kMaxPageResolution);
     const qint64 w = qint64(g.right - g.left) * g.resolution / dpiX;
     const qint64 h = qint64(g.bottom - g.top) * g.resolution / dpiY;

@@ -12,7 +12,7 @@
 namespace tamrix::report {
 
 namespace {
-const QColor kPurple(128, 0, 128);
+const QColor kWindowFramePurple(128, 0, 128);
 constexpr int kTitleTop = 250;
 constexpr int kCopyTop = 450;
 constexpr int kBorder = 8;      // screen pixels left, right and below the image
@@ -61,7 +61,7 @@ void drawWindowCopyPage(QPainter &painter, const PageGeometry &geometry, const Q
                         const WindowCopyFit &fit, const std::function<void(QPainter &)> &content)
 {
     drawCentred(painter, geometry, reportFont(geometry, 60, true), geometry.scaled(kTitleTop), title);
-    painter.fillRect(fit.frame, kPurple);
+    painter.fillRect(fit.frame, kWindowFramePurple);
     if (fit.image.isEmpty() || fit.window.isEmpty() || !content)
         return;
     painter.save();

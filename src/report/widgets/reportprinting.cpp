@@ -32,7 +32,7 @@ namespace {
 
 const QString kReportTextKey = QStringLiteral("FormRapport->");
 
-void defineTexts()
+void defineReportTexts()
 {
     TextRegistry &r = TextRegistry::instance();
     r.define(kReportTextKey + QStringLiteral("AnsiString_Fehler"),
@@ -97,7 +97,7 @@ void showServicePage(ServiceFrame &frame, int page)
     frame.tabButton(page)->setChecked(true);
 }
 
-void pause(int ms)
+void pauseBeforeClosing(int ms)
 {
     if (ms <= 0)
         return;
@@ -116,7 +116,7 @@ bool systemPrintDialog(QPrinter &printer, QWidget *parent)
 
 ReportPrinting::ReportPrinting(MainWindow &mainWindow) : QObject(&mainWindow), m_main(mainWindow)
 {
-    defineTexts();
+    defineReportTexts();
     m_busy = new BusyMessageWindow(&mainWindow);
 }
 
@@ -211,11 +211,11 @@ QImage ReportPrinting::windowImage(QWidget *window)
     return image;
 }
 
-report::ReportPageSpec ReportPrinting::windowPage(QWidget *window)
+report::PlannedPage ReportPrinting::windowPage(QWidget *window)
 {
     const Headings h = headingsOf(window);
     const QImage image = windowImage(window);
-    return report::ReportPageSpec{h.heading, [this, image, title = h.title](QPainter &p, const report::PageGeometry &g) {
+    return report::PlannedPage{h.heading, [this, image, title = h.title](QPainter &p, const report::PageGeometry &g) {
                                       const report::WindowCopyFit fit = report::fitWindowCopy(g, image.size());
                                       if (fit.tooLarge)
                                           m_tooLarge = true;
@@ -224,7 +224,7 @@ report::ReportPageSpec ReportPrinting::windowPage(QWidget *window)
                                   }};
 }
 
-report::ReportPageSpec ReportPrinting::infoPage()
+report::PlannedPage ReportPrinting::infoPage()
 {
     if (QWidget *info = reportInfoWindow(m_main))
         return windowPage(info);
@@ -270,7 +270,7 @@ void ReportPrinting::runJob(const QString &documentTitle, const Job &job)
     }
     if (outcome.ok) {
         showProgress(report::progressText(lang, 100));
-        pause(m_finishPauseMs);
+        pauseBeforeClosing(m_finishPauseMs);
     }
     closeProgress();
 
@@ -337,18 +337,18 @@ void ReportPrinting::printServiceReport()
     try {
         // The three printer pages as the main window shows them, then the
         // info window.
-        QList<report::ReportPageSpec> specs;
+        QList<report::PlannedPage> plannedPages;
         for (int page : {ServiceFrame::PrinterPage, ServiceFrame::ControllerPage, ServiceFrame::PcPage}) {
             showServicePage(*service, page);
             m_main.repaint();
-            specs.append(windowPage(&m_main));
+            plannedPages.append(windowPage(&m_main));
         }
         showServicePage(*service, openPage);
-        specs.append(infoPage());
+        plannedPages.append(infoPage());
         const report::ReportLanguage lang = language();
         runJob(QString::fromLatin1(report::kServiceReportTitle),
                [&](report::ReportDocument &document, int copies, const report::ReportProgress &progress) {
-                   return report::printPages(document, specs, copies, lang, QDateTime::currentDateTime(), progress);
+                   return report::printPages(document, plannedPages, copies, lang, QDateTime::currentDateTime(), progress);
                });
     } catch (...) {
         closeProgress();
@@ -363,11 +363,11 @@ void ReportPrinting::printWindowCopy(QWidget *window)
         window = &m_main;
     PrintingFlag flag([this](bool on) { setPrinting(on); });
     try {
-        const QList<report::ReportPageSpec> specs{windowPage(window)};
+        const QList<report::PlannedPage> plannedPages{windowPage(window)};
         const report::ReportLanguage lang = language();
         runJob(QString::fromLatin1(report::kWindowCopyTitle),
                [&](report::ReportDocument &document, int copies, const report::ReportProgress &progress) {
-                   return report::printPages(document, specs, copies, lang, QDateTime::currentDateTime(), progress);
+                   return report::printPages(document, plannedPages, copies, lang, QDateTime::currentDateTime(), progress);
                });
     } catch (...) {
         closeProgress();

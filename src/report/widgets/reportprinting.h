@@ -79,8 +79,8 @@ private:
     // 100 %, closing and the failure message. `tooLarge` is set by window
     // copies that did not fit.
     void runJob(const QString &documentTitle, const Job &job);
-    report::ReportPageSpec windowPage(QWidget *window);
-    report::ReportPageSpec infoPage();
+    report::PlannedPage windowPage(QWidget *window);
+    report::PlannedPage infoPage();
     void setPrinting(bool on);
     // The busy window with `text` on yellow, not modal; and its closing.
     void showProgress(const QString &text);
