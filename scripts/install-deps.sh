@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev
   libqt6opengl6-dev libgl-dev
-  libzip-dev libcurl4-openssl-dev libssl-dev
+  libzip-dev libarchive-dev libcurl4-openssl-dev libssl-dev
   qt6-translations-l10n
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev

@@ -1,6 +1,8 @@
 #include "model/archive.h"
 
+#include "model/archivereader.h"
 #include "model/groupfile.h"
+#include "model/printtextfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,73 +66,44 @@ QString zipErrorText(int code)
     return text;
 }
 
-bool isLinkEntry(zip_t *za, zip_uint64_t index)
+// The most a member may unpack to: the largest file of its kind.
+qint64 memberLimit(int step)
 {
-    zip_uint8_t opsys = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, index, 0, &opsys, &attributes) != 0)
-        return false;
-    if (opsys != ZIP_OPSYS_UNIX)
-        return false;
-    const zip_uint32_t mode = attributes >> 16;
-    return (mode & 0170000u) == 0120000u;
+    return step == 3 ? kMaxTextLinesFileSize : kMaxPrintTextFileSize;
 }
 
 // Writes one member into dest, completely or not at all.
-bool extractMember(zip_t *za, zip_uint64_t index, const QString &dest, const QByteArray &password,
-                   QString *error)
+ArchiveReadEnd extractMember(const QString &archivePath, int index, const QString &dest, const QByteArray &password,
+                             qint64 limit, QString *error)
 {
     const QFileInfo destInfo(dest);
     if (destInfo.isSymLink() && !QFile::remove(dest)) {
         *error = QStringLiteral("cannot replace %1").arg(dest);
-        return false;
+        return ArchiveReadEnd::SinkFailed;
     }
     if (destInfo.isDir()) {
         *error = QStringLiteral("%1 is a folder").arg(dest);
-        return false;
-    }
-    if (!canUnpackMember(za, index, error))
-        return false;
-    zip_file_t *zf = zip_fopen_index_encrypted(za, index, 0, password.constData());
-    if (!zf) {
-        *error = zipErrorText(za);
-        return false;
+        return ArchiveReadEnd::SinkFailed;
     }
     AtomicFile out(dest);
     if (!out.open(QIODevice::WriteOnly)) {
-        zip_fclose(zf);
         *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-        return false;
+        return ArchiveReadEnd::SinkFailed;
     }
-    char chunk[64 * 1024];
-    for (;;) {
-        const zip_int64_t n = zip_fread(zf, chunk, sizeof chunk);
-        if (n < 0) {
-            *error = QString::fromUtf8(zip_file_strerror(zf));
-            zip_fclose(zf);
-            out.cancelWriting();
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (out.write(chunk, n) != n) {
-            *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-            zip_fclose(zf);
-            out.cancelWriting();
-            return false;
-        }
-    }
-    const int closeCode = zip_fclose(zf);
-    if (closeCode != 0) {
-        *error = zipErrorText(closeCode);
+    const ArchiveReadEnd end = ArchiveReader::read(
+        archivePath, index, password, limit,
+        [&out](const char *data, qint64 size) { return out.write(data, size) == size; }, error);
+    if (end == ArchiveReadEnd::SinkFailed)
+        *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
+    if (end != ArchiveReadEnd::Ok) {
         out.cancelWriting();
-        return false;
+        return end;
     }
     if (!out.commit()) {
         *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-        return false;
+        return ArchiveReadEnd::SinkFailed;
     }
-    return true;
+    return ArchiveReadEnd::Ok;
 }
 
 // Adds one file of the group under its bare name.
@@ -373,37 +346,23 @@ ArchiveResult importWithPassword(const QString &archivePath, const QString &fold
     }
     reached(1);
 
-    // Step 2: open for reading.
-    int openError = 0;
-    ZipPtr za(zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError));
-    if (!za) {
-        result.error = QStringLiteral("cannot open %1: %2").arg(archivePath, zipErrorText(openError));
+    // Step 2: open for reading; the members are listed.
+    std::vector<ArchiveMember> members;
+    QString listError;
+    if (!ArchiveReader::list(archivePath, &members, &listError)) {
+        result.error = QStringLiteral("cannot open %1: %2").arg(archivePath, listError);
         return result;
     }
     reached(2);
 
-    // Member names that may be written into the folder, with their index.
-    struct Member {
-        zip_uint64_t index;
-        QString name;
-    };
-    std::vector<Member> members;
-    const zip_int64_t count = zip_get_num_entries(za.get(), 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const auto index = static_cast<zip_uint64_t>(i);
-        const char *raw = zip_get_name(za.get(), index, ZIP_FL_ENC_STRICT);
-        if (!raw)
-            continue;
-        const QString name = QString::fromUtf8(raw);
-        if (!isSafeMemberName(name) || isLinkEntry(za.get(), index))
-            continue;
-        members.push_back({index, name});
-    }
+    // Only regular files with a plain name may be written into the folder;
+    // links, folders and names with a folder part are passed over.
+    std::erase_if(members, [](const ArchiveMember &m) { return !m.regularFile || !isSafeMemberName(m.name); });
 
     // Steps 3-11: one mask per step.
     for (int step = 3; step <= 11; ++step) {
         const QString mask = memberMask(step);
-        for (const Member &m : members) {
+        for (const ArchiveMember &m : members) {
             if (!matchesMask(m.name, mask))
                 continue;
             const QString dest = target + QLatin1Char('/') + m.name;
@@ -413,9 +372,11 @@ ArchiveResult importWithPassword(const QString &archivePath, const QString &fold
                 result.error = QStringLiteral("member %1 lies outside the folder").arg(m.name);
                 return result;
             }
-            if (!extractMember(za.get(), m.index, dest, password, &result.error)) {
-                *wrongPassword = zip_error_code_zip(zip_get_error(za.get())) == ZIP_ER_WRONGPASSWD;
-                result.error = QStringLiteral("cannot unpack %1: %2").arg(m.name, result.error);
+            QString why;
+            const ArchiveReadEnd end = extractMember(archivePath, m.index, dest, password, memberLimit(step), &why);
+            if (end != ArchiveReadEnd::Ok) {
+                *wrongPassword = end == ArchiveReadEnd::WrongPassword;
+                result.error = QStringLiteral("cannot unpack %1: %2").arg(m.name, why);
                 return result;
             }
             result.extracted << m.name;
@@ -423,37 +384,13 @@ ArchiveResult importWithPassword(const QString &archivePath, const QString &fold
         reached(step);
     }
 
-    // Step 12: close (nothing was changed, so nothing is written).
-    za.reset();
+    // Step 12: close (every member was read from its own opening).
     reached(12);
     reached(13);
     return result;
 }
 
 } // namespace
-
-bool canUnpackMember(zip *za, quint64 index, QString *error)
-{
-    // Opening a member whose compression or encryption this library cannot
-    // undo is refused too, but leaves part of what was set up for it behind;
-    // so it is checked first.
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(za, index, 0, &stat) != 0) {
-        *error = QString::fromUtf8(zip_strerror(za));
-        return false;
-    }
-    if ((stat.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(stat.comp_method, 0)) {
-        *error = QStringLiteral("compression method %1 is not supported").arg(stat.comp_method);
-        return false;
-    }
-    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE
-        && !zip_encryption_method_supported(stat.encryption_method, 0)) {
-        *error = QStringLiteral("encryption method %1 is not supported").arg(stat.encryption_method);
-        return false;
-    }
-    return true;
-}
 
 QString findGroupFile(const QString &folder)
 {

@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <functional>
 
-struct zip;
-
 namespace tamrix {
 
 // The archive password. Archives are exchanged between installations, so the
@@ -62,19 +60,20 @@ ArchiveResult exportGroupArchive(const QString &groupFilePath, const QString &ar
 
 // Unpacks the members of archivePath that match "*.tmg" (step 3) and
 // "*_01.tmx" ... "*_08.tmx" (steps 4-11) into folder, which must exist.
+// Archives of other zip programs are read too (WinZip AES entries of both
+// kinds, see archivereader.h). When password does not open the archive,
+// the built-in one is tried.
 // Only members with a plain file name are found: names with a folder part,
 // absolute names, "." and "..", names with drive colons or control
 // characters, and links are skipped, so nothing is ever written outside
 // folder. A mask that matches nothing is not an error. Each member is written
-// completely or not at all; a member that cannot be decrypted or fails its
-// check stops the import.
+// completely or not at all; a member that cannot be decrypted, fails its
+// check, uses a method that cannot be undone here or unpacks to more than
+// the largest file of its kind (kMaxTextLinesFileSize for the group file,
+// kMaxPrintTextFileSize for a print text) stops the import.
 ArchiveResult importGroupArchive(const QString &archivePath, const QString &folder,
                                  const ArchiveStepFn &onStep = {},
                                  const QByteArray &password = archivePassword());
-
-// Whether member `index` of an open zip can be unpacked here: its
-// compression and encryption are supported. If not, `error` says why.
-bool canUnpackMember(zip *za, quint64 index, QString *error);
 
 // The first group file ("*.tmg", by name) in folder, or an empty string.
 QString findGroupFile(const QString &folder);

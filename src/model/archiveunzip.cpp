@@ -1,11 +1,13 @@
 #include "model/archiveunzip.h"
-#include "model/archive.h"
+#include "model/archivereader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <zip.h>
+#include <algorithm>
+#include <cstring>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -54,47 +56,34 @@ int ArchiveUnzip::unpackToBuffer(const QString &archivePath, char *buffer, const
     const QFileInfo info(archivePath);
     if (!info.exists() || info.isDir())
         return kArchiveMissing;
-    if (!zip_encryption_method_supported(ZIP_EM_AES_256, 0) || byteCount < 0 || (byteCount > 0 && !buffer))
+    if (byteCount < 0 || (byteCount > 0 && !buffer))
         return kSettingsFailed;
 
-    int openError = 0;
-    zip_t *za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &openError);
-    if (!za)
+    std::vector<ArchiveMember> members;
+    QString error;
+    if (!ArchiveReader::list(archivePath, &members, &error))
         return kOpenFailed;
+    const QString wanted = info.completeBaseName() + QStringLiteral(".BIN");
+    const auto member = std::find_if(members.begin(), members.end(), [&](const ArchiveMember &m) {
+        return m.regularFile && m.name.compare(wanted, Qt::CaseInsensitive) == 0;
+    });
+    if (member == members.end())
+        return kUnpackFailed;
 
-    int answer = kUnpackFailed;
-    const QByteArray member = (info.completeBaseName() + QStringLiteral(".BIN")).toUtf8();
-    const zip_int64_t index = zip_name_locate(za, member.constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_STRICT);
-    QString ignored;
-    zip_file_t *zf = index < 0 || !canUnpackMember(za, static_cast<zip_uint64_t>(index), &ignored)
-                         ? nullptr
-                         : zip_fopen_index_encrypted(za, static_cast<zip_uint64_t>(index), 0,
-                                                           password.constData());
-    if (zf) {
-        qint64 done = 0;
-        bool failed = false;
-        while (done < byteCount) {
-            const zip_int64_t n = zip_fread(zf, buffer + done, static_cast<zip_uint64_t>(byteCount - done));
-            if (n < 0) {
-                failed = true;
-                break;
-            }
-            if (n == 0)
-                break;
-            done += n;
-        }
-        // A member read to its end has had its check (CRC or AES
-        // authentication) verified by now; zip_fclose reports a late failure.
-        if (zip_fclose(zf) != 0 && done < byteCount)
-            failed = true;
-        if (!failed) {
-            answer = kOk;
-            if (unpacked)
-                *unpacked = done;
-        }
-    }
-    zip_discard(za);
-    return answer;
+    qint64 done = 0;
+    const ArchiveReadEnd end = ArchiveReader::read(
+        archivePath, member->index, password, byteCount,
+        [&](const char *data, qint64 size) {
+            std::memcpy(buffer + done, data, static_cast<size_t>(size));
+            done += size;
+            return true;
+        },
+        &error, /*stopAtLimit=*/true);
+    if (end != ArchiveReadEnd::Ok)
+        return kUnpackFailed;
+    if (unpacked)
+        *unpacked = done;
+    return kOk;
 }
 
 } // namespace tamrix

@@ -283,10 +283,21 @@ PrintTextFile::PrintTextFile(const QString &path, Mode mode) : m_path(path), m_m
 {
     if (mode == Write)
         return;
+    // Only a regular file of a sensible size: a name that leads to a device
+    // or a pipe must not read without end or block.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": not a regular file"));
+    const QString tooLarge = path + QStringLiteral(": larger than %1 bytes").arg(kMaxPrintTextFileSize);
+    if (info.size() > kMaxPrintTextFileSize)
+        throw LayFileError(LayFileError::Kind::CannotRead, tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
-    m_buffer = file.readAll();
+    // One byte more than stated tells a file that grew meanwhile.
+    m_buffer = file.read(info.size() + 1);
+    if (m_buffer.size() > info.size())
+        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": changed while being read"));
     if (file.error() != QFileDevice::NoError)
         throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
     checkChecksum();

@@ -132,13 +132,19 @@ struct LayFontRecord {
     FontSpec toFont(const QString &face) const;
 };
 
+// Largest print-text file read (bytes): far beyond what the program writes
+// (255 pictures of 500 x 500 dots fit), so that only a file made to exhaust
+// memory is refused.
+inline constexpr qint64 kMaxPrintTextFileSize = qint64(64) << 20;
+
 // The buffer of one print-text file.
 class PrintTextFile {
 public:
     enum Mode { Write = 0, Read = 1 };
 
     // Write mode: an empty buffer. Read mode: the whole file is read (error 2
-    // when it cannot be), its checksum checked (error 6) and the read
+    // when it cannot be, is no regular file or is larger than
+    // kMaxPrintTextFileSize), its checksum checked (error 6) and the read
     // position set to 0.
     PrintTextFile(const QString &path, Mode mode);
     // Read mode on bytes already in memory (checksum checked likewise).

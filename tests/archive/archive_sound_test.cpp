@@ -1,5 +1,6 @@
 // Groups and archives from other machines: file names in any letter case,
-// archives under the built-in password after the setting changed.
+// archives under the built-in password after the setting changed, archives
+// written by 7-Zip.
 #include "model/archive.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,4 +86,44 @@ TEST(ArchiveCase, SettingPasswordFirstThenTheBuiltInOne)
     const ArchiveResult wrong = importGroupArchive(own, three.path(), {}, "another password");
     EXPECT_FALSE(wrong.ok());
     EXPECT_FALSE(wrong.error.contains(QStringLiteral("another password")));
+}
+
+// 7-Zip writes WinZip AES entries in the AE-2 form (a CRC of 0, checked by
+// their authentication code alone); they import, and a wrong password is
+// reported as such with nothing written.
+TEST(ArchiveCase, SevenZipAesArchivesImport)
+{
+    const QString sevenZip = QStandardPaths::findExecutable(QStringLiteral("7zz"));
+    if (sevenZip.isEmpty())
+        GTEST_SKIP() << "7zz (Debian package 7zip) is not installed";
+    QTemporaryDir source;
+    const QString group = upperCaseGroup(source.path());
+    const QString archive = source.filePath(QStringLiteral("Eier.zip"));
+    QStringList args{QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-mem=AES256"),
+                     QStringLiteral("-pPASSWORD"), archive};
+    for (const QString &name : groupMemberNames(group))
+        args << source.filePath(name.toUpper());
+    const auto made = testutil::run(sevenZip, args);
+    ASSERT_EQ(made.exitCode, 0) << made.out.constData() << made.err.constData();
+    const auto listing = testutil::run(sevenZip, {QStringLiteral("l"), QStringLiteral("-slt"),
+                                                  QStringLiteral("-pPASSWORD"), archive});
+    EXPECT_EQ(QString::fromUtf8(listing.out).count(QStringLiteral("Method = AES-256")), 9);
+
+    QTemporaryDir target;
+    QList<int> steps;
+    const ArchiveResult imported = importGroupArchive(archive, target.path(), [&](int s) { steps << s; }, "PASSWORD");
+    ASSERT_TRUE(imported.ok()) << imported.error.toStdString();
+    EXPECT_EQ(steps, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(imported.extracted.size(), 9);
+    for (const QString &name : imported.extracted)
+        EXPECT_EQ(testutil::readFile(target.filePath(name)), testutil::readFile(source.filePath(name))) << name.toStdString();
+    expectNumberedTexts(findGroupFile(target.path()));
+
+    QTemporaryDir wrongTarget;
+    const ArchiveResult wrong = importGroupArchive(archive, wrongTarget.path(), {}, "passwort");
+    EXPECT_FALSE(wrong.ok());
+    EXPECT_EQ(wrong.steps, 2);
+    EXPECT_TRUE(wrong.error.contains(QStringLiteral("wrong password"))) << wrong.error.toStdString();
+    EXPECT_FALSE(wrong.error.contains(QStringLiteral("passwort")));
+    EXPECT_TRUE(QDir(wrongTarget.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }

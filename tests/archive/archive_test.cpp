@@ -1,6 +1,8 @@
 #include "app/folders.h"
 #include "model/archive.h"
 #include "model/archiveunzip.h"
+#include "model/groupfile.h"
+#include "model/printtextfile.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -266,22 +268,76 @@ TEST_F(ArchiveTest, WrongPasswordOrDamagedArchiveFails)
 
     EXPECT_EQ(importGroupArchive(tmp.filePath("missing.ztmg"), work).steps, 1);
 
-    // A member that claims an encryption this build cannot undo (the "strong
-    // encryption" flag) is refused by name, before it is opened.
-    writeZip(archive, {{"Eier.tmg", files["Eier.tmg"]}}, {});
-    bytes = testutil::readFile(archive);
-    for (const QByteArray &signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
-        const qsizetype at = bytes.indexOf(signature);
-        ASSERT_GE(at, 0);
-        const qsizetype flags = at + (signature[2] == 3 ? 6 : 8);
-        bytes[flags] = char(bytes[flags] | 0x41); // encrypted, strong encryption
+    // A member whose encryption or compression this build cannot undo (the
+    // "strong encryption" flag; method 97) is refused, nothing is written.
+    struct Unsupported {
+        int flagsOr, method;
+        const char *says;
+    };
+    for (const Unsupported &c : {Unsupported{0x41, -1, ""}, Unsupported{0, 97, "compression method"}}) {
+        writeZip(archive, {{"Eier.tmg", files["Eier.tmg"]}}, {});
+        bytes = testutil::readFile(archive);
+        for (const QByteArray &signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+            const qsizetype at = bytes.indexOf(signature);
+            ASSERT_GE(at, 0);
+            const qsizetype flags = at + (signature[2] == 3 ? 6 : 8);
+            bytes[flags] = char(bytes[flags] | c.flagsOr);
+            if (c.method >= 0)
+                bytes[flags + 2] = char(c.method);
+        }
+        testutil::writeFile(archive, bytes);
+        emptyFolder(work);
+        r = importGroupArchive(archive, work);
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(r.steps, 2);
+        EXPECT_TRUE(r.error.contains(QString::fromLatin1(c.says), Qt::CaseInsensitive)) << r.error.toStdString();
+        EXPECT_TRUE(allEntries(work).isEmpty());
     }
-    testutil::writeFile(archive, bytes);
-    emptyFolder(work);
-    r = importGroupArchive(archive, work);
-    EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.error.contains(QStringLiteral("encryption method"))) << r.error.toStdString();
-    EXPECT_TRUE(allEntries(work).isEmpty());
+}
+
+// A small archive must not unpack without bound: a member is refused once it
+// unpacks beyond the largest file of its kind, also when the archive states
+// a smaller size, and nothing of it is written.
+TEST_F(ArchiveTest, MemberUnpackingBeyondItsKindIsRefused)
+{
+    struct Case {
+        const char *member;
+        qint64 limit;
+        int stepsReached;
+        bool understated; // the stored sizes claim 100 bytes
+    };
+    for (const Case &c : {Case{"Eier.tmg", kMaxTextLinesFileSize, 2, false},
+                          Case{"Eier_01.tmx", kMaxPrintTextFileSize, 3, false},
+                          Case{"Eier_01.tmx", kMaxPrintTextFileSize, 3, true}}) {
+        std::map<QByteArray, QByteArray> members{{"Eier.tmg", files["Eier.tmg"]}};
+        members[c.member] = QByteArray(c.limit + (1 << 20), '\0');
+        writeZip(archive, members, c.understated ? QByteArray() : archivePassword());
+        EXPECT_LT(QFileInfo(archive).size(), c.limit / 100) << c.member;
+        if (c.understated) {
+            QByteArray bytes = testutil::readFile(archive);
+            const QByteArray name(c.member);
+            for (const QByteArray &signature : {QByteArray("PK\x03\x04", 4), QByteArray("PK\x01\x02", 4)}) {
+                qsizetype at = -1;
+                while ((at = bytes.indexOf(signature, at + 1)) >= 0) {
+                    const int nameAt = signature[2] == 3 ? 30 : 46;
+                    if (bytes.mid(at + nameAt, name.size()) != name)
+                        continue;
+                    const int sizeAt = at + (signature[2] == 3 ? 22 : 24);
+                    bytes[sizeAt] = char(100);
+                    bytes[sizeAt + 1] = bytes[sizeAt + 2] = bytes[sizeAt + 3] = 0;
+                }
+            }
+            testutil::writeFile(archive, bytes);
+        }
+        emptyFolder(work);
+        const ArchiveResult r = importGroupArchive(archive, work);
+        EXPECT_FALSE(r.ok()) << c.member;
+        EXPECT_EQ(r.steps, c.stepsReached) << c.member;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("%1: unpacks to more than %2 bytes").arg(c.member).arg(c.limit)))
+            << r.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(work + "/" + c.member)) << c.member;
+        EXPECT_EQ(allEntries(work).size(), c.stepsReached - 2) << c.member; // only the group file before it
+    }
 }
 
 TEST_F(ArchiveTest, NamesAreStoredInTheOemCodePage)

@@ -5,11 +5,14 @@
 
 #include "testutil.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace tamrix;
 
@@ -47,4 +50,37 @@ TEST(Bounded, TextTooLargeToDrawIsRefusedEverywhere)
     t.selectObject(o);
     EXPECT_EQ(setSelectedTextAndDraw(t, QString(1000, QLatin1Char('W'))), -12);
     EXPECT_EQ(o->text, QStringLiteral("W"));
+}
+
+// Only regular files of a sensible size are read as print texts: a device,
+// a pipe or a huge file is refused at once instead of being read without end.
+TEST(Bounded, PrintTextFilesAreRegularAndOfBoundedSize)
+{
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("huge.tmx"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kMaxPrintTextFileSize + 1)); // sparse: nothing is written
+    }
+    const QString zero = dir.filePath(QStringLiteral("zero.tmx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.tmx"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        QString path;
+        QString says;
+    };
+    for (const Case &c : {Case{huge, QStringLiteral("larger than %1 bytes").arg(kMaxPrintTextFileSize)},
+                          Case{zero, QStringLiteral("not")}, Case{fifo, QStringLiteral("not")}}) {
+        try {
+            PrintTextFile file(c.path, PrintTextFile::Read);
+            ADD_FAILURE() << c.path.toStdString();
+        } catch (const LayFileError &e) {
+            EXPECT_EQ(e.kind(), LayFileError::Kind::CannotRead);
+            EXPECT_TRUE(e.message(c.path).contains(c.says)) << e.message(c.path).toStdString();
+        }
+        PrintText text;
+        EXPECT_THROW(loadPrintText(text, c.path), LayFileError) << c.path.toStdString();
+    }
 }
