@@ -173,9 +173,13 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
     }
     EXPECT_EQ(names, groupMemberNames(groupPath));
 
-    // Another group, unsaved: the import asks first.
+    // Another group, unsaved, with a copied (empty) print text: the import
+    // asks first.
     window->newGroup();
-    testutil::writeFile(window->folder(Folder::Tmp) + "Kopie.tmx", "clipboard");
+    window->copyPrintText();
+    const QString clipboard = window->folder(Folder::Tmp) + "Kopie.tmx";
+    const QByteArray copied = testutil::readFile(clipboard);
+    ASSERT_FALSE(copied.isEmpty());
     messages.clear();
     requests.clear();
     spy.reset();
@@ -195,8 +199,17 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
         EXPECT_EQ(window->printFrame(n)->text().objectCount(), n);
         EXPECT_TRUE(window->printFrame(n)->filePath().isEmpty());
     }
-    EXPECT_TRUE(QDir(window->folder(Folder::Tmp)).isEmpty(QDir::Files)); // emptied after the import
     EXPECT_TRUE(window->isEnabled());
+    // The unpacked files are gone; the copied print text stays and pastes.
+    const QStringList left =
+        QDir(window->folder(Folder::Tmp)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.filter(QStringLiteral("Eier")).isEmpty()) << left.join(' ').toStdString();
+    EXPECT_FALSE(left.contains(QStringLiteral("Import"))) << left.join(' ').toStdString();
+    EXPECT_EQ(testutil::readFile(clipboard), copied);
+    const int current = window->currentNumber();
+    ASSERT_EQ(window->printFrame(current)->text().objectCount(), current);
+    window->pastePrintText();
+    EXPECT_EQ(window->printFrame(current)->text().objectCount(), 0);
 }
 
 TEST_F(ArchiveCommandsTest, ImportIsAbandonedOrFailsWithoutTouchingTheGroup)

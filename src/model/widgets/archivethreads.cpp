@@ -9,6 +9,8 @@
 #include "model/widgets/printframe.h"
 #include "model/widgets/topframe.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
@@ -93,8 +95,38 @@ void GroupExportThread::run()
 
 // --- import -------------------------------------------------------------------------
 
+namespace {
+
+// The folder inside the temporary folder that an import unpacks into. The
+// temporary folder itself also holds the copied print text ("Kopie.tmx")
+// and the working copies, which an import must leave alone.
+const char *const kImportFolderName = "Import";
+
+// Makes folder an empty folder of its own (a link or a file in its place is
+// removed first, so that nothing is unpacked elsewhere).
+void prepareImportFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        QFile::remove(folder);
+    QDir().mkpath(folder);
+    emptyFolder(folder);
+}
+
+void removeImportFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isSymLink() || !info.isDir())
+        return;
+    emptyFolder(folder);
+    QDir().rmdir(folder);
+}
+
+} // namespace
+
 GroupImportThread::GroupImportThread(MainWindow *main, const QString &archivePath)
-    : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp)), m_extractFolder(m_tempFolder)
+    : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp)),
+      m_extractFolder(QDir(m_tempFolder).filePath(QLatin1String(kImportFolderName)))
 {
 }
 
@@ -104,7 +136,7 @@ void GroupImportThread::run()
 {
     synchronize([this] {
         lockWindow(k("AnsiString_Label_DruckerSuchen4"));
-        emptyFolder(m_tempFolder);
+        prepareImportFolder(m_extractFolder);
     });
 
     const ArchiveResult result =
@@ -143,7 +175,7 @@ void GroupImportThread::run()
         else if (end != GroupImportEnd::NoGroupFile)
             beep(BeepKind::Error);
 
-        emptyFolder(m_tempFolder);
+        removeImportFolder(m_extractFolder);
         releaseWindow();
         emit done(result.ok(), static_cast<int>(end));
     });

@@ -82,7 +82,7 @@ protected:
     void run() override;
 
 private:
-    QString m_extractFolder; // where the members are unpacked (the temporary folder)
+    QString m_extractFolder; // where the members are unpacked: "Import" in the temporary folder
     int m_loadPauseMs = 40;
 };
 
