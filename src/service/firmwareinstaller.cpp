@@ -30,7 +30,7 @@ bool allErased(const QByteArray &image, int offset, int count)
     return true;
 }
 
-std::span<const std::uint8_t> bytesOf(const QByteArray &image, int offset, int count)
+std::span<const std::uint8_t> imageBytes(const QByteArray &image, int offset, int count)
 {
     return {reinterpret_cast<const std::uint8_t *>(image.constData()) + offset, static_cast<std::size_t>(count)};
 }
@@ -272,7 +272,7 @@ void FirmwareInstaller::doStep()
         const int offset = m_block * kInstallBlock;
         if (!allErased(m_application, offset, kInstallBlock)) {
             const auto address = static_cast<std::uint16_t>(kApplicationBase + offset);
-            if (!persistent([&] { return m_commands.writeMemoryExchanged(address, bytesOf(m_application, offset, kInstallBlock)); }))
+            if (!persistent([&] { return m_commands.writeMemoryExchanged(address, imageBytes(m_application, offset, kInstallBlock)); }))
                 return fail(InstallFailure::NoAnswer, retry);
         }
         m_progress += kInstallBlock;
@@ -326,7 +326,7 @@ void FirmwareInstaller::doStep()
         const int offset = kLoaderFirst + m_block * kInstallBlock;
         if (!allErased(m_loader, offset, kInstallBlock)) {
             const auto address = static_cast<std::uint16_t>(offset);
-            if (!persistent([&] { return m_commands.writeMemory(address, bytesOf(m_loader, offset, kInstallBlock)); }))
+            if (!persistent([&] { return m_commands.writeMemory(address, imageBytes(m_loader, offset, kInstallBlock)); }))
                 return fail(InstallFailure::NoAnswer, retry);
         }
         m_progress += kInstallBlock;
@@ -473,8 +473,13 @@ QString FirmwareInstaller::statusText(bool german) const
     case InstallStep::VerifyConfiguration: return bilingual(german, "Konfigurieren...", "Configure...");
     case InstallStep::Succeeded:
         return bilingual(german, "Installation wurde erfolgreich beendet!", "Installation has been completed successfully!");
-    case InstallStep::Idle:
     case InstallStep::Final:
+        // Until the final step has run, a success still shows as such.
+        if (m_succeeded && !m_dryRun)
+            return bilingual(german, "Installation wurde erfolgreich beendet!",
+                             "Installation has been completed successfully!");
+        break;
+    case InstallStep::Idle:
     case InstallStep::Done: break;
     }
     return bilingual(german, "Bereit für Installation...", "Ready to install...");

@@ -66,7 +66,7 @@ QString normalised(const QString &line)
     return line.trimmed().toUpper();
 }
 
-QString hex2(int v)
+QString consoleHex(int v)
 {
     return QStringLiteral("0x") + QString::number(v & 0xFF, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
@@ -342,14 +342,14 @@ ConsoleOutput ServiceConsole::run(const QString &l)
         ok.lines << QStringLiteral("IstStatusMaschine %1,   IstStatusFlash %2,   StackPointer %3")
                         .arg(state, 3, 10, QLatin1Char('0'))
                         .arg(busy)
-                        .arg(hex2(third));
+                        .arg(consoleHex(third));
         return ok;
     }
     case ConsoleCommand::Fmc: {
         int busy = 0, d1 = 0, d2 = 0;
         if (m_commands.readStatusDiagnostics(&busy, &d1, &d2) != link::kResultOk)
             return fail(consolelines::notExecuted());
-        ok.lines << QStringLiteral("IstStatusFlash %1,   SFCF %2,   SFST %3").arg(busy).arg(hex2(d1), hex2(d2));
+        ok.lines << QStringLiteral("IstStatusFlash %1,   SFCF %2,   SFST %3").arg(busy).arg(consoleHex(d1), consoleHex(d2));
         return ok;
     }
     case ConsoleCommand::Io: {
@@ -357,7 +357,7 @@ ConsoleOutput ServiceConsole::run(const QString &l)
         if (m_commands.readInputs(&in) != link::kResultOk)
             return fail(consolelines::notExecuted());
         ok.lines << QStringLiteral("Port0 %1,   Port1 %2,   Port2 %3,   Port3 %4")
-                        .arg(hex2(in[0]), hex2(in[1]), hex2(in[2]), hex2(in[3]));
+                        .arg(consoleHex(in[0]), consoleHex(in[1]), consoleHex(in[2]), consoleHex(in[3]));
         return ok;
     }
     case ConsoleCommand::Filter: {

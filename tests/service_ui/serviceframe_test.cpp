@@ -63,6 +63,7 @@ TEST_F(ServiceUiTest, FrameFillsEveryFieldFromThePrinter)
     QTest::qWait(100);
     shot(w, QStringLiteral("service-pc"));
     service->applyAccessLevel(20);
+    onMessage = [](const MessageRecord &) { return MsgAnswer::Yes; }; // the console's warning
     frame().setPage(ServiceFrame::ConsolePage);
     QTest::qWait(100);
     shot(w, QStringLiteral("service-cli"));

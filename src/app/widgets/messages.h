@@ -14,7 +14,7 @@ class QWidget;
 namespace tamrix {
 
 enum class MsgIcon { Error, Warning, Question, Information };
-enum class MsgButtons { Ok, YesNo, RetryCancel };
+enum class MsgButtons { Ok, YesNo, RetryCancel, YesNoDefaultNo }; // YesNoDefaultNo: Return answers No
 enum class MsgAnswer { Ok, Yes, No, Retry, Cancel };
 
 struct MessageRecord {

@@ -7,6 +7,8 @@
 #include "service/accesslevel.h"
 #include "service/servicetables.h"
 #include "service/widgets/communicationdialog.h"
+#include "service/widgets/consolepanel.h"
+#include "service/widgets/firmwareinstallerwindow.h"
 #include "service/widgets/controllerdialog.h"
 #include "service/widgets/operatingmodedialog.h"
 #include "service/widgets/qualitydialog.h"
@@ -39,6 +41,22 @@ ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
     m_settingDialogs = {new DirectionDialog(&main), new InfeedDialog(&main), new SpeedDialog(&main),
                         new TimeDialog(&main), new DateDialog(&main)};
     m_frame->setDialogs(m_settingDialogs, m_controller, m_quality);
+
+    // The console page and the firmware installer behind the "Firmware" button.
+    m_console = installConsolePanel(*m_frame, commands, linkReady);
+    m_installer = new FirmwareInstallerWindow(commands, &main);
+    m_installer->packageFolder = main.folder(Folder::Start);
+    m_installer->languageName = [this] { return m_frame->languageField()->text(); };
+    m_installer->holdLink = [this](bool held) {
+        m_frame->hold(held);
+        if (m_link)
+            m_link->setInstallerBusy(held);
+    };
+    m_frame->firmwareInstaller = [this] {
+        m_installer->setStartAllowed(service::rightsForLevel(m_level).firmwareStart);
+        if (m_installer->exec() == QDialog::Accepted)
+            m_frame->machine().readAgain();
+    };
 
     m_modeDialog->onLevelChosen = [this](int level) { applyAccessLevel(level); };
     m_controller->onCommentsChanged = [this] { writeSettings(); };

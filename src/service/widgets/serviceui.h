@@ -22,6 +22,8 @@ class ControllerDialog;
 class PrintQualityDialog;
 class SettingDialog;
 class PrinterLinkUi;
+class ConsolePanel;
+class FirmwareInstallerWindow;
 
 class ServiceUi : public QObject {
     Q_OBJECT
@@ -37,6 +39,8 @@ public:
     CommunicationDialog *communicationDialog() const { return m_communication; }
     ControllerDialog *controllerDialog() const { return m_controller; }
     PrintQualityDialog *qualityDialog() const { return m_quality; }
+    ConsolePanel *consolePanel() const { return m_console; }
+    FirmwareInstallerWindow *installerWindow() const { return m_installer; }
     SettingDialog *settingDialog(int kind) const { return m_settingDialogs[static_cast<std::size_t>(kind)]; }
 
     // The access level in force (0 at start) and applying another one
@@ -80,6 +84,8 @@ private:
     ControllerDialog *m_controller = nullptr;
     PrintQualityDialog *m_quality = nullptr;
     std::array<SettingDialog *, 5> m_settingDialogs{};
+    ConsolePanel *m_console = nullptr;
+    FirmwareInstallerWindow *m_installer = nullptr;
 };
 
 ServiceUi *installServiceFrame(MainWindow &main);
