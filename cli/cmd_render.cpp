@@ -88,7 +88,7 @@ int runCompose(Context &ctx)
         err(QStringLiteral("tamrixctl: %1\n").arg(e.message(*output)));
         return kExitFailure;
     } catch (const PrintTextError &e) {
-        err(QString::fromUtf8(e.what()) + QLatin1Char('\n'));
+        err(QStringLiteral("tamrixctl: %1: %2\n").arg(descPath, QString::fromUtf8(e.what())));
         return kExitMalformed;
     }
 }

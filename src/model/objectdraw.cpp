@@ -145,6 +145,36 @@ QString tooLargeToDraw(const FontSpec &font, const QString &text)
         .arg(kMaxObjectSide);
 }
 
+qint64 drawnDots(const FontSpec &font, const QString &text)
+{
+    const QString shown = text.isEmpty() ? QString::fromLatin1(kEmptyTextReplacement) : text;
+    const TextExtent extent = textExtent(printerFont(font), shown);
+    return qint64(extent.width + 1) * std::max(extent.height, kMinObjectHeight);
+}
+
+QString tooManyDotsToDraw(qint64 dots)
+{
+    if (dots <= kMaxDrawnDots)
+        return {};
+    return QStringLiteral("the text objects would cover %1 dots when drawn (at most %2 in one print text)")
+        .arg(dots)
+        .arg(kMaxDrawnDots);
+}
+
+namespace {
+
+// Dots the drawn text and date objects of a print text cover, but `except`.
+qint64 drawnDotsBesides(const PrintText &text, const PrintObject *except)
+{
+    qint64 dots = 0;
+    for (const auto &object : text.objects())
+        if (object.get() != except && !object->isGraphic())
+            dots += qint64(object->width) * object->height;
+    return dots;
+}
+
+} // namespace
+
 int dateSampleWidth(const FontSpec &font)
 {
     return textExtent(printerFont(font), QString::fromLatin1(kDateSample)).width;
@@ -168,13 +198,20 @@ int fontWidth(const FontSpec &font)
 
 void redrawAfterLoad(PrintText &text)
 {
+    // Measured before anything is drawn (see kMaxDrawnDots).
+    qint64 dots = 0;
     for (const auto &object : text.objects()) {
         if (object->isGraphic())
             continue;
         if (object->isDate())
             updateDateText(*object);
-        drawObject(*object);
+        dots += drawnDots(object->font, object->text);
     }
+    if (const QString why = tooManyDotsToDraw(dots); !why.isEmpty())
+        throw PrintTextError(why.toStdString());
+    for (const auto &object : text.objects())
+        if (!object->isGraphic())
+            drawObject(*object);
 }
 
 int setSelectedTextAndDraw(PrintText &text, const QString &value)
@@ -182,7 +219,9 @@ int setSelectedTextAndDraw(PrintText &text, const QString &value)
     PrintObject *o = text.selected();
     if (!o)
         return -11;
-    if (!o->isGraphic() && !tooLargeToDraw(o->font, value).isEmpty())
+    if (!o->isGraphic()
+        && (!tooLargeToDraw(o->font, value).isEmpty()
+            || !tooManyDotsToDraw(drawnDotsBesides(text, o) + drawnDots(o->font, value)).isEmpty()))
         return -12;
     setObjectText(*o, value);
     return 0;
@@ -193,6 +232,9 @@ int setSelectedFontAndDraw(PrintText &text, const FontSpec &font)
     PrintObject *o = text.selected();
     if (!o)
         return -11;
+    if (!o->isGraphic() && (!o->isDate() || dateSampleWidth(font) <= kMaxDateSampleWidth)
+        && !tooManyDotsToDraw(drawnDotsBesides(text, o) + drawnDots(font, o->text)).isEmpty())
+        return -12;
     return applyFont(*o, font);
 }
 

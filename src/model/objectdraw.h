@@ -82,6 +82,20 @@ inline constexpr int kMaxObjectSide = 0xFFFF;
 // Measures only; nothing is drawn.
 QString tooLargeToDraw(const FontSpec &font, const QString &text);
 
+// Most dots the text and date objects of one print text may cover together
+// when drawn: drawing takes time and memory in proportion, and a small file
+// can ask for any amount. Far more than the print area shows (255 objects of
+// 500 x 50 dots fit).
+inline constexpr qint64 kMaxDrawnDots = qint64(1) << 23;
+
+// Dots a text or date object with this font and text covers when drawn (the
+// area of its picture at most). Measures only; nothing is drawn.
+qint64 drawnDots(const FontSpec &font, const QString &text);
+
+// Why text and date objects covering `dots` together cannot be drawn, or an
+// empty string.
+QString tooManyDotsToDraw(qint64 dots);
+
 // Width in dots of "0123456789." in a font: a date object takes the font
 // only while this is at most kMaxDateSampleWidth.
 int dateSampleWidth(const FontSpec &font);
@@ -97,7 +111,8 @@ void redrawAfterLoad(PrintText &text);
 
 // Operations on the selected object that draw it again.
 // Text and font answer -11 when nothing is selected, -12 when the object
-// would be too large to draw (tooLargeToDraw); it is unchanged then.
+// would be too large to draw (tooLargeToDraw) or the print text's text
+// objects would cover more than kMaxDrawnDots; it is unchanged then.
 int setSelectedTextAndDraw(PrintText &text, const QString &value);       // 0
 int setSelectedFontAndDraw(PrintText &text, const FontSpec &font);       // 0 or -2
 // Date values of the selected object: the value is set, a date object works

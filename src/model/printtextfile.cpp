@@ -524,14 +524,19 @@ PrintText toPrintText(const LayFile &file)
 PrintText readPrintTextFile(const QString &path)
 {
     PrintText text = toPrintText(readLayFile(path));
-    // A text object too large to draw is refused as the file is read, so
-    // that checking a file and loading it agree.
+    // A text object too large to draw, or text objects that together would
+    // take too long to draw, are refused as the file is read, so that
+    // checking a file and loading it agree.
+    qint64 dots = 0;
     for (int i = 0; i < text.objectCount(); ++i) {
         const PrintObject *object = text.object(i);
         if (object->isGraphic())
             continue;
         if (const QString why = tooLargeToDraw(object->font, object->text); !why.isEmpty())
             throw LayFileError(LayFileError::Kind::Malformed, QStringLiteral("%1: object %2: %3").arg(path).arg(i).arg(why));
+        dots += drawnDots(object->font, object->text);
+        if (const QString why = tooManyDotsToDraw(dots); !why.isEmpty())
+            throw LayFileError(LayFileError::Kind::Malformed, QStringLiteral("%1: %2").arg(path, why));
     }
     return text;
 }

@@ -84,3 +84,63 @@ TEST(Bounded, PrintTextFilesAreRegularAndOfBoundedSize)
         EXPECT_THROW(loadPrintText(text, c.path), LayFileError) << c.path.toStdString();
     }
 }
+
+// Text objects that together would take minutes and gigabytes to draw are
+// refused as the file is read, with their dots named; one that would push a
+// print text beyond the bound in editing is refused and keeps its text.
+TEST(Bounded, TextObjectsTogetherAreDrawnWithinABound)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("many.tmx"));
+    {
+        PrintText t;
+        for (int i = 0; i < 40; ++i) {
+            auto o = std::make_unique<PrintObject>(kKindText);
+            o->text = QString(100, QLatin1Char('W'));
+            o->font.size = 255;
+            t.appendObject(std::move(o));
+        }
+        savePrintText(t, path);
+    }
+    EXPECT_LT(QFileInfo(path).size(), 6000);
+    try {
+        readPrintTextFile(path);
+        ADD_FAILURE() << "read";
+    } catch (const LayFileError &e) {
+        EXPECT_EQ(e.kind(), LayFileError::Kind::Malformed);
+        EXPECT_TRUE(e.message(path).contains(QStringLiteral("dots when drawn"))) << e.message(path).toStdString();
+    }
+    PrintText loaded;
+    EXPECT_THROW(loadPrintText(loaded, path), LayFileError);
+    EXPECT_EQ(testutil::runCtl({QStringLiteral("check"), path}).exitCode, 5);
+
+    // Editing: another object already covers nearly all the dots allowed.
+    PrintText t;
+    PrintObject *big = t.insertObject(kKindText, 0, 0, QStringLiteral("W"));
+    big->width = 1000;
+    big->height = int((kMaxDrawnDots - 5000) / 1000);
+    PrintObject *o = t.insertObject(kKindText, 0, 0, QStringLiteral("A"));
+    t.selectObject(o);
+    EXPECT_EQ(setSelectedTextAndDraw(t, QString(40, QLatin1Char('W'))), -12);
+    EXPECT_EQ(o->text, QStringLiteral("A"));
+    FontSpec large = o->font;
+    large.size = 200;
+    EXPECT_EQ(setSelectedFontAndDraw(t, large), -12);
+    EXPECT_NE(o->font.size, 200);
+    EXPECT_EQ(setSelectedTextAndDraw(t, QStringLiteral("AB")), 0);
+}
+
+// compose refuses such a description likewise, naming it, and writes nothing.
+TEST(Bounded, ComposeRefusesTextObjectsBeyondTheBound)
+{
+    QTemporaryDir dir;
+    const QString description = dir.filePath(QStringLiteral("big.json"));
+    QByteArray object = "{\"kind\": 1000, \"text\": \"" + QByteArray(25, 'W')
+                        + "\", \"font\": {\"face\": \"Arial\", \"size\": 255}, \"left\": 0, \"top\": 0}";
+    testutil::writeFile(description, "{\"objects\": [" + object + ", " + object + ", " + object + "]}");
+    const QString out = dir.filePath(QStringLiteral("big.tmx"));
+    const auto composed = testutil::runCtl({QStringLiteral("compose"), description, QStringLiteral("-o"), out});
+    EXPECT_EQ(composed.exitCode, 5);
+    EXPECT_TRUE(composed.err.contains("big.json: the text objects would cover")) << composed.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(out));
+}

@@ -201,7 +201,9 @@ void FontEditorFrame::chooseFont()
             m_height->load(workingFont().size);
             refreshWidth();
             m_loading = false;
-        } else if (answer == -2 && m_sel->selected()) {
+        } else if (m_sel->selected()) {
+            // Refused (-2 date strip, -12 too large to draw): the object keeps
+            // its font, and so does the editor.
             workingFont() = m_sel->selected()->font;
         }
     } catch (const std::exception &) {
