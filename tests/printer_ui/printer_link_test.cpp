@@ -95,8 +95,19 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
     const QString shots = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
     bool shotTaken = false;
     int maxProgress = 0;
+    // Beside the progress bar: the print text being sent, "n / 8".
+    QSet<QString> positionsSeen;
+    auto checkPosition = [&] {
+        if (!ui->frame()->isTransferRunning())
+            return;
+        const QLabel *position = ui->frame()->groupPositionLabel();
+        EXPECT_TRUE(position->isVisible());
+        EXPECT_EQ(position->text(), QStringLiteral("%1 / 8").arg(w.currentNumber()));
+        positionsSeen.insert(position->text());
+    };
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
+        checkPosition();
         maxProgress = std::max(maxProgress, ui->frame()->progressBar()->value());
         if (!shots.isEmpty() && !shotTaken && ui->frame()->isTransferRunning() &&
             w.currentNumber() == 3 && ui->frame()->progressBar()->value() > 1500) {
@@ -113,6 +124,8 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
     ASSERT_TRUE(waitForMessage(kDownloadDone, 120000));
     watch.stop();
     EXPECT_GT(maxProgress, 0);
+    EXPECT_GE(positionsSeen.size(), 3) << "the position follows the print text sent";
+    EXPECT_TRUE(positionsSeen.contains(QStringLiteral("8 / 8")));
     EXPECT_TRUE(w.isGroupView()) << "a successful download closes the printer frame";
     EXPECT_TRUE(allSlotsFilled(sim));
     EXPECT_EQ(sim.stats().value(QStringLiteral("writesOutsidePc")).toInt(), 0);
@@ -141,8 +154,15 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
         });
     };
     messages.clear();
+    positionsSeen.clear();
+    QTimer watchUpload;
+    QObject::connect(&watchUpload, &QTimer::timeout, checkPosition);
+    watchUpload.start(20);
     QTest::keyClick(&w, Qt::Key_F6);
     ASSERT_TRUE(waitFor([&] { return shown && w.isGroupView(); }, 120000));
+    watchUpload.stop();
+    EXPECT_GE(positionsSeen.size(), 3) << "the position follows the print text read";
+    EXPECT_TRUE(positionsSeen.contains(QStringLiteral("8 / 8")));
     EXPECT_TRUE(sawMessage(kUploadDone));
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(objects[size_t(n - 1)], 1) << "one picture per slot, " << n;
@@ -181,6 +201,7 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     w.transferCommand(MainCommand::TextFromPrinter);
     ASSERT_TRUE(waitForMessage(kUploadDone));
     EXPECT_FALSE(w.isGroupView());
+    EXPECT_FALSE(frame->groupPositionLabel()->isVisible()) << "a single transfer has no group position";
     EXPECT_EQ(frame->printFrame()->text().objectCount(), 0);
     EXPECT_EQ(frame->parameterEdit(QStringLiteral("Anzahl"))->text(), QStringLiteral("?"));
     EXPECT_TRUE(frame->okButton()->isEnabled());

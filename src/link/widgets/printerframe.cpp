@@ -147,6 +147,7 @@ void PrinterFrame::defineTexts()
     TextRegistry &r = TextRegistry::instance();
     r.define(QLatin1String(kTitleKey), QStringLiteral("Drucker"));
     r.define(key("Output_Gesamtlaenge"), defaultTotalLengthWord());
+    r.define(key("Output_GruppeFortschritt"), QStringLiteral("%1 / %2"));
     for (const MessageText &m : kMessages) {
         r.define(msgKey(m.name, "Title"), QString::fromUtf8(m.title));
         r.define(msgKey(m.name, "Text"), QString::fromUtf8(m.text));
@@ -229,8 +230,14 @@ void PrinterFrame::buildLayout()
     m_progressGroup->setGeometry(left, 280, PrintFrame::kWidth, 62);
     m_progress = new QProgressBar(m_progressGroup);
     m_progress->setObjectName(QStringLiteral("ProgressBar_UpAndDownload"));
-    m_progress->setGeometry(12, 22, PrintFrame::kWidth - 24, 26);
+    constexpr int groupPositionWidth = 64;
+    m_progress->setGeometry(12, 22, PrintFrame::kWidth - 24 - groupPositionWidth - 8, 26);
     m_progress->setTextVisible(false);
+    m_groupPosition = new QLabel(m_progressGroup);
+    m_groupPosition->setObjectName(QStringLiteral("Label_GruppeFortschritt"));
+    m_groupPosition->setGeometry(PrintFrame::kWidth - 12 - groupPositionWidth, 22, groupPositionWidth, 26);
+    m_groupPosition->setAlignment(Qt::AlignCenter);
+    m_groupPosition->hide();
     {
         QPalette pal = m_progress->palette();
         pal.setColor(QPalette::Highlight, QColor(0, 128, 0));
@@ -400,6 +407,15 @@ void PrinterFrame::closeFrame()
     m_main.closeWorkFrame(WorkFrameKind::Printer);
 }
 
+// Which print text of the group is on the way, beside the progress bar.
+void PrinterFrame::showGroupPosition(int number)
+{
+    if (number < 1)
+        return;
+    m_groupPosition->setText(fillText(tx(key("Output_GruppeFortschritt")), QString::number(number),
+                                      QString::number(Group::kSize)));
+}
+
 // --- the main window's commands ------------------------------------------------------
 
 void PrinterFrame::sendTextToPrinter()
@@ -452,6 +468,8 @@ void PrinterFrame::begin(Transfer t)
         m_cursorOverridden = true;
     }
     m_progress->setValue(0);
+    m_groupPosition->setVisible(t == Transfer::DownloadGroup || t == Transfer::UploadGroup);
+    m_groupPosition->clear();
     m_progressGroup->show();
     m_verifier.reset();
     m_sentImages.clear();
@@ -526,6 +544,7 @@ void PrinterFrame::startDownloadGroup()
         m_groupWindow->clearAll();
     m_main.setCurrentPrintFrame(1);
     copyIntoFrame(1);
+    showGroupPosition(1);
     m_groupDownload = std::make_unique<GroupDownload>(m_printer, m_renderer, m_today);
     m_groupDownload->onTextDone = [this](int number) {
         m_sentImages.emplace_back(number, m_groupDownload->machine().image());
@@ -542,6 +561,7 @@ void PrinterFrame::startDownloadGroup()
         if (number < Group::kSize) {
             m_main.setCurrentPrintFrame(number + 1);
             copyIntoFrame(number + 1);
+            showGroupPosition(number + 1);
         }
     };
     m_groupDownload->carryFoundState(std::exchange(m_retryFoundState, 0));
@@ -570,6 +590,7 @@ void PrinterFrame::startUploadGroup()
         m_printFrame->clear();
         m_printFrame->setQuestionMarkCaptions();
         showUnknownParameters();
+        showGroupPosition(m_number);
     };
     prepare(0);
     m_groupUpload = std::make_unique<GroupUpload>(m_printer, m_today);
@@ -719,6 +740,8 @@ void PrinterFrame::tickVerify()
         return;
     const int r = m_verifier->tick();
     m_progress->setValue(m_verifier->progress());
+    if (m_running == Transfer::DownloadGroup)
+        showGroupPosition(m_verifier->slot());
     if (r == kVerifyContinue) {
         m_verifyTimer->start();
         return;

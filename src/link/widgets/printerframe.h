@@ -22,6 +22,7 @@
 #include <memory>
 
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -75,6 +76,9 @@ public:
     bool isTransferRunning() const { return m_running != Transfer::None; }
     PrintFrame *printFrame() const { return m_printFrame; }
     QProgressBar *progressBar() const { return m_progress; }
+    // Beside the progress bar during group transfers: which print text is
+    // being sent or read ("3 / 8"); hidden for single transfers.
+    QLabel *groupPositionLabel() const { return m_groupPosition; }
     QGroupBox *progressGroup() const { return m_progressGroup; }
     QGroupBox *parameterGroup() const { return m_paramGroup; }
     QPushButton *okButton() const { return m_ok; }
@@ -129,6 +133,7 @@ private:
     void finishVerify(int result, const QString &text);
     void finishUpload(int result, bool group);
     void closeFrame();
+    void showGroupPosition(int number);
 
     MainWindow &m_main;
     TransferPrinter &m_printer;
@@ -152,6 +157,7 @@ private:
     QRadioButton *m_orientation180 = nullptr;
     QGroupBox *m_progressGroup = nullptr;
     QProgressBar *m_progress = nullptr;
+    QLabel *m_groupPosition = nullptr;
     QWidget *m_bottom = nullptr;
     QPushButton *m_ok = nullptr;
     QToolButton *m_btnDownload = nullptr;
