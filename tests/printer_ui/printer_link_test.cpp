@@ -141,11 +141,15 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
     bool shown = false;
     std::array<int, 8> objects{};
     std::array<int, 8> lengths{};
+    std::array<QString, 8> titles{};
+    QString printerFrameTitle;
     ui->frame()->beforeGroupWindow = [&](ReadGroupWindow *g) {
         shown = true;
+        printerFrameTitle = ui->frame()->printFrame()->overlayValue(QStringLiteral("Panel_ShowParameterTitel"));
         for (int n = 1; n <= 8; ++n) {
             objects[size_t(n - 1)] = g->printFrame(n)->text().objectCount();
             lengths[size_t(n - 1)] = g->printFrame(n)->parameters().printLength;
+            titles[size_t(n - 1)] = g->printFrame(n)->overlayValue(QStringLiteral("Panel_ShowParameterTitel"));
         }
         QTimer::singleShot(shots.isEmpty() ? 50 : 500, g, [g, shots] {
             if (!shots.isEmpty())
@@ -167,7 +171,10 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(objects[size_t(n - 1)], 1) << "one picture per slot, " << n;
         EXPECT_EQ(lengths[size_t(n - 1)], 42) << n;
+        EXPECT_EQ(titles[size_t(n - 1)], QStringLiteral("Parameter X  (Gesamtlänge 42 mm)")) << n;
     }
+    EXPECT_EQ(printerFrameTitle, QStringLiteral("Parameter X  (Gesamtlänge 42 mm)"))
+        << "the title of the last print text read, not the \"?\" shown while reading it";
     // The picture read back holds the bars that were sent (one column each).
     const QImage back = ui->groupWindow()->printFrame(3)->text().object(0)->picture;
     int dark = 0;
@@ -225,6 +232,10 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     EXPECT_EQ(frame->parameterEdit(QStringLiteral("Anzahl"))->text(), QStringLiteral("2"));
     EXPECT_EQ(frame->parameterEdit(QStringLiteral("DrucktextLaenge"))->text(), QStringLiteral("30"));
     EXPECT_EQ(frame->parameterGroup()->title(), QStringLiteral("X (Gesamtlänge 70 mm)"));
+    // The print frame's own title names the total of the values read, not
+    // the "?" shown while they were on the way.
+    EXPECT_EQ(frame->printFrame()->overlayValue(QStringLiteral("Panel_ShowParameterTitel")),
+              QStringLiteral("Parameter X  (Gesamtlänge 70 mm)"));
     EXPECT_EQ(frame->printFrame()->parameters().orientation, 1);
     QTest::mouseClick(frame->okButton(), Qt::LeftButton);
     EXPECT_TRUE(w.isGroupView());

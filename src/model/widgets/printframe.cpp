@@ -220,10 +220,13 @@ QString PrintFrame::overlayValue(const QString &labelName) const
 void PrintFrame::refreshParameterCaptions()
 {
     auto *lead = m_paramPanel->findChild<QLabel *>(QStringLiteral("Label_VorlaufWert"));
-    const ParameterCaptions c = parameterCaptions(m_text->parameters(), lead->text(),
-                                                  tx(kEdit + QStringLiteral("TabSheet_Parameter->Caption")),
-                                                  tx(kEdit + QStringLiteral("Output_Gesamtlaenge")));
-    m_paramTitle->setText(c.title);
+    const QString pageCaption = tx(kEdit + QStringLiteral("TabSheet_Parameter->Caption"));
+    const QString totalWord = tx(kEdit + QStringLiteral("Output_Gesamtlaenge"));
+    const ParameterCaptions c = parameterCaptions(m_text->parameters(), lead->text(), pageCaption, totalWord);
+    // The title names the total of the values shown now: a title formed from
+    // what the lead label showed before ("?" while a print text was read, or
+    // nothing yet) would outlive the values it belonged to.
+    m_paramTitle->setText(parameterTitle(c.lead, m_text->parameters(), pageCaption, totalWord));
     auto set = [this](const char *name, const QString &text) {
         m_paramPanel->findChild<QLabel *>(QLatin1String(name))->setText(text);
     };
