@@ -614,7 +614,12 @@ QToolButton *MainWindow::button(const QString &objectName) const
 {
     if (auto *b = m_buttons.value(objectName))
         return b;
-    return findChild<QToolButton *>(objectName);
+    // Only this window's own buttons: dialogs that are children of the main
+    // window (the group window) carry view buttons of the same names.
+    for (QToolButton *b : findChildren<QToolButton *>(objectName))
+        if (b->window() == this)
+            return b;
+    return nullptr;
 }
 
 PrintFrame *MainWindow::printFrame(int number) const
