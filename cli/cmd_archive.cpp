@@ -1,7 +1,7 @@
 // tamrixctl export / import: group archives (".ztmg").
 #include "command.h"
 
-#include "model/archive.h"
+#include "archive/archive.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 

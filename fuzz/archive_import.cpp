@@ -3,7 +3,7 @@
 // and what appears inside is plain files only.
 #include "fuzzsupport.h"
 
-#include "model/archive.h"
+#include "archive/archive.h"
 #include "model/group.h"
 #include "model/groupfile.h"
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
   libqt6opengl6-dev libgl-dev
   libzip-dev libarchive-dev libcurl4-openssl-dev libssl-dev
   qt6-translations-l10n

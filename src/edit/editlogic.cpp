@@ -1,6 +1,6 @@
 #include "edit/editlogic.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 #include "model/objectdraw.h"
 
 namespace tamrix::edit {

@@ -1,7 +1,7 @@
 #include "service/firmwareinstaller.h"
 
 #include "link/protocol.h"
-#include "model/archiveunzip.h"
+#include "archive/archiveunzip.h"
 #include "model/crc16.h"
 
 #include <QFileInfo>

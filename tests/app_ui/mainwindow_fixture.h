@@ -3,9 +3,9 @@
 // sequence without timers, with message boxes and the file dialog answered
 // by the test.
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "model/objectdraw.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 #include "mainwindow_fixture.h"
 
-#include "app/widgets/sound.h"
+#include "widgets/sound.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
-#include "model/widgets/topframe.h"
+#include "widgets/topframe.h"
 #include "testutil.h"
 
 #include <QAction>

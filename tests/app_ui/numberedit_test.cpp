@@ -1,4 +1,4 @@
-#include "app/widgets/numberedit.h"
+#include "widgets/numberedit.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -7,8 +7,8 @@
 
 #include "model/datetext.h"
 #include "model/objectdraw.h"
-#include "model/widgets/printelement.h"
-#include "model/widgets/topframe.h"
+#include "widgets/printelement.h"
+#include "widgets/topframe.h"
 #include "testutil.h"
 
 #include <QAbstractButton>

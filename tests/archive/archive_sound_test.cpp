@@ -1,7 +1,7 @@
 // Groups and archives from other machines: file names in any letter case,
 // archives under the built-in password after the setting changed, archives
 // written by 7-Zip.
-#include "model/archive.h"
+#include "archive/archive.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 

@@ -1,6 +1,6 @@
 #include "app/folders.h"
-#include "model/archive.h"
-#include "model/archiveunzip.h"
+#include "archive/archive.h"
+#include "archive/archiveunzip.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 #include "testutil.h"

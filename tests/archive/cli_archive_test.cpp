@@ -1,4 +1,4 @@
-#include "model/archive.h"
+#include "archive/archive.h"
 #include "model/groupfile.h"
 #include "testutil.h"
 

@@ -1,12 +1,12 @@
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "edit/widgets/editframe.h"
-#include "model/archive.h"
+#include "archive/archive.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
-#include "model/widgets/archivecommands.h"
-#include "model/widgets/archivethreads.h"
-#include "model/widgets/printframe.h"
+#include "archive/widgets/archivecommands.h"
+#include "archive/widgets/archivethreads.h"
+#include "widgets/printframe.h"
 #include "testutil.h"
 
 #include <QAction>

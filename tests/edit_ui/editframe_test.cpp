@@ -1,10 +1,10 @@
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "edit/editlogic.h"
 #include "edit/widgets/editframe.h"
 #include "model/datetext.h"
 #include "model/printtextfile.h"
-#include "model/widgets/printelement.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printelement.h"
+#include "widgets/printframe.h"
 
 #include <QGroupBox>
 #include <QLabel>

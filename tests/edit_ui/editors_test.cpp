@@ -1,4 +1,4 @@
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "edit/editlogic.h"
 #include "edit/widgets/editframe.h"
 #include "edit/widgets/fontdialog.h"
@@ -8,8 +8,8 @@
 #include "model/datetext.h"
 #include "model/objectdraw.h"
 #include "model/renderfont.h"
-#include "model/widgets/printelement.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printelement.h"
+#include "widgets/printframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "lang/textregistry.h"
 

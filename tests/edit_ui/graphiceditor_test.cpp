@@ -1,7 +1,7 @@
 // The graphic editor on the edit frame's page "Bearbeiten": a new graphic
 // object, loading picture files, proportional scaling from the kept source
 // picture, and the hand-over to the paint editor and back.
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "edit/editlogic.h"
 #include "edit/graphicpicture.h"
 #include "edit/widgets/editframe.h"
@@ -10,8 +10,8 @@
 #include "edit/widgets/paintwindow.h"
 #include "model/datetext.h"
 #include "model/printtextfile.h"
-#include "model/widgets/printelement.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printelement.h"
+#include "widgets/printframe.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -2,7 +2,7 @@
 // the mouse on the zoomed picture, the tool controls, zoom keys and wheel,
 // the bottom panel as a resize grip, and what stays from one use to the next.
 // With TAMRIX_EDIT_SCREENSHOTS=<folder> the window is saved there as PNG.
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "edit/graphicpicture.h"
 #include "edit/widgets/paintwindow.h"
 

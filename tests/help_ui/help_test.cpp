@@ -3,7 +3,7 @@
 
 #include "app/helplinks.h"
 #include "app/shippedfiles.h"
-#include "app/colors.h"
+#include "model/colors.h"
 #include "app/widgets/busymessagewindow.h"
 #include "app/widgets/helpmenu.h"
 #include "app/widgets/infowindow.h"

@@ -2,7 +2,7 @@
 // simulated run and the number selector; opened from the main window.
 #include "lang/textregistry.h"
 #include "model/printtextfile.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 #include "preview/widgets/previewinstall.h"
 #include "preview/widgets/previewwindow.h"
 #include "preview/widgets/stripimage.h"

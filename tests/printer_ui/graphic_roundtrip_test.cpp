@@ -14,8 +14,8 @@
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/paintwindow.h"
 #include "edit/widgets/workingselection.h"
-#include "model/widgets/printelement.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printelement.h"
+#include "widgets/printframe.h"
 
 #include <QLineEdit>
 #include <QTimer>

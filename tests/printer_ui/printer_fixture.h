@@ -4,7 +4,7 @@
 // into the link's port catalogue under a chosen port number, message boxes
 // are answered by the test.
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
 #include "link/widgets/printerframe.h"

@@ -7,7 +7,7 @@
 #include "service/settingsfile.h"
 
 #include "model/objectdraw.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>

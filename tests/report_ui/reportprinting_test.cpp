@@ -3,8 +3,8 @@
 // by the test; what every ending leaves behind.
 #include "../app_ui/mainwindow_fixture.h"
 
-#include "app/widgets/appservices.h"
-#include "app/widgets/basedialog.h"
+#include "widgets/appservices.h"
+#include "widgets/basedialog.h"
 #include "link/portcatalogue.h"
 #include "link/seriallink.h"
 #include "link/widgets/printerlinkui.h"

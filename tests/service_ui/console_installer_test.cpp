@@ -2,7 +2,7 @@
 // against the simulated printer.
 #include "service_fixture.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 #include "service/firmwarecatalogue.h"
 #include "service/widgets/consolepanel.h"
 #include "service/widgets/firmwareinstallerwindow.h"

@@ -3,8 +3,8 @@
 // level enables.
 #include "service_fixture.h"
 
-#include "app/colors.h"
-#include "app/widgets/numberedit.h"
+#include "model/colors.h"
+#include "widgets/numberedit.h"
 #include "service/widgets/communicationdialog.h"
 #include "service/widgets/controllerdialog.h"
 #include "service/widgets/operatingmodedialog.h"

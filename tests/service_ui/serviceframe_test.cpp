@@ -1,8 +1,8 @@
 // The service frame in the main window against the simulated printer.
 #include "service_fixture.h"
 
-#include "app/colors.h"
-#include "app/widgets/numberedit.h"
+#include "model/colors.h"
+#include "widgets/numberedit.h"
 #include "service/widgets/controllerdialog.h"
 #include "service/widgets/settingdialogs.h"
 

@@ -1,7 +1,7 @@
 #include "app/widgets/busymessagewindow.h"
 
-#include "app/colors.h"
-#include "app/widgets/appservices.h"
+#include "model/colors.h"
+#include "widgets/appservices.h"
 #include "lang/languagechoice.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 // on top and disables the preview window, or else the main window, while it
 // shows. The OK bar and the Yes/No bar are hidden when it is shown; a caller
 // may show one of them.
-#include "app/widgets/basedialog.h"
-#include "app/widgets/messages.h"
+#include "widgets/basedialog.h"
+#include "widgets/messages.h"
 
 #include <QColor>
 #include <QPointer>

@@ -4,12 +4,12 @@
 #include "app/topini.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/textregistry.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
-#include "model/widgets/printframe.h"
-#include "model/widgets/topframe.h"
+#include "widgets/printframe.h"
+#include "widgets/topframe.h"
 
 #include <QAction>
 #include <QDir>
@@ -413,7 +413,7 @@ void MainWindow::applyParametersToAll()
 
 void MainWindow::editPrintText()
 {
-    runCommand(MainCommand::beginEdit);
+    runCommand(MainCommand::BeginEdit);
 }
 
 void MainWindow::transferCommand(MainCommand command)

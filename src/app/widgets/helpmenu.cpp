@@ -1,11 +1,11 @@
 #include "app/widgets/helpmenu.h"
 
 #include "app/helplinks.h"
-#include "app/widgets/appservices.h"
+#include "widgets/appservices.h"
 #include "app/widgets/infowindow.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/languagechoice.h"
 #include "lang/textregistry.h"
 

@@ -2,7 +2,7 @@
 // The help menu of the main window and the shop button: the user manual,
 // remote support, the e-mail and shop pages, the info window. Pages open in
 // the desktop's browser; the opener can be replaced (tests).
-#include "app/widgets/filedialog.h"
+#include "widgets/filedialog.h"
 
 #include <QObject>
 #include <QPointer>

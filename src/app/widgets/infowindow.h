@@ -4,7 +4,7 @@
 // page, the maker's web site and the shop. Its texts are built in German,
 // English and French and follow the language in force.
 #include "app/programversion.h"
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 
 #include <functional>
 

@@ -1,14 +1,14 @@
 #include "app/widgets/mainwindow.h"
 
-#include "app/colors.h"
-#include "app/widgets/appservices.h"
+#include "model/colors.h"
+#include "widgets/appservices.h"
 #include "app/widgets/maintexts.h"
-#include "app/widgets/messages.h"
-#include "app/widgets/sound.h"
+#include "widgets/messages.h"
+#include "widgets/sound.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "model/widgets/printframe.h"
-#include "model/widgets/topframe.h"
+#include "widgets/printframe.h"
+#include "widgets/topframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -596,7 +596,7 @@ void MainWindow::updateCommandStates()
     }
     for (const QString &name : {QStringLiteral("DrucktextBearbeiten"), QStringLiteral("BearbeitenBearbeiten")})
         for (QAction *a : findChildren<QAction *>(name))
-            a->setEnabled(hasCommandHandler(MainCommand::beginEdit));
+            a->setEnabled(hasCommandHandler(MainCommand::BeginEdit));
     m_buttons.value(QStringLiteral("SpeedButton_Kaufen"))->setProperty("hasCommand", hasCommandHandler(MainCommand::Shop));
 }
 

@@ -17,7 +17,7 @@
 //  - the search-progress panel: searchPanel(), searchLabel(), searchProgress().
 #include "app/folders.h"
 #include "app/startupsequence.h"
-#include "app/widgets/filedialog.h"
+#include "widgets/filedialog.h"
 #include "model/group.h"
 
 #include <QElapsedTimer>
@@ -48,7 +48,7 @@ enum class MainCommand {
     ReadSettings,       // start-up step 0: the settings file (and its language file)
     StartSearch,        // start-up step 2, after the search timer was enabled
     StatusPoll,         // every status-timer tick while polling is allowed
-    beginEdit,          // "Bearbeiten": edit the current print text
+    BeginEdit,          // "Bearbeiten": edit the current print text
     ImportGroup,        // "Importieren Gruppe"
     ImportOldPrintText, // "Importieren Drucktext von alten Tamrix-Versionen"
     ExportGroup,        // "Exportieren Gruppe"

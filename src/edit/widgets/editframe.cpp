@@ -1,17 +1,17 @@
 #include "edit/widgets/editframe.h"
 
-#include "app/colors.h"
-#include "app/widgets/appservices.h"
-#include "app/widgets/basedialog.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/appservices.h"
+#include "widgets/basedialog.h"
+#include "widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/objecteditors.h"
 #include "edit/widgets/parametereditor.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "model/printtextfile.h"
-#include "model/widgets/printelement.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printelement.h"
+#include "widgets/printframe.h"
 
 #include <QActionGroup>
 #include <QApplication>

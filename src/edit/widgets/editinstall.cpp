@@ -25,7 +25,7 @@ EditFrame *installEditFrame(MainWindow &main)
     frame->setGraphicEditor(graphicEditor, [graphicEditor] { graphicEditor->load(); });
     frame->setNewGraphicPicture([graphicEditor] { return graphicEditor->newObjectPicture(); });
 
-    main.setCommandHandler(MainCommand::beginEdit, [m, frame] {
+    main.setCommandHandler(MainCommand::BeginEdit, [m, frame] {
         PrintFrame *current = m->currentPrintFrame();
         if (!current || !m->isGroupView())
             return;

@@ -1,8 +1,8 @@
 #include "edit/widgets/fontdialog.h"
 
-#include "app/colors.h"
-#include "app/widgets/appservices.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/appservices.h"
+#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "model/renderfont.h"

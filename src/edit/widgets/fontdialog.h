@@ -3,7 +3,7 @@
 // the text and date editors share, with a preview drawn as objects are drawn
 // (no font smoothing) and a cycle of sample texts. Sizes are set by the
 // editors' height edits, not here.
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 #include "edit/fontlogic.h"
 #include "model/printtext.h"
 

@@ -1,7 +1,7 @@
 #include "edit/widgets/graphiceditor.h"
 
-#include "app/colors.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/messages.h"
 #include "edit/graphicpicture.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/paintwindow.h"

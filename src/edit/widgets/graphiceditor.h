@@ -8,7 +8,7 @@
 // The editor keeps the source picture (as loaded, or as the paint editor
 // gave it back) and the scaled picture that the object shows. Every scaling
 // starts from the source, so that scaling down and up again restores detail.
-#include "app/widgets/filedialog.h"
+#include "widgets/filedialog.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,6 +1,6 @@
 #include "edit/widgets/livenumberedit.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 
 #include <QLineEdit>
 #include <QMenu>

@@ -3,7 +3,7 @@
 // change of the text runs the numeric convention (trim, red when empty,
 // read or fall back to the up-down position, clamp, write back) and reports
 // the value. A lone sign is taken as a number still being typed.
-#include "app/widgets/numberedit.h"
+#include "widgets/numberedit.h"
 
 namespace tamrix {
 

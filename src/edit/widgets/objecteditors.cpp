@@ -1,7 +1,7 @@
 #include "edit/widgets/objecteditors.h"
 
-#include "app/colors.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/workingselection.h"
@@ -10,7 +10,7 @@
 #include "model/ansicodec.h"
 #include "model/datetext.h"
 #include "model/objectdraw.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QCheckBox>
 #include <QComboBox>

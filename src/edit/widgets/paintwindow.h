@@ -6,7 +6,7 @@
 // The window is made once and reused: the tool, the colours, the thickness,
 // "Transparent" and the clipboard stay from one use to the next; the undo
 // ring and the zoom (6x) start afresh at every showing.
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 #include "edit/paintmodel.h"
 
 #include <QPoint>

@@ -5,7 +5,7 @@
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "model/rendercaptions.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "edit/editlogic.h"
 #include "model/printtext.h"
-#include "model/widgets/printelement.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printelement.h"
+#include "widgets/printframe.h"
 
 namespace tamrix {
 

@@ -2,7 +2,7 @@
 
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/languagechoice.h"
 #include "lang/languagekeys.h"
 #include "lang/languagesetting.h"

@@ -3,7 +3,7 @@
 // its outcome message, the path kept in Tamrix.ini, the silent load at the
 // start, and Qt's own texts (file dialogs, standard buttons) following the
 // language in force.
-#include "app/widgets/filedialog.h"
+#include "widgets/filedialog.h"
 #include "lang/languagefile.h"
 
 #include <QObject>

@@ -3,9 +3,9 @@
 #include "service/settingsfile.h"
 
 #include "app/folders.h"
-#include "app/widgets/appservices.h"
+#include "widgets/appservices.h"
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textfill.h"
 #include "lang/textregistry.h"
@@ -13,7 +13,7 @@
 #include "link/widgets/printerwidgets.h"
 #include "model/printtextfile.h"
 #include "model/rendercaptions.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -2,7 +2,7 @@
 
 #include "link/widgets/transferrecorder.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
 #include "lang/textbinding.h"

@@ -1,10 +1,10 @@
 #include "link/widgets/readgroupwindow.h"
 
-#include "app/widgets/appservices.h"
+#include "widgets/appservices.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "link/widgets/printerwidgets.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QFrame>
 #include <QKeyEvent>

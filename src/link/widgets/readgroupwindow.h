@@ -3,7 +3,7 @@
 // was last sent to or read from the printer's eight slots, and the view
 // buttons of the parameter and date overlays. Shown modally after a group
 // upload; Return and Escape close it.
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 #include "app/widgets/mainwindow.h"
 #include "edit/widgets/editframe.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 #include "preview/widgets/previewwindow.h"
 
 namespace tamrix {

@@ -1,10 +1,10 @@
 #include "preview/widgets/previewwindow.h"
 
-#include "app/colors.h"
-#include "app/widgets/appservices.h"
+#include "model/colors.h"
+#include "widgets/appservices.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 #include "preview/printhead.h"
 #include "preview/widgets/stripimage.h"
 

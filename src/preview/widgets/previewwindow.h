@@ -6,7 +6,7 @@
 // simulated print run (play, pause, stop at three speeds). Opened modally
 // from the group view (with the print-text number selector) or from the
 // edit frame (without it); it changes nothing in the print text.
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 #include "preview/previewstrip.h"
 #include "preview/previewview.h"
 #include "preview/printsimulation.h"

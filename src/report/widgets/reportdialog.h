@@ -2,7 +2,7 @@
 // The report dialog "Rapport drucken": what the group report holds. The
 // print texts are always printed; the parameters, the date settings and the
 // information page can be left out.
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 #include "report/groupreport.h"
 
 class QCheckBox;

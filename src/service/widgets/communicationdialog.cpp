@@ -1,6 +1,6 @@
 #include "service/widgets/communicationdialog.h"
 
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/textregistry.h"
 
 #include <QCheckBox>

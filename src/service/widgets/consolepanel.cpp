@@ -1,7 +1,7 @@
 #include "service/widgets/consolepanel.h"
 
-#include "app/colors.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "service/servicetexts.h"

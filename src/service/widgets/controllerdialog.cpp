@@ -1,6 +1,6 @@
 #include "service/widgets/controllerdialog.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 #include "service/accesslevel.h"
 #include "service/servicetables.h"
 #include "service/settingsfile.h"

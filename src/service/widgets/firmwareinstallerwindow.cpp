@@ -1,7 +1,7 @@
 #include "service/widgets/firmwareinstallerwindow.h"
 
-#include "app/colors.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/messages.h"
 #include "service/firmwarecatalogue.h"
 
 #include <QCloseEvent>

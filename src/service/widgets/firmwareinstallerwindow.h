@@ -5,7 +5,7 @@
 // (BitBtn_OK) and "Abbrechen" (BitBtn_Abbrechen). While an installation
 // runs everything is locked: the buttons and the selection, the status poll
 // and the service frame's reading (holdLink), and closing the window.
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 #include "service/firmwareinstaller.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "service/widgets/operatingmodedialog.h"
 
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "service/accesslevel.h"

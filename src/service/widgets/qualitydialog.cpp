@@ -1,6 +1,6 @@
 #include "service/widgets/qualitydialog.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 #include "service/servicetexts.h"
 
 #include <QGridLayout>

@@ -7,7 +7,7 @@
 //
 // WrappingField is the read-only number edit with an up-down of the time and
 // date dialogs: the up-down wraps from the maximum to the minimum and back.
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 
 #include <QGroupBox>
 #include <QWidget>

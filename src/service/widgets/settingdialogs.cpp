@@ -1,7 +1,7 @@
 #include "service/widgets/settingdialogs.h"
 
-#include "app/colors.h"
-#include "app/widgets/numberedit.h"
+#include "model/colors.h"
+#include "widgets/numberedit.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "service/accesslevel.h"

@@ -1,8 +1,8 @@
 #include "update/widgets/updatecontrol.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/textregistry.h"
 #include "service/settingsfile.h"
 #include "update/updatethread.h"

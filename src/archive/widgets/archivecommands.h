@@ -5,7 +5,7 @@
 //
 // installArchiveCommands() hands the four commands to the main window
 // (setCommandHandler); the handlers can also be called directly.
-#include "app/widgets/filedialog.h"
+#include "widgets/filedialog.h"
 
 #include <functional>
 

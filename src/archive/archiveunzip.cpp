@@ -1,5 +1,5 @@
-#include "model/archiveunzip.h"
-#include "model/archivereader.h"
+#include "archive/archiveunzip.h"
+#include "archive/archivereader.h"
 
 #include <QDir>
 #include <QFile>

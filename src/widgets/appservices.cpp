@@ -1,7 +1,7 @@
-#include "app/widgets/appservices.h"
+#include "widgets/appservices.h"
 
-#include "app/colors.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,6 +1,6 @@
-#include "app/widgets/sound.h"
+#include "widgets/sound.h"
 
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

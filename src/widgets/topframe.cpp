@@ -1,6 +1,6 @@
-#include "model/widgets/topframe.h"
+#include "widgets/topframe.h"
 
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
 #include <QPainter>
 #include <QStyleOptionTab>

@@ -1,13 +1,13 @@
 #pragma once
 // The worker threads of group export and import. Each runs the thirteen
-// archive steps of model/archive.h on its own thread and changes windows only
+// archive steps of archive/archive.h on its own thread and changes windows only
 // through calls that block until the user-interface thread has run them:
 // first the main window is locked and the progress panel shown, after every
 // step the bar advances and the thread sleeps (250 ms), and at the end the
 // beep sounds and the window is given back. A thread deletes itself when it
 // has ended; keep a QPointer if you need to look at it.
-#include "model/archive.h"
-#include "model/archivegroup.h"
+#include "archive/archive.h"
+#include "archive/archivegroup.h"
 
 #include <QPointer>
 #include <QString>

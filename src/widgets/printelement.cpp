@@ -1,4 +1,4 @@
-#include "model/widgets/printelement.h"
+#include "widgets/printelement.h"
 
 #include "model/printtext.h"
 

@@ -1,7 +1,7 @@
-#include "app/widgets/filedialog.h"
+#include "widgets/filedialog.h"
 
 #include "app/widgets/maintexts.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/textregistry.h"
 #include "model/grouprename.h"
 

@@ -1,6 +1,6 @@
-#include "app/widgets/numberedit.h"
+#include "widgets/numberedit.h"
 
-#include "app/colors.h"
+#include "model/colors.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "model/archive.h"
+#include "archive/archive.h"
 
-#include "model/archivereader.h"
+#include "archive/archivereader.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 

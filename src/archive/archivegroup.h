@@ -2,7 +2,7 @@
 // The group side of archives and the two small file commands beside them:
 // finishing an import into the group, importing a print-text file of an
 // older program version, and saving an object's picture as a bitmap file.
-#include "model/archive.h"
+#include "archive/archive.h"
 #include "model/group.h"
 #include "model/groupfile.h"
 

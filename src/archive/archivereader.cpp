@@ -1,4 +1,4 @@
-#include "model/archivereader.h"
+#include "archive/archivereader.h"
 
 #include <QFile>
 #include <QFileInfo>

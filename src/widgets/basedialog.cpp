@@ -1,6 +1,6 @@
-#include "app/widgets/basedialog.h"
+#include "widgets/basedialog.h"
 
-#include "app/widgets/appservices.h"
+#include "widgets/appservices.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

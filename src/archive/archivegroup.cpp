@@ -1,4 +1,4 @@
-#include "model/archivegroup.h"
+#include "archive/archivegroup.h"
 
 #include "model/printtextfile.h"
 

@@ -1,12 +1,12 @@
-#include "model/widgets/printframe.h"
+#include "widgets/printframe.h"
 
-#include "app/colors.h"
-#include "app/widgets/messages.h"
+#include "model/colors.h"
+#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "model/printtextfile.h"
 #include "model/rendercaptions.h"
-#include "model/widgets/printelement.h"
+#include "widgets/printelement.h"
 
 #include <QContextMenuEvent>
 #include <QFrame>

@@ -1,15 +1,15 @@
-#include "model/widgets/archivecommands.h"
+#include "archive/widgets/archivecommands.h"
 
 #include "app/folders.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "edit/widgets/editframe.h"
 #include "lang/textregistry.h"
-#include "model/archivegroup.h"
+#include "archive/archivegroup.h"
 #include "model/printtextfile.h"
-#include "model/widgets/archivethreads.h"
-#include "model/widgets/printframe.h"
+#include "archive/widgets/archivethreads.h"
+#include "widgets/printframe.h"
 
 #include <QDir>
 #include <QFileInfo>

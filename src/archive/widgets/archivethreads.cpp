@@ -1,13 +1,13 @@
-#include "model/widgets/archivethreads.h"
+#include "archive/widgets/archivethreads.h"
 
 #include "app/folders.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "app/widgets/messages.h"
+#include "widgets/messages.h"
 #include "lang/textregistry.h"
 #include "model/printtextfile.h"
-#include "model/widgets/printframe.h"
-#include "model/widgets/topframe.h"
+#include "widgets/printframe.h"
+#include "widgets/topframe.h"
 
 #include <QDir>
 #include <QFile>
