@@ -108,9 +108,11 @@ int StepCounters::book(Outcome outcome, int repeatLimit)
     return 0;
 }
 
-// --- DownloadMachine -----------------------------------------------------------
+// --- The opening and ending both machines share ----------------------------------
 
 namespace {
+
+using Outcome = StepCounters::Outcome;
 
 // What a transfer sets at its end: printing again if the printer was
 // printing, else stopped.
@@ -119,7 +121,52 @@ int restoredState(int found)
     return found == kTransferStatePrinting ? kTransferStatePrinting : kTransferStateStop;
 }
 
+// Before a machine touches a slot: keep the printer's state (stage 0; a state
+// carried over from a failed first attempt wins over the one read now), set
+// state PC (stage 1), then wait until the printer reports PC (stage 2).
+// Success moves the caller on to the next stage.
+Outcome pcOpeningStep(TransferPrinter &printer, int stage, int carriedState, int &keptState, bool &pcRequested,
+                      int &repeatLimit)
+{
+    int state = 0;
+    switch (stage) {
+    case 0:
+        if (printer.readState(state) != 0)
+            return Outcome::Repeat;
+        keptState = carriedState ? carriedState : state;
+        return Outcome::Success;
+    case 1:
+        repeatLimit = kRepeatLimitShort;
+        pcRequested = true;
+        return printer.setState(kTransferStatePc) == 0 ? Outcome::Success : Outcome::Repeat;
+    default:
+        if (printer.readState(state) != 0)
+            return Outcome::Error;
+        return state == kTransferStatePc ? Outcome::Success : Outcome::Repeat;
+    }
+}
+
+// At the end: the printer goes back to printing if it printed before, else
+// to stop.
+Outcome restoreKeptState(TransferPrinter &printer, int keptState, int &repeatLimit)
+{
+    repeatLimit = kRepeatLimitShort;
+    return printer.setState(restoredState(keptState)) == 0 ? Outcome::Success : Outcome::Repeat;
+}
+
+// After a failure: one attempt, as far as the link still answers, so that a
+// failed transfer does not leave a printing line stopped in 'PC'.
+void leavePcAfterFailure(TransferPrinter &printer, int result, bool &pcRequested, int keptState)
+{
+    if (result < 0 && pcRequested) {
+        pcRequested = false;
+        printer.setState(restoredState(keptState));
+    }
+}
+
 } // namespace
+
+// --- DownloadMachine -----------------------------------------------------------
 
 DownloadMachine::DownloadMachine(TransferPrinter &printer, TransferRenderer renderer, Today today)
     : m_printer(printer), m_renderer(std::move(renderer)), m_today(today ? std::move(today) : Today(systemToday))
@@ -152,9 +199,9 @@ void DownloadMachine::start(const PrintText &text, int number, GroupPosition pos
     m_refusal.clear();
 }
 
-void DownloadMachine::go(int step, int progress)
+void DownloadMachine::go(DownloadStep step, int progress)
 {
-    m_step = step;
+    m_step = int(step);
     if (progress >= 0)
         m_progress = progress;
 }
@@ -174,28 +221,8 @@ int DownloadMachine::tick()
         if (end != 0)
             m_result = end;
     }
-    leavePcAfterFailure();
+    leavePcAfterFailure(m_printer, m_result, m_pcRequested, m_keptState);
     return m_result;
-}
-
-void DownloadMachine::leavePcAfterFailure()
-{
-    // One attempt, as far as the link still answers: a failed transfer
-    // must not leave a printing line stopped in 'PC'.
-    if (m_result < 0 && m_pcRequested) {
-        m_pcRequested = false;
-        m_printer.setState(restoredState(m_keptState));
-    }
-}
-
-DownloadMachine::Outcome DownloadMachine::restoreState(bool &done)
-{
-    done = false;
-    const int state = restoredState(m_keptState);
-    if (m_printer.setState(state) != 0)
-        return Outcome::Repeat;
-    done = true;
-    return Outcome::Success;
 }
 
 DownloadMachine::Outcome DownloadMachine::writeField(std::uint16_t offset, std::span<const std::uint8_t> data)
@@ -217,8 +244,8 @@ DownloadMachine::Outcome DownloadMachine::readChecksum(int offset, std::uint16_t
 DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
 {
     const bool rotated = m_text->parameters().orientation == 1;
-    switch (m_step) {
-    case 0:
+    switch (DownloadStep(m_step)) {
+    case DownloadStep::CheckLink:
         if (m_refusal.isEmpty())
             m_refusal = transferRefusal(*m_text);
         if (!m_refusal.isEmpty()) {
@@ -227,10 +254,10 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
         }
         if (!m_printer.linkReady())
             return Outcome::Error;
-        go(m_position.inGroup && !m_position.first ? 100 : 1, 10);
+        go(m_position.inGroup && !m_position.first ? DownloadStep::MakeHeader : DownloadStep::CheckPrinterDate, 10);
         return Outcome::Success;
 
-    case 1: {
+    case DownloadStep::CheckPrinterDate: {
         QDate printerDate;
         if (m_printer.readClockDate(printerDate) != 0)
             return Outcome::Error;
@@ -238,52 +265,36 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
             m_result = kDownloadDateDiffers;
             return Outcome::Success;
         }
-        go(2, 20);
+        go(DownloadStep::KeepState, 20);
         return Outcome::Success;
     }
-    case 2: {
-        int state = 0;
-        if (m_printer.readState(state) != 0)
-            return Outcome::Repeat;
-        m_keptState = m_carriedState ? m_carriedState : state;
-        go(3, 30);
-        return Outcome::Success;
+    case DownloadStep::KeepState:
+    case DownloadStep::SetPcState:
+    case DownloadStep::WaitForPcState: {
+        const int stage = m_step - int(DownloadStep::KeepState);
+        const Outcome o = pcOpeningStep(m_printer, stage, m_carriedState, m_keptState, m_pcRequested, repeatLimit);
+        if (o == Outcome::Success)
+            go(stage == 2 ? DownloadStep::MakeHeader : DownloadStep(m_step + 1), 30 + 10 * stage);
+        return o;
     }
-    case 3:
-        repeatLimit = kRepeatLimitShort;
-        m_pcRequested = true;
-        if (m_printer.setState(kTransferStatePc) != 0)
-            return Outcome::Repeat;
-        go(4, 40);
-        return Outcome::Success;
-
-    case 4: {
-        int state = 0;
-        if (m_printer.readState(state) != 0)
-            return Outcome::Error;
-        if (state != kTransferStatePc)
-            return Outcome::Repeat;
-        go(100, 50);
-        return Outcome::Success;
-    }
-    case 100:
+    case DownloadStep::MakeHeader:
         m_image.header = makeParameterHeader(slotParameters(m_text->parameters()));
-        go(200, 60);
+        go(DownloadStep::RenderRaster, 60);
         return Outcome::Success;
 
-    case 200: {
+    case DownloadStep::RenderRaster: {
         const int answer = m_renderer.raster ? m_renderer.raster(*m_text, m_raster) : -1;
         if (answer < 1 || m_raster.size() != static_cast<qsizetype>(kRasterSize))
             return Outcome::Error;
-        go(201, 70);
+        go(DownloadStep::EncodeRaster, 70);
         return Outcome::Success;
     }
-    case 201:
+    case DownloadStep::EncodeRaster:
         m_image.raster = encodeNozzles(bytesOf(m_raster), kRasterColumns, rotated);
-        go(300, 80);
+        go(DownloadStep::RenderDateGlyphs, 80);
         return Outcome::Success;
 
-    case 300: {
+    case DownloadStep::RenderDateGlyphs: {
         GlyphTable table{};
         const int answer =
             m_renderer.dateGlyphs ? m_renderer.dateGlyphs(*m_text, m_strip, table, m_dateRecord) : -1;
@@ -291,10 +302,10 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
             return Outcome::Error;
         m_dateAnswer = answer;
         m_image.glyphTable = table;
-        go(301, 90);
+        go(DownloadStep::EncodeDate, 90);
         return Outcome::Success;
     }
-    case 301: {
+    case DownloadStep::EncodeDate: {
         DateSettings date;
         m_image.hasDate = m_dateAnswer > 0;
         if (m_image.hasDate) {
@@ -314,12 +325,12 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
             m_image.glyphStrip.clear();
         }
         m_image.header = makeParameterHeader(headerParameters(m_image.header), date);
-        go(302, 100);
+        go(DownloadStep::CheckDateRange, 100);
         return Outcome::Success;
     }
-    case 302: {
+    case DownloadStep::CheckDateRange: {
         if (!m_image.hasDate) {
-            go(400);
+            go(DownloadStep::ComputeChecksums);
             return Outcome::Success;
         }
         int maxOffset = 0;
@@ -328,89 +339,87 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
         const int d = m_dayOffset;
         if ((d > 0 && d > maxOffset) || (d < 0 && d < -maxOffset)) {
             m_rangeError = kDownloadOffsetUnsupported;
-            go(303);
+            go(DownloadStep::RefuseDateRange);
         } else if (maxOffset != kLongDateRange && m_changeMode >= 4) {
             m_rangeError = kDownloadChangeModeUnsupported;
-            go(303);
+            go(DownloadStep::RefuseDateRange);
         } else {
-            go(400);
+            go(DownloadStep::ComputeChecksums);
         }
         return Outcome::Success;
     }
-    case 303: {
-        repeatLimit = kRepeatLimitShort;
-        bool done = false;
-        const Outcome o = restoreState(done);
-        if (done)
+    case DownloadStep::RefuseDateRange: {
+        const Outcome o = restoreKeptState(m_printer, m_keptState, repeatLimit);
+        if (o == Outcome::Success)
             m_result = m_rangeError;
         return o;
     }
-    case 400:
+    case DownloadStep::ComputeChecksums:
         m_computed = m_image.checksums();
-        go(500, 110);
+        go(DownloadStep::ReadParameterChecksum, 110);
         return Outcome::Success;
 
-    case 500:
-    case 501:
-    case 502: {
+    case DownloadStep::ReadParameterChecksum:
+    case DownloadStep::ReadRasterChecksum:
+    case DownloadStep::ReadGlyphStripChecksum: {
         static constexpr int offsets[] = {link::kSlotParamChecksum, link::kSlotRasterChecksum,
                                           link::kSlotDigitChecksum};
         std::uint16_t *targets[] = {&m_stored.parameters, &m_stored.raster, &m_stored.glyphStrip};
-        const int i = m_step - 500;
+        const int i = m_step - int(DownloadStep::ReadParameterChecksum);
         const Outcome o = readChecksum(offsets[i], *targets[i]);
         if (o == Outcome::Success)
-            go(m_step + 1, 120 + 10 * i);
+            go(DownloadStep(m_step + 1), 120 + 10 * i);
         return o;
     }
-    case 503:
+    case DownloadStep::CompareChecksums:
         if (m_stored == m_computed)
-            go(1100);
+            go(DownloadStep::Finish);
         else
-            go(600, 150);
+            go(DownloadStep::ClearParameterChecksum, 150);
         return Outcome::Success;
 
-    case 600:
-    case 601:
-    case 602: {
+    case DownloadStep::ClearParameterChecksum:
+    case DownloadStep::ClearRasterChecksum:
+    case DownloadStep::ClearGlyphStripChecksum: {
         static constexpr int offsets[] = {link::kSlotParamChecksum, link::kSlotRasterChecksum,
                                           link::kSlotDigitChecksum};
-        const int i = m_step - 600;
+        const int i = m_step - int(DownloadStep::ClearParameterChecksum);
         const auto empty = bigEndian(kEmptyChecksum);
         const Outcome o = writeField(static_cast<std::uint16_t>(offsets[i]), empty);
         if (o == Outcome::Success)
-            go(i == 2 ? 700 : m_step + 1, 160 + 10 * i);
+            go(i == 2 ? DownloadStep::CheckParameters : DownloadStep(m_step + 1), 160 + 10 * i);
         return o;
     }
-    case 700:
-        go(m_stored.parameters == m_computed.parameters ? 800 : 701);
+    case DownloadStep::CheckParameters:
+        go(m_stored.parameters == m_computed.parameters ? DownloadStep::CheckRaster : DownloadStep::WriteParameters);
         return Outcome::Success;
 
-    case 701: {
+    case DownloadStep::WriteParameters: {
         const auto bytes = slotParameterBytes(headerParameters(m_image.header));
         const Outcome o = writeField(link::kSlotParameters, bytes);
         if (o == Outcome::Success) {
             m_writes.parameters = true;
-            go(702, 200);
+            go(DownloadStep::WriteDateSettings, 200);
         }
         return o;
     }
-    case 702: {
+    case DownloadStep::WriteDateSettings: {
         const auto bytes = slotDateBytes(headerDateSettings(m_image.header));
         const Outcome o = writeField(link::kSlotDateSettings, bytes);
         if (o == Outcome::Success)
-            go(800, 210);
+            go(DownloadStep::CheckRaster, 210);
         return o;
     }
-    case 800:
+    case DownloadStep::CheckRaster:
         if (m_stored.raster == m_computed.raster && m_stored.glyphStrip == m_computed.glyphStrip) {
-            go(900);
+            go(DownloadStep::CheckGlyphStrip);
         } else {
             m_chunk = 0;
-            go(801);
+            go(DownloadStep::WriteRaster);
         }
         return Outcome::Success;
 
-    case 801: {
+    case DownloadStep::WriteRaster: {
         const int size = static_cast<int>(m_image.raster.size());
         const int n = std::min(kMaxWriteChunk, size - m_chunk);
         const Outcome o = writeField(static_cast<std::uint16_t>(link::kSlotRaster + m_chunk),
@@ -420,20 +429,20 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
             m_chunk += n;
             m_progress += 10;
             if (m_chunk >= size)
-                go(900);
+                go(DownloadStep::CheckGlyphStrip);
         }
         return o;
     }
-    case 900:
+    case DownloadStep::CheckGlyphStrip:
         if (m_stored.glyphStrip == m_computed.glyphStrip || !m_image.hasDate) {
-            go(1000);
+            go(DownloadStep::WriteRasterChecksum);
         } else {
             m_chunk = 0;
-            go(901, 1960);
+            go(DownloadStep::WriteGlyphStrip, 1960);
         }
         return Outcome::Success;
 
-    case 901: {
+    case DownloadStep::WriteGlyphStrip: {
         const int size = static_cast<int>(m_image.glyphStrip.size());
         const int n = std::min(kMaxWriteChunk, size - m_chunk);
         const Outcome o =
@@ -445,40 +454,38 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
             m_progress += 10;
             if (m_chunk >= size) {
                 m_chunk = 0;
-                go(902, 3650);
+                go(DownloadStep::WriteGlyphAddresses, 3650);
             }
         }
         return o;
     }
-    case 902: {
+    case DownloadStep::WriteGlyphAddresses: {
         const auto bytes = bigEndian(m_image.glyphTable[std::size_t(m_chunk)]);
         const Outcome o = writeField(static_cast<std::uint16_t>(link::kSlotGlyphAddresses + 2 * m_chunk), bytes);
         if (o == Outcome::Success) {
             m_progress += 10;
             if (++m_chunk >= kGlyphCount)
-                go(1000);
+                go(DownloadStep::WriteRasterChecksum);
         }
         return o;
     }
-    case 1000:
-    case 1001:
-    case 1002: {
+    case DownloadStep::WriteRasterChecksum:
+    case DownloadStep::WriteGlyphStripChecksum:
+    case DownloadStep::WriteParameterChecksum: {
         // Checksums last: the slot counts as empty until all three are in.
         static constexpr int offsets[] = {link::kSlotRasterChecksum, link::kSlotDigitChecksum,
                                           link::kSlotParamChecksum};
         const std::uint16_t values[] = {m_computed.raster, m_computed.glyphStrip, m_computed.parameters};
-        const int i = m_step - 1000;
+        const int i = m_step - int(DownloadStep::WriteRasterChecksum);
         const Outcome o = writeField(static_cast<std::uint16_t>(offsets[i]), bigEndian(values[i]));
         if (o == Outcome::Success)
-            go(i == 2 ? 1100 : m_step + 1, 3780 + 10 * i);
+            go(i == 2 ? DownloadStep::Finish : DownloadStep(m_step + 1), 3780 + 10 * i);
         return o;
     }
-    case 1100: {
+    case DownloadStep::Finish: {
         if (!m_position.inGroup || m_position.last) {
-            repeatLimit = kRepeatLimitShort;
-            bool done = false;
-            const Outcome o = restoreState(done);
-            if (!done)
+            const Outcome o = restoreKeptState(m_printer, m_keptState, repeatLimit);
+            if (o != Outcome::Success)
                 return o;
         }
         m_progress = kDownloadProgressEnd;
@@ -522,17 +529,9 @@ void UploadMachine::start(int slot, GroupPosition position)
     m_receive.clear();
 }
 
-void UploadMachine::leavePcAfterFailure()
+void UploadMachine::go(UploadStep step, int progress)
 {
-    if (m_result < 0 && m_pcRequested) {
-        m_pcRequested = false;
-        m_printer.setState(restoredState(m_keptState));
-    }
-}
-
-void UploadMachine::go(int step, int progress)
-{
-    m_step = step;
+    m_step = int(step);
     if (progress >= 0)
         m_progress = progress;
 }
@@ -550,79 +549,63 @@ int UploadMachine::tick()
         if (end != 0)
             m_result = end;
     }
-    leavePcAfterFailure();
+    leavePcAfterFailure(m_printer, m_result, m_pcRequested, m_keptState);
     return m_result;
 }
 
 UploadMachine::Outcome UploadMachine::runStep(int &repeatLimit)
 {
-    switch (m_step) {
-    case 0:
+    switch (UploadStep(m_step)) {
+    case UploadStep::CheckLink:
         if (!m_printer.linkReady())
             return Outcome::Error;
-        go(m_position.inGroup && !m_position.first ? 100 : 1, 10);
+        go(m_position.inGroup && !m_position.first ? UploadStep::ReadParameterChecksum : UploadStep::KeepState, 10);
         return Outcome::Success;
 
-    case 1: {
-        int state = 0;
-        if (m_printer.readState(state) != 0)
-            return Outcome::Repeat;
-        m_keptState = m_carriedState ? m_carriedState : state;
-        go(2, 20);
-        return Outcome::Success;
+    case UploadStep::KeepState:
+    case UploadStep::SetPcState:
+    case UploadStep::WaitForPcState: {
+        const int stage = m_step - int(UploadStep::KeepState);
+        const Outcome o = pcOpeningStep(m_printer, stage, m_carriedState, m_keptState, m_pcRequested, repeatLimit);
+        if (o == Outcome::Success)
+            go(stage == 2 ? UploadStep::ReadParameterChecksum : UploadStep(m_step + 1), 20 + 10 * stage);
+        return o;
     }
-    case 2:
-        repeatLimit = kRepeatLimitShort;
-        m_pcRequested = true;
-        if (m_printer.setState(kTransferStatePc) != 0)
-            return Outcome::Repeat;
-        go(3, 30);
-        return Outcome::Success;
-
-    case 3: {
-        int state = 0;
-        if (m_printer.readState(state) != 0)
-            return Outcome::Error;
-        if (state != kTransferStatePc)
-            return Outcome::Repeat;
-        go(100, 40);
-        return Outcome::Success;
-    }
-    case 100: {
+    case UploadStep::ReadParameterChecksum: {
         std::uint8_t b[2];
         if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotParamChecksum), 2, b) != 0)
             return Outcome::Error;
         const std::uint16_t sum = static_cast<std::uint16_t>((b[0] << 8) | b[1]);
         m_contents.empty = sum == kEmptyChecksum;
-        go(m_contents.empty ? 400 : 200, 50);
+        go(m_contents.empty ? UploadStep::ReadPrinterDate : UploadStep::ReadParameters, 50);
         return Outcome::Success;
     }
-    case 200: {
+    case UploadStep::ReadParameters: {
         std::array<std::uint8_t, link::kSlotParametersSize> b{};
         if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotParameters), int(b.size()), b.data())
             != 0)
             return Outcome::Error;
         m_contents.parameters = parseSlotParameters(b);
-        go(201, 60);
+        go(UploadStep::ReadDateSettings, 60);
         return Outcome::Success;
     }
-    case 201: {
+    case UploadStep::ReadDateSettings: {
         std::array<std::uint8_t, link::kSlotDateSettingsSize> b{};
         if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotDateSettings), int(b.size()),
                                  b.data())
             != 0)
             return Outcome::Error;
         m_contents.date = parseSlotDateSettings(b);
-        go(300, 70);
+        go(UploadStep::PrepareRaster, 70);
         return Outcome::Success;
     }
-    case 300:
+    case UploadStep::PrepareRaster:
         m_offset = 0;
         m_receive.assign(std::size_t(155 * kMaxReadChunk), 0);
-        go(301, 80);
+        go(UploadStep::ReadRaster, 80);
         return Outcome::Success;
 
-    case 301: {
+    case UploadStep::ReadRaster: {
         // 155 reads of 23 bytes; the last one reaches two bytes past the
         // raster, which are ignored.
         if (m_printer.readMemory(static_cast<std::uint16_t>(base() + link::kSlotRaster + m_offset), kMaxReadChunk,
@@ -633,26 +616,25 @@ UploadMachine::Outcome UploadMachine::runStep(int &repeatLimit)
         m_progress += 10;
         if (m_offset >= static_cast<int>(kEncodedRasterSize)) {
             m_contents.encodedRaster.assign(m_receive.begin(), m_receive.begin() + kEncodedRasterSize);
-            go(400);
+            go(UploadStep::ReadPrinterDate);
         }
         return Outcome::Success;
     }
-    case 400:
+    case UploadStep::ReadPrinterDate:
         if (m_printer.readClockDate(m_printerDate) != 0)
             return Outcome::Error;
-        go(401, 1640);
+        go(UploadStep::Finish, 1640);
         return Outcome::Success;
 
-    case 401:
+    case UploadStep::Finish:
         if (m_position.inGroup && !m_position.last) {
             m_progress = kUploadProgressEnd;
             m_result = kUploadDone;
             return Outcome::Success;
         } else {
-            repeatLimit = kRepeatLimitShort;
-            const int state = restoredState(m_keptState);
-            if (m_printer.setState(state) != 0)
-                return Outcome::Repeat;
+            const Outcome o = restoreKeptState(m_printer, m_keptState, repeatLimit);
+            if (o != Outcome::Success)
+                return o;
             m_progress = kUploadProgressEnd;
             m_result = m_printerDate == m_today() ? kUploadDone : kUploadDateWarning;
             return Outcome::Success;

@@ -101,6 +101,58 @@ private:
     int m_repeats = 0;
 };
 
+// The steps of a download. The numbers are the machine's step numbers (the
+// hundreds group the phases; step() answers them).
+enum class DownloadStep : int {
+    CheckLink = 0,
+    CheckPrinterDate = 1,
+    KeepState = 2,         // the shared opening: keep the state,
+    SetPcState = 3,        // set PC,
+    WaitForPcState = 4,    // and wait until the printer reports PC
+    MakeHeader = 100,
+    RenderRaster = 200,
+    EncodeRaster = 201,
+    RenderDateGlyphs = 300,
+    EncodeDate = 301,
+    CheckDateRange = 302,
+    RefuseDateRange = 303, // restores the state, then ends with the range error
+    ComputeChecksums = 400,
+    ReadParameterChecksum = 500,
+    ReadRasterChecksum = 501,
+    ReadGlyphStripChecksum = 502,
+    CompareChecksums = 503,
+    ClearParameterChecksum = 600,
+    ClearRasterChecksum = 601,
+    ClearGlyphStripChecksum = 602,
+    CheckParameters = 700,
+    WriteParameters = 701,
+    WriteDateSettings = 702,
+    CheckRaster = 800,
+    WriteRaster = 801,
+    CheckGlyphStrip = 900,
+    WriteGlyphStrip = 901,
+    WriteGlyphAddresses = 902,
+    WriteRasterChecksum = 1000,
+    WriteGlyphStripChecksum = 1001,
+    WriteParameterChecksum = 1002,
+    Finish = 1100,         // restores the state (unless more texts follow)
+};
+
+// The steps of an upload.
+enum class UploadStep : int {
+    CheckLink = 0,
+    KeepState = 1,         // the shared opening, as in a download
+    SetPcState = 2,
+    WaitForPcState = 3,
+    ReadParameterChecksum = 100,
+    ReadParameters = 200,
+    ReadDateSettings = 201,
+    PrepareRaster = 300,
+    ReadRaster = 301,
+    ReadPrinterDate = 400,
+    Finish = 401,          // restores the state (unless more slots follow)
+};
+
 // Where a single transfer stands in a group transfer.
 struct GroupPosition {
     bool inGroup = false;
@@ -153,11 +205,9 @@ public:
 private:
     using Outcome = StepCounters::Outcome;
     Outcome runStep(int &repeatLimit);
-    Outcome restoreState(bool &done);
-    void leavePcAfterFailure();
     Outcome writeField(std::uint16_t offset, std::span<const std::uint8_t> data);
     Outcome readChecksum(int offset, std::uint16_t &out);
-    void go(int step, int progress = -1);
+    void go(DownloadStep step, int progress = -1);
     std::uint16_t base() const { return slotAddress(m_number - 1); }
 
     TransferPrinter &m_printer;
@@ -224,8 +274,7 @@ public:
 private:
     using Outcome = StepCounters::Outcome;
     Outcome runStep(int &repeatLimit);
-    void leavePcAfterFailure();
-    void go(int step, int progress = -1);
+    void go(UploadStep step, int progress = -1);
     std::uint16_t base() const { return slotAddress(m_slot); }
 
     TransferPrinter &m_printer;
