@@ -5,9 +5,9 @@
 #include "model/ansicodec.h"
 #include "model/atomicfile.h"
 #include "model/datetext.h"
-#include "model/printtextfile.h"
 #include "model/objectdraw.h"
 #include "model/printtextdescription.h"
+#include "model/printtextfile.h"
 #include "model/render.h"
 
 #include <QBuffer>

@@ -6,17 +6,17 @@
 #include "app/widgets/helpmenu.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
+#include "archive/widgets/archivecommands.h"
 #include "edit/widgets/editinstall.h"
 #include "lang/languagekeys.h"
 #include "lang/textregistry.h"
-#include "archive/widgets/archivecommands.h"
 #include "lang/widgets/languagecontroller.h"
 #include "link/widgets/printerlinkui.h"
 #include "update/widgets/updatecontrol.h"
 #include "preview/widgets/previewinstall.h"
 #include "service/widgets/serviceui.h"
 #include "report/widgets/reportprinting.h"
+#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

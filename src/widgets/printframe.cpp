@@ -1,11 +1,11 @@
 #include "widgets/printframe.h"
 
-#include "model/colors.h"
-#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
+#include "model/colors.h"
 #include "model/printtextfile.h"
 #include "model/rendercaptions.h"
+#include "widgets/messages.h"
 #include "widgets/printelement.h"
 
 #include <QContextMenuEvent>

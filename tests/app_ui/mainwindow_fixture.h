@@ -3,8 +3,8 @@
 // sequence without timers, with message boxes and the file dialog answered
 // by the test.
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
 #include "model/objectdraw.h"
+#include "widgets/messages.h"
 #include "widgets/printframe.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "mainwindow_fixture.h"
 
-#include "widgets/sound.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
-#include "widgets/topframe.h"
 #include "testutil.h"
+#include "widgets/sound.h"
+#include "widgets/topframe.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,9 +7,9 @@
 
 #include "model/datetext.h"
 #include "model/objectdraw.h"
+#include "testutil.h"
 #include "widgets/printelement.h"
 #include "widgets/topframe.h"
-#include "testutil.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -1,13 +1,13 @@
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
-#include "edit/widgets/editframe.h"
 #include "archive/archive.h"
-#include "model/groupfile.h"
-#include "model/printtextfile.h"
 #include "archive/widgets/archivecommands.h"
 #include "archive/widgets/archivethreads.h"
-#include "widgets/printframe.h"
+#include "edit/widgets/editframe.h"
+#include "model/groupfile.h"
+#include "model/printtextfile.h"
 #include "testutil.h"
+#include "widgets/messages.h"
+#include "widgets/printframe.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,7 +3,6 @@
 // saved with the group and found again by a new main window. With
 // TAMRIX_EDIT_SCREENSHOTS=<folder> every page is saved there as PNG.
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
 #include "edit/widgets/editframe.h"
 #include "edit/widgets/editinstall.h"
 #include "edit/widgets/fontdialog.h"
@@ -11,6 +10,7 @@
 #include "edit/widgets/objecteditors.h"
 #include "edit/widgets/parametereditor.h"
 #include "model/datetext.h"
+#include "widgets/messages.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
 

@@ -1,8 +1,8 @@
-#include "widgets/messages.h"
 #include "edit/editlogic.h"
 #include "edit/widgets/editframe.h"
 #include "model/datetext.h"
 #include "model/printtextfile.h"
+#include "widgets/messages.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
 

@@ -1,4 +1,3 @@
-#include "widgets/messages.h"
 #include "edit/editlogic.h"
 #include "edit/widgets/editframe.h"
 #include "edit/widgets/fontdialog.h"
@@ -8,6 +7,7 @@
 #include "model/datetext.h"
 #include "model/objectdraw.h"
 #include "model/renderfont.h"
+#include "widgets/messages.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
 

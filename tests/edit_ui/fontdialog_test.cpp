@@ -1,6 +1,6 @@
-#include "widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "lang/textregistry.h"
+#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,12 +4,12 @@
 // into the link's port catalogue under a chosen port number, message boxes
 // are answered by the test.
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
 #include "link/widgets/printerframe.h"
-#include "link/widgets/readgroupwindow.h"
 #include "link/widgets/printerlinkui.h"
+#include "link/widgets/readgroupwindow.h"
+#include "widgets/messages.h"
 
 #include <QDir>
 #include <QFrame>

@@ -4,11 +4,12 @@
 #include "app/topini.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
 #include "lang/textregistry.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
+#include "widgets/messages.h"
 #include "widgets/printframe.h"
+#include "widgets/printtextcopy.h"
 #include "widgets/topframe.h"
 
 #include <QAction>
@@ -148,9 +149,8 @@ bool MainWindow::pasteFromClipboard()
         return false;
     PrintFrame *f = currentPrintFrame();
     const QString path = f->filePath();
-    f->clear();
     try {
-        f->loadFromFile(clipboardFile());
+        replacePrintText(*f, clipboardFile());
     } catch (const LayFileError &) {
         f->clear();
     }

@@ -1,14 +1,15 @@
 #include "app/widgets/mainwindow.h"
 
-#include "model/colors.h"
-#include "widgets/appservices.h"
 #include "app/widgets/maintexts.h"
-#include "widgets/messages.h"
-#include "widgets/sound.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
+#include "model/colors.h"
+#include "widgets/appservices.h"
+#include "widgets/messages.h"
 #include "widgets/printframe.h"
+#include "widgets/sound.h"
 #include "widgets/topframe.h"
+#include "widgets/viewbuttons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,32 +84,13 @@ QIcon glyph(int kind)
         p.fillRect(4, 2, 8, 5, Qt::white);
         p.fillRect(4, 10, 8, 5, colors::silver);
         break;
-    case 1: // export: picture with an arrow
+    default: // export: picture with an arrow
         p.setPen(Qt::black);
         p.drawRect(1, 3, 10, 10);
         p.fillRect(2, 8, 9, 5, colors::lime);
         p.drawLine(9, 2, 15, 2);
         p.drawLine(15, 2, 13, 0);
         p.drawLine(15, 2, 13, 4);
-        break;
-    case 2: { // parameters: "X"
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(3, 3, 12, 12);
-        p.drawLine(12, 3, 3, 12);
-        break;
-    }
-    case 3: // date: a calendar leaf
-        p.setPen(Qt::black);
-        p.drawRect(1, 2, 13, 12);
-        p.fillRect(2, 3, 12, 3, colors::red);
-        for (int y = 8; y < 14; y += 3)
-            for (int x = 3; x < 14; x += 3)
-                p.fillRect(x, y, 2, 2, Qt::black);
-        break;
-    default: // preview: a magnifier
-        p.setPen(QPen(Qt::black, 2));
-        p.drawEllipse(2, 2, 8, 8);
-        p.drawLine(9, 9, 14, 14);
         break;
     }
     return QIcon(pm);
@@ -282,19 +264,15 @@ void MainWindow::buildLayout()
     m_viewPanel = new QFrame(this);
     m_viewPanel->setObjectName(QStringLiteral("Panel_Ansicht"));
     m_viewPanel->setGeometry(709, 4, 71, 25);
-    auto viewButton = [this](const char *name, int x, int glyphKind, const char *hint) {
-        auto *b = new QToolButton(m_viewPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, 2, 21, 21);
-        b->setCheckable(true);
-        b->setAutoRaise(true);
-        b->setIcon(glyph(glyphKind));
-        bindText(b, "toolTip", k(name) + QStringLiteral("->Hint"), QString::fromUtf8(hint));
+    auto viewButton = [this](const char *name, int x, ViewGlyph kind, const char *hint) {
+        QToolButton *b = makeViewButton(m_viewPanel, name, kind, k(name) + QStringLiteral("->Hint"),
+                                        QString::fromUtf8(hint));
+        b->move(x, 2);
         return b;
     };
-    m_btnShowParam = viewButton("SpeedButton_ShowParameterX", 2, 2, "Ansicht Parameter X");
-    m_btnShowDate = viewButton("SpeedButton_ShowDatum", 25, 3, "Ansicht Datum Objekte");
-    m_btnShowPreview = viewButton("SpeedButton_ShowVorschau", 48, 4, "Ansicht Druckvorschau");
+    m_btnShowParam = viewButton("SpeedButton_ShowParameterX", 2, ViewGlyph::Parameters, "Ansicht Parameter X");
+    m_btnShowDate = viewButton("SpeedButton_ShowDatum", 25, ViewGlyph::Date, "Ansicht Datum Objekte");
+    m_btnShowPreview = viewButton("SpeedButton_ShowVorschau", 48, ViewGlyph::Preview, "Ansicht Druckvorschau");
     connect(m_btnShowParam, &QToolButton::clicked, this, [this] { toggleParameterView(); });
     connect(m_btnShowDate, &QToolButton::clicked, this, [this] { toggleDateView(); });
     connect(m_btnShowPreview, &QToolButton::clicked, this, [this] { togglePreview(); });

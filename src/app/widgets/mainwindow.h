@@ -17,8 +17,8 @@
 //  - the search-progress panel: searchPanel(), searchLabel(), searchProgress().
 #include "app/folders.h"
 #include "app/startupsequence.h"
-#include "widgets/filedialog.h"
 #include "model/group.h"
+#include "widgets/filedialog.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -3,12 +3,12 @@
 #include "app/folders.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
+#include "archive/archivegroup.h"
+#include "archive/widgets/archivethreads.h"
 #include "edit/widgets/editframe.h"
 #include "lang/textregistry.h"
-#include "archive/archivegroup.h"
 #include "model/printtextfile.h"
-#include "archive/widgets/archivethreads.h"
+#include "widgets/messages.h"
 #include "widgets/printframe.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "app/folders.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
 #include "lang/textregistry.h"
 #include "model/printtextfile.h"
+#include "widgets/messages.h"
 #include "widgets/printframe.h"
 #include "widgets/topframe.h"
 

@@ -1,17 +1,18 @@
 #include "edit/widgets/editframe.h"
 
-#include "model/colors.h"
-#include "widgets/appservices.h"
-#include "widgets/basedialog.h"
-#include "widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/objecteditors.h"
 #include "edit/widgets/parametereditor.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
+#include "model/colors.h"
 #include "model/printtextfile.h"
+#include "widgets/appservices.h"
+#include "widgets/basedialog.h"
+#include "widgets/messages.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
+#include "widgets/printtextcopy.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -396,8 +397,7 @@ void EditFrame::beginEdit(PrintFrame *groupFrame)
         groupFrame->saveToFile(path);
         m_sel.clear();
         m_sel.forget();
-        m_work->clear();
-        m_work->loadFromFile(path);
+        replacePrintText(*m_work, path);
     } catch (const LayFileError &e) {
         showMessage(this, MsgIcon::Error, e.reason() + QStringLiteral("\n\n") + e.detail());
         m_work->clear();
@@ -437,8 +437,7 @@ void EditFrame::confirm()
         m_work->saveToFile(path);
         if (m_work->checksum() != m_groupFrame->checksum())
             emit groupChanged();
-        m_groupFrame->clear();
-        m_groupFrame->loadFromFile(path);
+        replacePrintText(*m_groupFrame, path);
     } catch (const LayFileError &e) {
         // The group's print text is as it was; the working copy stays open.
         showMessage(this, MsgIcon::Error, e.reason() + QStringLiteral("\n\n") + e.detail());

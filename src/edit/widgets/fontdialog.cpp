@@ -1,11 +1,11 @@
 #include "edit/widgets/fontdialog.h"
 
-#include "model/colors.h"
-#include "widgets/appservices.h"
-#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
+#include "model/colors.h"
 #include "model/renderfont.h"
+#include "widgets/appservices.h"
+#include "widgets/messages.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 // the text and date editors share, with a preview drawn as objects are drawn
 // (no font smoothing) and a cycle of sample texts. Sizes are set by the
 // editors' height edits, not here.
-#include "widgets/basedialog.h"
 #include "edit/fontlogic.h"
 #include "model/printtext.h"
+#include "widgets/basedialog.h"
 
 #include <QPoint>
 #include <QRect>

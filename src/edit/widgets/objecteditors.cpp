@@ -1,15 +1,15 @@
 #include "edit/widgets/objecteditors.h"
 
-#include "model/colors.h"
-#include "widgets/messages.h"
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/workingselection.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "model/ansicodec.h"
+#include "model/colors.h"
 #include "model/datetext.h"
 #include "model/objectdraw.h"
+#include "widgets/messages.h"
 #include "widgets/printframe.h"
 
 #include <QCheckBox>

@@ -3,17 +3,18 @@
 #include "service/settingsfile.h"
 
 #include "app/folders.h"
-#include "widgets/appservices.h"
 #include "app/widgets/mainwindow.h"
-#include "widgets/messages.h"
 #include "lang/textbinding.h"
 #include "lang/textfill.h"
 #include "lang/textregistry.h"
-#include "link/widgets/readgroupwindow.h"
 #include "link/widgets/printerwidgets.h"
+#include "link/widgets/readgroupwindow.h"
 #include "model/printtextfile.h"
 #include "model/rendercaptions.h"
+#include "widgets/appservices.h"
+#include "widgets/messages.h"
 #include "widgets/printframe.h"
+#include "widgets/printtextcopy.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -333,9 +334,7 @@ void PrinterFrame::copyIntoFrame(int number)
     PrintFrame *source = m_main.printFrame(number);
     const QString file = tempFile();
     try {
-        source->saveToFile(file);
-        m_printFrame->clear();
-        m_printFrame->loadFromFile(file);
+        copyPrintTextThroughFile(*source, *m_printFrame, file);
     } catch (const LayFileError &) {
         // The download renders whatever the frame holds; a copy that failed
         // leaves it empty and the transfer reports the failure.
@@ -552,8 +551,7 @@ void PrinterFrame::startDownloadGroup()
         if (m_groupWindow) {
             PrintFrame *f = m_groupWindow->printFrame(number);
             try {
-                f->clear();
-                f->loadFromFile(tempFile());
+                replacePrintText(*f, tempFile());
             } catch (const LayFileError &) {
                 f->clear();
             }

@@ -2,7 +2,6 @@
 
 #include "link/widgets/transferrecorder.h"
 
-#include "model/colors.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
 #include "lang/textbinding.h"
@@ -11,6 +10,7 @@
 #include "link/printtransferrender.h"
 #include "link/widgets/printerframe.h"
 #include "link/widgets/readgroupwindow.h"
+#include "model/colors.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -1,56 +1,10 @@
 #include "link/widgets/printerwidgets.h"
 
-#include "lang/textbinding.h"
-
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
 
 namespace tamrix {
-
-namespace {
-QIcon glyphIcon(ViewGlyph kind)
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    switch (kind) {
-    case ViewGlyph::Parameters:
-        p.setPen(QPen(Qt::black, 2));
-        p.drawLine(3, 3, 12, 12);
-        p.drawLine(12, 3, 3, 12);
-        break;
-    case ViewGlyph::Date:
-        p.setPen(Qt::black);
-        p.drawRect(1, 2, 13, 12);
-        p.fillRect(2, 3, 12, 3, QColor(255, 0, 0));
-        for (int y = 8; y < 14; y += 3)
-            for (int x = 3; x < 14; x += 3)
-                p.fillRect(x, y, 2, 2, Qt::black);
-        break;
-    case ViewGlyph::Preview:
-        p.setPen(QPen(Qt::black, 2));
-        p.drawEllipse(2, 2, 8, 8);
-        p.drawLine(9, 9, 14, 14);
-        break;
-    }
-    return QIcon(pm);
-}
-} // namespace
-
-QToolButton *makeViewButton(QWidget *parent, const char *name, ViewGlyph glyph, const QString &hintKey,
-                            const QString &defaultHint)
-{
-    auto *b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->resize(21, 21);
-    b->setCheckable(true);
-    b->setAutoRaise(true);
-    b->setIcon(glyphIcon(glyph));
-    bindText(b, "toolTip", hintKey, defaultHint);
-    return b;
-}
 
 QImage rulerImage(int width, int height)
 {

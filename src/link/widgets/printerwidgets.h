@@ -1,20 +1,13 @@
 #pragma once
-// Small pieces shared by the printer frame and the group window: the 21 x 21
-// view buttons with their glyphs, and the ruler under the printer frame's
-// print area.
+// Small pieces of the printer frame and the group window: the ruler under the
+// printer frame's print area. (The view buttons are in widgets/viewbuttons.h.)
+#include "widgets/viewbuttons.h"
+
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
-class QToolButton;
-
 namespace tamrix {
-
-enum class ViewGlyph { Parameters, Date, Preview };
-
-// A checkable, auto-raised 21 x 21 button whose hint is the text of `hintKey`.
-QToolButton *makeViewButton(QWidget *parent, const char *name, ViewGlyph glyph, const QString &hintKey,
-                            const QString &defaultHint);
 
 // The ruler picture: 12 pixels per mm, a grey dot on every second pixel of
 // each 12th column, longer marks every 120 columns labelled "<n>cm", the last

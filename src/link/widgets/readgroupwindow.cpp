@@ -1,9 +1,9 @@
 #include "link/widgets/readgroupwindow.h"
 
-#include "widgets/appservices.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "link/widgets/printerwidgets.h"
+#include "widgets/appservices.h"
 #include "widgets/printframe.h"
 
 #include <QFrame>
