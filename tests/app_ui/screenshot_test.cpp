@@ -2,7 +2,7 @@
 // picture kept in tests/data/app/mainwindow.png. Where a font resolves to
 // another family than when the picture was made, the widgets drawn in that
 // font are left out of the comparison; everything else must match exactly.
-// TAMRIX_UPDATE_FIXTURES=1 writes the picture anew.
+// TAMRIX_UPDATE_GOLDENS=1 writes the picture anew.
 #include "mainwindow_fixture.h"
 
 #include "model/datetext.h"
@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, MainWindowMatchesItsPicture)
     for (const QString &face : faces)
         fontLines.append(face + QLatin1Char('=') + resolved(face));
 
-    if (qEnvironmentVariableIsSet("TAMRIX_UPDATE_FIXTURES") || !QFile::exists(kPicture)) {
+    if (qEnvironmentVariableIntValue("TAMRIX_UPDATE_GOLDENS") == 1 || !QFile::exists(kPicture)) {
         shot.save(kPicture, "PNG");
         testutil::writeFile(kFonts, fontLines.join(QLatin1Char('\n')).toUtf8() + '\n');
         GTEST_SKIP() << "picture written: " << kPicture.toStdString();
