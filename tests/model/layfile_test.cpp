@@ -37,14 +37,7 @@ LayFileError::Kind parseErrorKind(const QByteArray &bytes)
 PrintText sample()
 {
     PrintText t;
-    PrintParameters p;
-    p.copies = 3;
-    p.printLength = 20;
-    p.gap = 5;
-    p.lead = 10;
-    p.trail = 7;
-    p.orientation = 1;
-    t.setParameters(p);
+    t.setParameters(PrintParameters{.copies = 3, .trail = 7, .lead = 10, .orientation = 1, .printLength = 20, .gap = 5});
     t.setReservedWord(0xBEEF);
     PrintObject *text = t.insertObject(kKindText, -4, 7, QStringLiteral("Größe 5 € ÄÖÜ"));
     text->width = 120;

@@ -18,12 +18,7 @@ TEST(PrintParameters, DefaultsAndTotalLength)
     EXPECT_EQ(d.orientation, 0);
     EXPECT_EQ(d.total(), 42);
 
-    PrintParameters p;
-    p.copies = 3;
-    p.printLength = 20;
-    p.gap = 5;
-    p.lead = 10;
-    p.trail = 7;
+    PrintParameters p{.copies = 3, .trail = 7, .lead = 10, .printLength = 20, .gap = 5};
     EXPECT_EQ(p.total(), 87);
     EXPECT_EQ(p.trailForTotal(87), 7);
 
@@ -37,13 +32,7 @@ TEST(PrintParameters, DefaultsAndTotalLength)
 
 TEST(PrintParameters, TenByteRecordRoundTrip)
 {
-    PrintParameters p;
-    p.copies = 2;
-    p.trail = -3;
-    p.lead = 300;
-    p.orientation = 1;
-    p.printLength = 17;
-    p.gap = 12;
+    const PrintParameters p{.copies = 2, .trail = -3, .lead = 300, .orientation = 1, .printLength = 17, .gap = 12};
     const QByteArray r = p.toRecord();
     ASSERT_EQ(r.size(), 10);
     EXPECT_EQ(r, QByteArray::fromHex("02fdff2c010111000c00"));
@@ -58,9 +47,7 @@ TEST(PrintText, ClearedState)
     t.setChecksum(0x1234);
     t.setReservedWord(7);
     t.setFilePath(QStringLiteral("a.tmx"));
-    PrintParameters p;
-    p.copies = 4;
-    t.setParameters(p);
+    t.setParameters(PrintParameters{.copies = 4});
     t.clear();
     EXPECT_EQ(t.objectCount(), 0);
     EXPECT_EQ(t.selected(), nullptr);

@@ -190,13 +190,7 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     fillPicture(w, 1, 4);
-    w.printFrame(1)->text().setParameters([] {
-        PrintParameters p;
-        p.copies = 2;
-        p.printLength = 30;
-        p.orientation = 1;
-        return p;
-    }());
+    w.printFrame(1)->text().setParameters(PrintParameters{.copies = 2, .orientation = 1, .printLength = 30});
     w.transferCommand(MainCommand::TextToPrinter);
     ASSERT_TRUE(waitForMessage(kDownloadDone));
     ASSERT_TRUE(w.isGroupView());

@@ -8,12 +8,7 @@ namespace {
 
 TEST(Captions, ParameterTitleFollowsThePreviousLeadValue)
 {
-    PrintParameters p;
-    p.copies = 3;
-    p.printLength = 20;
-    p.gap = 5;
-    p.lead = 10;
-    p.trail = 7;
+    PrintParameters p{.copies = 3, .trail = 7, .lead = 10, .printLength = 20, .gap = 5};
     EXPECT_EQ(parameterTitle(QString(), p), QStringLiteral("Parameter X"));
     EXPECT_EQ(parameterTitle(QStringLiteral("?"), p), QStringLiteral("Parameter X  (Gesamtlänge ? mm)"));
     EXPECT_EQ(parameterTitle(QStringLiteral("10 mm"), p), QStringLiteral("Parameter X  (Gesamtlänge 87 mm)"));
