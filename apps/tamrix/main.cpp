@@ -12,10 +12,10 @@
 #include "lang/textregistry.h"
 #include "lang/widgets/languagecontroller.h"
 #include "link/widgets/printerlinkui.h"
-#include "update/widgets/updatecontrol.h"
 #include "preview/widgets/previewinstall.h"
 #include "service/widgets/serviceui.h"
 #include "report/widgets/reportprinting.h"
+#include "update/widgets/updatecontrol.h"
 #include "widgets/messages.h"
 
 #include <QApplication>
