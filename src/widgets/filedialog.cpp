@@ -31,7 +31,7 @@ bool isGroupFile(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("tmg"), Qt::CaseInsensitive) == 0;
 }
 
-QString message(const char *name)
+QString fileDialogMessage(const char *name)
 {
     return tx(mainkeys::msg(name, false));
 }
@@ -60,25 +60,25 @@ public:
         if (newName == QFileInfo(from).fileName())
             return true;
         if (!isGroupFile(newName) || newName.contains(QLatin1Char('/'))) {
-            showMessage(m_dialog, MsgIcon::Error, message("GruppeNameTmg"));
+            showMessage(m_dialog, MsgIcon::Error, fileDialogMessage("GruppeNameTmg"));
             return false;
         }
         const QString to = QFileInfo(from).absolutePath() + QLatin1Char('/') + newName;
         if (QFileInfo::exists(to)) {
             showMessage(m_dialog, MsgIcon::Error,
-                        message("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(to)));
+                        fileDialogMessage("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(to)));
             return false;
         }
         const GroupFileChange texts = renameGroupTexts(from, to);
         if (!texts.ok) {
             showMessage(m_dialog, MsgIcon::Error,
-                        message("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(texts.file)));
+                        fileDialogMessage("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(texts.file)));
             return false;
         }
         if (!QSortFilterProxyModel::setData(index, value, role)) {
             renameGroupTexts(to, from);
             showMessage(m_dialog, MsgIcon::Error,
-                        message("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(from)));
+                        fileDialogMessage("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(from)));
             return false;
         }
         return true;
@@ -118,7 +118,7 @@ void deleteSelected(QFileDialog &dialog, GroupAwareProxy &proxy)
         const QFileInfo info(path);
         const QString shown = QDir::toNativeSeparators(path);
         if (!askYesNo(&dialog, MsgIcon::Warning,
-                      message(isGroupFile(path) ? "GruppeLoeschen" : "DateiLoeschen").arg(shown)))
+                      fileDialogMessage(isGroupFile(path) ? "GruppeLoeschen" : "DateiLoeschen").arg(shown)))
             continue;
         bool ok = true;
         QString failed = path;
@@ -132,7 +132,7 @@ void deleteSelected(QFileDialog &dialog, GroupAwareProxy &proxy)
             ok = QFile::remove(path);
         }
         if (!ok)
-            showMessage(&dialog, MsgIcon::Error, message("LoeschenFehler").arg(QDir::toNativeSeparators(failed)));
+            showMessage(&dialog, MsgIcon::Error, fileDialogMessage("LoeschenFehler").arg(QDir::toNativeSeparators(failed)));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "widgets/printframe.h"
+#include "widgets/widgetlook.h"
 
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
@@ -41,20 +42,6 @@ void defineOverlayTexts()
     r.define(kDate + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("Tage"));
 }
 
-void fill(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
-
-QFont verdana(int points, bool bold = false)
-{
-    QFont f(QStringLiteral("Verdana"), points);
-    f.setBold(bold);
-    return f;
-}
 } // namespace
 
 PrintAreaWidget::PrintAreaWidget(QWidget *parent) : QWidget(parent)
@@ -81,24 +68,24 @@ PrintFrame::PrintFrame(int number, QWidget *parent, PrintText *external)
     defineOverlayTexts();
     setObjectName(QStringLiteral("PrintFrame%1").arg(number));
     setFixedSize(kWidth, kHeight);
-    setFont(verdana(8));
+    setFont(verdanaFont(8));
 
     m_info = new QLabel(QString::number(number), this);
     m_info->setObjectName(QStringLiteral("InfoPanel"));
     m_info->setGeometry(5, 0, 30, 58);
     m_info->setAlignment(Qt::AlignCenter);
-    m_info->setFont(verdana(14));
+    m_info->setFont(verdanaFont(14));
     m_info->setProperty("tag", 0);
 
     m_outer = new QFrame(this);
     m_outer->setObjectName(QStringLiteral("OuterPanel"));
     m_outer->setGeometry(40, 0, 512, 58);
-    fill(m_outer, colors::silver);
+    fillBackground(m_outer, colors::silver);
     m_outer->installEventFilter(this);
 
     m_inner = new PrintAreaWidget(m_outer);
     m_inner->setGeometry(4, 4, 504, 50);
-    fill(m_inner, Qt::white);
+    fillBackground(m_inner, Qt::white);
     connect(m_inner, &PrintAreaWidget::mouseDown, this, &PrintFrame::printAreaMouseDown);
     connect(m_inner, &PrintAreaWidget::doubleClicked, this, &PrintFrame::printAreaDoubleClicked);
 
@@ -134,7 +121,7 @@ QLabel *PrintFrame::overlayLabel(QWidget *panel, const QString &name, int x, int
     auto *l = new QLabel(panel);
     l->setObjectName(name);
     l->setGeometry(x, y, w, 15);
-    l->setFont(verdana(7));
+    l->setFont(verdanaFont(7));
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, value ? Qt::black : colors::grey);
     if (value && panel == m_paramPanel) {
@@ -152,13 +139,13 @@ void PrintFrame::buildOverlays()
         auto *panel = new QWidget(this);
         panel->setObjectName(name);
         panel->setGeometry(44, 4, 504, 50);
-        fill(panel, Qt::white);
+        fillBackground(panel, Qt::white);
         auto *t = new QLabel(panel);
         t->setObjectName(titleName);
         t->setGeometry(0, 0, 504, 16);
-        t->setFont(verdana(8, true));
+        t->setFont(verdanaFont(8, true));
         t->setAlignment(Qt::AlignCenter);
-        fill(t, Qt::white);
+        fillBackground(t, Qt::white);
         *title = t;
         panel->hide();
         return panel;
@@ -318,12 +305,12 @@ void PrintFrame::setMode(int mode)
 {
     m_text->setMode(mode);
     if (mode == 1) {
-        fill(m_outer, colors::red);
+        fillBackground(m_outer, colors::red);
         QFont f = m_info->font();
         f.setBold(true);
         m_info->setFont(f);
     } else if (mode == 0) {
-        fill(m_outer, colors::silver);
+        fillBackground(m_outer, colors::silver);
         QFont f = m_info->font();
         f.setBold(false);
         m_info->setFont(f);

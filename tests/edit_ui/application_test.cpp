@@ -109,7 +109,7 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     frame->textEditor()->heightEdit()->lineEdit()->setText(QStringLiteral("14"));
     shot("edit-3-bearbeiten-text");
     // The font dialog over the text editor; cancelled, so nothing changes.
-    QTimer::singleShot(50, window.get(), [this] {
+    QTimer::singleShot(50, window.get(), [] {
         FontDialog &dialog = FontDialog::instance();
         const QString folder = qEnvironmentVariable("TAMRIX_EDIT_SCREENSHOTS");
         if (!folder.isEmpty())

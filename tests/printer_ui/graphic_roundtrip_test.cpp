@@ -24,8 +24,8 @@
 namespace tamrix::printer_ui {
 
 namespace {
-const QString kDownloadDone = QStringLiteral("Download erfolgreich beendet.");
-const QString kUploadDone = QStringLiteral("Upload erfolgreich beendet.");
+const QString kGraphicDownloadDone = QStringLiteral("Download erfolgreich beendet.");
+const QString kGraphicUploadDone = QStringLiteral("Upload erfolgreich beendet.");
 
 bool dark(const QImage &image, int x, int y)
 {
@@ -132,11 +132,11 @@ TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
     messages.clear();
     w.setCurrentPrintFrame(1);
     w.transferCommand(MainCommand::TextToPrinter);
-    ASSERT_TRUE(waitForMessage(kDownloadDone, 60000));
+    ASSERT_TRUE(waitForMessage(kGraphicDownloadDone, 60000));
     ASSERT_TRUE(w.isGroupView());
     messages.clear();
     w.transferCommand(MainCommand::TextFromPrinter);
-    ASSERT_TRUE(waitForMessage(kUploadDone, 60000));
+    ASSERT_TRUE(waitForMessage(kGraphicUploadDone, 60000));
     const PrintText &back = ui->frame()->printFrame()->text();
     ASSERT_EQ(back.objectCount(), 1);
     const QImage raster = back.object(0)->picture;

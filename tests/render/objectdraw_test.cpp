@@ -9,7 +9,7 @@ using namespace tamrix;
 
 namespace {
 
-FontSpec font(const char *face, int size)
+FontSpec plainFont(const char *face, int size)
 {
     FontSpec f;
     f.face = QString::fromLatin1(face);
@@ -49,7 +49,7 @@ TEST(FontSetup, PointsBecomePixelsAt96Dpi)
     EXPECT_EQ(fontPixelSize(8), 11);  // 10.67
     EXPECT_EQ(fontPixelSize(9), 12);
     EXPECT_EQ(fontPixelSize(72), 96);
-    const QFont f = printerFont(font("Arial", 20));
+    const QFont f = printerFont(plainFont("Arial", 20));
     EXPECT_EQ(f.pixelSize(), 27);
     EXPECT_TRUE(f.styleStrategy() & QFont::NoAntialias);
     EXPECT_EQ(f.hintingPreference(), QFont::PreferNoHinting);
@@ -68,7 +68,7 @@ TEST(FontSetup, InstalledFaces)
 TEST(FontSetup, StringIsExactlyAsWideAsItsCharacters)
 {
     for (int size : {8, 10, 12, 20, 24, 36}) {
-        const QFont f = printerFont(font("Arial", size));
+        const QFont f = printerFont(plainFont("Arial", size));
         const QString s = QStringLiteral("0123456789.");
         int sum = 0;
         for (int w : characterWidths(f, s))
@@ -145,20 +145,20 @@ TEST(ObjectDraw, MarginTable)
     };
     for (const MarginCase &c : cases) {
         SCOPED_TRACE(c.sample);
-        const DrawnText d = drawText(font(c.face, c.size), QString::fromLatin1(c.sample));
+        const DrawnText d = drawText(plainFont(c.face, c.size), QString::fromLatin1(c.sample));
         EXPECT_EQ(d.margins.top, c.top);
         EXPECT_EQ(d.margins.bottom, c.bottom);
         EXPECT_EQ(d.height, c.height);
     }
     // The one-row sample really has a single ink row.
-    EXPECT_EQ(inkRows(rawSample(font("Arial", 8), QStringLiteral("-"))), 1);
+    EXPECT_EQ(inkRows(rawSample(plainFont("Arial", 8), QStringLiteral("-"))), 1);
 }
 
 TEST(ObjectDraw, MissingFaceIsDrawnOnYellow)
 {
-    const DrawnText missing = drawText(font("No Such Face Here", 20), QStringLiteral("Ab"));
+    const DrawnText missing = drawText(plainFont("No Such Face Here", 20), QStringLiteral("Ab"));
     EXPECT_EQ(missing.picture.pixel(missing.width - 1, 0), 0xFFFFFF00u);
-    const DrawnText installed = drawText(font("Arial", 20), QStringLiteral("Ab"));
+    const DrawnText installed = drawText(plainFont("Arial", 20), QStringLiteral("Ab"));
     EXPECT_EQ(installed.picture.pixel(installed.width - 1, 0), 0xFFFFFFFFu);
 }
 
@@ -194,21 +194,21 @@ TEST(ObjectDraw, DateFontWiderThan490DotsIsRefused)
 {
     PrintObject date = dateObject();
     updateDateText(date, QDate(2024, 3, 5));
-    ASSERT_EQ(applyFont(date, font("Arial", 20)), 0);
+    ASSERT_EQ(applyFont(date, plainFont("Arial", 20)), 0);
     const QImage before = date.picture;
 
-    const FontSpec huge = font("Arial", 80);
+    const FontSpec huge = plainFont("Arial", 80);
     ASSERT_GT(textExtent(printerFont(huge), QString::fromLatin1(kDateSample)).width, 490);
     EXPECT_EQ(applyFont(date, huge), -2);
-    EXPECT_EQ(date.font, font("Arial", 20));
+    EXPECT_EQ(date.font, plainFont("Arial", 20));
     EXPECT_EQ(date.picture, before);
 
     // The largest size that still fits is taken; text objects take any size.
     int fits = 20;
-    while (textExtent(printerFont(font("Arial", fits + 1)), QString::fromLatin1(kDateSample)).width <= 490)
+    while (textExtent(printerFont(plainFont("Arial", fits + 1)), QString::fromLatin1(kDateSample)).width <= 490)
         ++fits;
-    EXPECT_EQ(applyFont(date, font("Arial", fits)), 0);
-    EXPECT_EQ(applyFont(date, font("Arial", fits + 1)), -2);
+    EXPECT_EQ(applyFont(date, plainFont("Arial", fits)), 0);
+    EXPECT_EQ(applyFont(date, plainFont("Arial", fits + 1)), -2);
     PrintObject text(kKindText);
     text.text = QStringLiteral("0123456789.");
     EXPECT_EQ(applyFont(text, huge), 0);
@@ -266,7 +266,7 @@ TEST(ObjectDraw, SelectedObjectOperations)
     EXPECT_EQ(setSelectedDateOffsetAndDraw(text, 2), 0);
     EXPECT_EQ(date->text, QStringLiteral("07.03.2024"));
     EXPECT_EQ(date->picture.size(), QSize(date->width, date->height));
-    EXPECT_EQ(setSelectedFontAndDraw(text, font("Arial", 80)), -2);
+    EXPECT_EQ(setSelectedFontAndDraw(text, plainFont("Arial", 80)), -2);
 }
 
 } // namespace

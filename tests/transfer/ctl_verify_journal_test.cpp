@@ -35,7 +35,7 @@ testutil::ProcessResult ctl(const QString &home, const SimPrinter &p, QStringLis
     return ctl(home, QStringList{QStringLiteral("--port"), p.server.devicePath()} + args);
 }
 
-QString text(const QByteArray &b)
+QString asText(const QByteArray &b)
 {
     return QString::fromUtf8(b);
 }
@@ -55,7 +55,7 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     // 1. A verified send: every slot read back matches.
     auto r = ctl(home, p, {QStringLiteral("send"), groupPath, QStringLiteral("--verify")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_TRUE(text(r.out).contains(QString::fromUtf8("Download erfolgreich beendet. (geprüft)")));
+    EXPECT_TRUE(asText(r.out).contains(QString::fromUtf8("Download erfolgreich beendet. (geprüft)")));
 
     // 2. Slot 3's dots are changed behind the program's back; its checksums
     // still match, so the send writes nothing, and the check finds it.
@@ -66,10 +66,10 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     r = ctl(home, p, {QStringLiteral("send"), groupPath, QStringLiteral("--verify")});
     EXPECT_EQ(r.exitCode, 9);
     EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
-    EXPECT_TRUE(text(r.err).contains(
+    EXPECT_TRUE(asText(r.err).contains(
         QString::fromUtf8("Drucktext 3 auf dem Drucker stimmt nicht mit dem gesendeten überein (Druckbild).")))
         << r.err.constData();
-    EXPECT_FALSE(text(r.out).contains(QStringLiteral("erfolgreich")));
+    EXPECT_FALSE(asText(r.out).contains(QStringLiteral("erfolgreich")));
 
     // 3. A fetch.
     r = ctl(home, p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("2"), QStringLiteral("-o"),
@@ -83,7 +83,7 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     p.simulator.silence(60000, 60);
     r = ctl(home, p, {QStringLiteral("send"), onePath, QStringLiteral("--slot"), QStringLiteral("1")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Download war nicht erfolgreich.")));
+    EXPECT_TRUE(asText(r.err).contains(QStringLiteral("Download war nicht erfolgreich.")));
     p.simulator.silence(0);
 
     // 5. The program is killed in the middle of a send.
@@ -143,8 +143,8 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     // As text, and filtered by time.
     r = ctl(home, {QStringLiteral("journal")});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(text(r.out).contains(QStringLiteral("interrupted")));
-    EXPECT_TRUE(text(r.out).contains(QStringLiteral("verified")));
+    EXPECT_TRUE(asText(r.out).contains(QStringLiteral("interrupted")));
+    EXPECT_TRUE(asText(r.out).contains(QStringLiteral("verified")));
     r = ctl(home,
             {QStringLiteral("journal"), QStringLiteral("--json"), QStringLiteral("--since"),
              QDate::currentDate().addDays(1).toString(Qt::ISODate)});

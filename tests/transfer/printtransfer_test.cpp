@@ -76,7 +76,7 @@ TransferRenderer fakeRenderer()
     return r;
 }
 
-QImage pattern(int seed)
+QImage widePattern(int seed)
 {
     QImage img(500, 50, QImage::Format_RGB32);
     img.fill(Qt::white);
@@ -90,7 +90,7 @@ QImage pattern(int seed)
 PrintText makeText(int seed, bool withDate)
 {
     PrintText t;
-    t.insertRaster(pattern(seed));
+    t.insertRaster(widePattern(seed));
     PrintParameters p;
     p.copies = 2;
     p.printLength = 30;
@@ -357,7 +357,7 @@ TEST(UploadMachine, ReadsBackWhatWasSent)
             ASSERT_EQ(back.objectCount(), 1);
             EXPECT_EQ(back.mode(), 2);
             EXPECT_EQ(back.parameters(), text.parameters());
-            EXPECT_EQ(back.objects()[0]->picture.convertToFormat(QImage::Format_RGB32), pattern(seed));
+            EXPECT_EQ(back.objects()[0]->picture.convertToFormat(QImage::Format_RGB32), widePattern(seed));
             EXPECT_EQ(up.contents().date, headerDateSettings(d.machine.image().header));
         }
     }
@@ -408,7 +408,7 @@ TEST(GroupTransfer, StateKeptFromTheFirstTextAndDateCheckedOnce)
         PrintText back;
         applyUpload(back, up.contents()[std::size_t(n - 1)]);
         EXPECT_EQ(back.parameters(), group.text(n).parameters()) << n;
-        EXPECT_EQ(back.objects()[0]->picture.convertToFormat(QImage::Format_RGB32), pattern(n)) << n;
+        EXPECT_EQ(back.objects()[0]->picture.convertToFormat(QImage::Format_RGB32), widePattern(n)) << n;
     }
 
     // A date difference stops the group before anything is written.

@@ -46,7 +46,7 @@ InfoWindow::InfoWindow(Actions actions, QWidget *parent) : BaseDialog(parent), m
     bottom->setObjectName(QStringLiteral("Panel_Unten"));
     bottom->setFixedHeight(48);
     auto *buttons = new QHBoxLayout(bottom);
-    auto make = [this, bottom, buttons](const char *name) {
+    auto make = [bottom, buttons](const char *name) {
         auto *b = new QPushButton(bottom);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);

@@ -1,4 +1,5 @@
 #include "app/widgets/mainwindow.h"
+#include "widgets/widgetlook.h"
 
 #include "app/widgets/maintexts.h"
 #include "lang/textbinding.h"
@@ -38,21 +39,6 @@ constexpr int kLeftButtonTops[] = {11, 74, 137, 200, 295, 358, 452};
 const char *const kLeftButtons[] = {"SpeedButton_LadenGruppe", "SpeedButton_SpeichernGruppe", "SpeedButton_Bearbeiten",
                                     "SpeedButton_Drucker",     "SpeedButton_Service",         "SpeedButton_Hilfe",
                                     "SpeedButton_Kaufen"};
-
-QFont verdana(int points, bool bold = false)
-{
-    QFont f(QStringLiteral("Verdana"), points);
-    f.setBold(bold);
-    return f;
-}
-
-void fill(QWidget *w, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, c);
-    w->setPalette(pal);
-    w->setAutoFillBackground(true);
-}
 
 void textColour(QWidget *w, const QColor &c)
 {
@@ -115,7 +101,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     // The first start opens the window in the middle of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    setFont(verdana(8));
+    setFont(verdanaFont(8));
     bindText(this, "windowTitle", mainkeys::caption, tx(mainkeys::caption));
 
     // Folders below the base folder; the temporary folder is emptied.
@@ -125,7 +111,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
 
     m_faceColour = colors::darkerFace(QApplication::palette().color(QPalette::Button));
     m_panelColour = colors::panelColour(QApplication::palette().color(QPalette::Button));
-    fill(this, m_faceColour);
+    fillBackground(this, m_faceColour);
 
     buildLayout();
     buildMenus();
@@ -218,7 +204,7 @@ void MainWindow::buildLayout()
     m_topLeftLabel->setObjectName(QStringLiteral("Label_LinksOben"));
     m_topLeftLabel->setGeometry(1, 1, 101, 31);
     m_topLeftLabel->setAlignment(Qt::AlignCenter);
-    m_topLeftLabel->setFont(verdana(12, true));
+    m_topLeftLabel->setFont(verdanaFont(12, true));
     textColour(m_topLeftLabel, Qt::white);
     m_topLeftLabel->setCursor(Qt::PointingHandCursor);
     bindText(m_topLeftLabel, "text", k("Label_LinksOben->Caption"), QStringLiteral("..."));
@@ -226,12 +212,12 @@ void MainWindow::buildLayout()
 
     // Header of the group view.
     m_groupHeader = panel(this, "Panel_ObenTop", 103, 3, 687, 27, QFrame::Sunken);
-    fill(m_groupHeader, m_faceColour); // opaque: the two header panels lie on each other
+    fillBackground(m_groupHeader, m_faceColour); // opaque: the two header panels lie on each other
     m_groupNameLabel = new QLabel(m_groupHeader);
     m_groupNameLabel->setObjectName(QStringLiteral("Label_Gruppenname"));
     m_groupNameLabel->setGeometry(34, 1, 568, 25);
     m_groupNameLabel->setAlignment(Qt::AlignCenter);
-    m_groupNameLabel->setFont(verdana(14));
+    m_groupNameLabel->setFont(verdanaFont(14));
     m_groupNameLabel->setText(QString::fromLatin1(Group::kNewGroupName));
     m_btnSave = new QToolButton(m_groupHeader);
     m_btnSave->setObjectName(QStringLiteral("SpeedButton_DrucktextgruppeSpeichern"));
@@ -244,12 +230,12 @@ void MainWindow::buildLayout()
 
     // Header of a work frame.
     m_otherHeader = panel(this, "Panel_ObenElse", 103, 3, 687, 27, QFrame::Sunken);
-    fill(m_otherHeader, m_faceColour);
+    fillBackground(m_otherHeader, m_faceColour);
     m_otherHeaderLabel = new QLabel(m_otherHeader);
     m_otherHeaderLabel->setObjectName(QStringLiteral("Label_ObenElse"));
     m_otherHeaderLabel->setGeometry(34, 1, 568, 25);
     m_otherHeaderLabel->setAlignment(Qt::AlignCenter);
-    m_otherHeaderLabel->setFont(verdana(14));
+    m_otherHeaderLabel->setFont(verdanaFont(14));
     m_btnExport = new QToolButton(m_otherHeader);
     m_btnExport->setObjectName(QStringLiteral("SpeedButton_Exportieren"));
     m_btnExport->setGeometry(9, 3, 21, 21);
@@ -286,7 +272,7 @@ void MainWindow::buildLayout()
         b->setObjectName(name);
         b->setGeometry(10, kLeftButtonTops[i], 82, 50);
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setFont(verdana(8, true));
+        b->setFont(verdanaFont(8, true));
         b->setFocusPolicy(Qt::NoFocus);
         bindText(b, "text", k(kLeftButtons[i]) + QStringLiteral("->Caption"), QString::fromUtf8(captions[i]));
         m_buttons.insert(name, b);
@@ -327,13 +313,13 @@ void MainWindow::buildLayout()
     m_linkIndicator->setObjectName(QStringLiteral("Panel_XCOM"));
     m_linkIndicator->setGeometry(10, 7, 82, 10);
     m_linkIndicator->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    fill(m_linkIndicator, colors::red);
+    fillBackground(m_linkIndicator, colors::red);
     m_linkIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_linkQualityLabel = new QLabel(m_linkIndicator);
     m_linkQualityLabel->setObjectName(QStringLiteral("Label_XCOM"));
     m_linkQualityLabel->setGeometry(1, 0, 80, 10);
     m_linkQualityLabel->setAlignment(Qt::AlignCenter);
-    m_linkQualityLabel->setFont(verdana(6));
+    m_linkQualityLabel->setFont(verdanaFont(6));
     bindText(m_linkQualityLabel, "text", k("Label_XCOM->Caption"), QStringLiteral("0%"));
 
     m_dateTimePanel = panel(this, "DateTimePanel", 102, 548, 602, 25);
@@ -349,7 +335,7 @@ void MainWindow::buildLayout()
 
     // Search progress (hidden).
     m_searchPanel = panel(this, "Panel_DruckerSuchen", 184, 255, 460, 70);
-    fill(m_searchPanel, m_panelColour.isValid() ? m_panelColour : palette().color(QPalette::Button));
+    fillBackground(m_searchPanel, m_panelColour.isValid() ? m_panelColour : palette().color(QPalette::Button));
     m_searchLabel = new QLabel(m_searchPanel);
     m_searchLabel->setObjectName(QStringLiteral("Label_DruckerSuchen"));
     m_searchLabel->setGeometry(10, 8, 440, 18);
@@ -654,7 +640,7 @@ void MainWindow::setCaption(const QString &caption)
 void MainWindow::printerFound(const QString &portHint)
 {
     m_bottomLeftPanel->setToolTip(portHint);
-    fill(m_linkIndicator, colors::lime);
+    fillBackground(m_linkIndicator, colors::lime);
     m_linkIndicator->repaint();
     m_timerSearch->stop();
 }
@@ -667,7 +653,7 @@ void MainWindow::setLinkQuality(int percent)
 void MainWindow::searchTick()
 {
     m_bottomLeftPanel->setToolTip(QString());
-    fill(m_linkIndicator, colors::red);
+    fillBackground(m_linkIndicator, colors::red);
     m_linkIndicator->repaint();
     static const char *const suffix[] = {"]", ".]", "..]", "...]"};
     const qint64 t = m_clock.elapsed();

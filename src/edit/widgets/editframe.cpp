@@ -34,7 +34,7 @@
 namespace tamrix {
 
 namespace {
-const QString kKey = QStringLiteral("Form_Main->Frame_Bearbeiten->");
+const QString kEditFrameKey = QStringLiteral("Form_Main->Frame_Bearbeiten->");
 
 // Layout of the frame (685 x 513).
 constexpr int kFrameX = 66;        // working print frame
@@ -76,7 +76,7 @@ EditFrame::EditFrame(QWidget *parent)
 
     TextRegistry &reg = TextRegistry::instance();
     reg.define(QString::fromLatin1(kTitleKey), QStringLiteral("Bearbeiten"));
-    reg.define(kKey + QStringLiteral("Output_Gesamtlaenge"), QStringLiteral("Gesamtlänge"));
+    reg.define(kEditFrameKey + QStringLiteral("Output_Gesamtlaenge"), QStringLiteral("Gesamtlänge"));
 
     buildRuler();
     m_work->setObjectName(QStringLiteral("BearbeitenPrintFrame"));
@@ -92,11 +92,11 @@ EditFrame::EditFrame(QWidget *parent)
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setGeometry(685 - 2 * 100 - 16, 9, 96, 27);
     m_ok->setDefault(true);
-    bindText(m_ok, "text", kKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", kEditFrameKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
     m_cancel = new QPushButton(m_bottom);
     m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     m_cancel->setGeometry(685 - 100 - 8, 9, 96, 27);
-    bindText(m_cancel, "text", kKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
+    bindText(m_cancel, "text", kEditFrameKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
     connect(m_ok, &QPushButton::clicked, this, &EditFrame::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &EditFrame::cancel);
 
@@ -186,7 +186,7 @@ void EditFrame::buildPages()
         b->setCheckable(true);
         b->setGeometry(8 + i * 84, kTabsY, 82, 50);
         b->setFocusPolicy(Qt::NoFocus);
-        bindText(b, "text", kKey + QString::fromLatin1(kPages[i].name) + QStringLiteral("->Caption"),
+        bindText(b, "text", kEditFrameKey + QString::fromLatin1(kPages[i].name) + QStringLiteral("->Caption"),
                  QString::fromUtf8(kPages[i].caption));
         m_pageGroup->addButton(b, i);
         m_pageButtons[static_cast<size_t>(i)] = b;
@@ -229,7 +229,7 @@ QWidget *EditFrame::buildInsertPage()
     group->setObjectName(QStringLiteral("RadioGroup_Einfuegen"));
     group->setGeometry(8, 4, 300, 116);
     QStringList members;
-    members << kKey + QStringLiteral("RadioGroup_Einfuegen->Caption");
+    members << kEditFrameKey + QStringLiteral("RadioGroup_Einfuegen->Caption");
     bindText(group, "title", members.last(), QStringLiteral("Objekt"));
     const char *items[3] = {"Text Objekt", "Datum Objekt", "Grafik Objekt"};
     const char *names[3] = {"RadioButton_TextObjekt", "RadioButton_DatumObjekt", "RadioButton_GrafikObjekt"};
@@ -237,12 +237,12 @@ QWidget *EditFrame::buildInsertPage()
         auto *r = new QRadioButton(group);
         r->setObjectName(QString::fromLatin1(names[i]));
         r->setGeometry(16, 26 + i * 28, 260, 22);
-        members << kKey + QString::fromLatin1(names[i]) + QStringLiteral("->Caption");
+        members << kEditFrameKey + QString::fromLatin1(names[i]) + QStringLiteral("->Caption");
         bindText(r, "text", members.last(), QString::fromLatin1(items[i]));
         m_insertRadios[static_cast<size_t>(i)] = r;
     }
     m_insertRadios[0]->setChecked(true);
-    members << kKey + QStringLiteral("Output_TextObjekt") << kKey + QStringLiteral("Output_MaximalEinDatum");
+    members << kEditFrameKey + QStringLiteral("Output_TextObjekt") << kEditFrameKey + QStringLiteral("Output_MaximalEinDatum");
     TextRegistry &reg = TextRegistry::instance();
     reg.define(members.at(4), QStringLiteral("[Text Objekt]"));
     reg.define(members.at(5), QStringLiteral("Maximal 1 Datum möglich."));
@@ -256,7 +256,7 @@ QWidget *EditFrame::buildMovePage()
     page->setObjectName(QStringLiteral("TabSheet_Verschieben"));
     QStringList members;
     auto caption = [&members](QObject *o, const char *property, const QString &name, const char *text) {
-        members << kKey + name + QStringLiteral("->Caption");
+        members << kEditFrameKey + name + QStringLiteral("->Caption");
         bindText(o, property, members.last(), QString::fromUtf8(text));
     };
 
@@ -381,7 +381,7 @@ QWidget *EditFrame::buildPrintHeadPage()
     r->setObjectName(QStringLiteral("RadioButton_Druckkopf0"));
     r->setGeometry(16, 24, 260, 22);
     r->setChecked(true);
-    bindText(r, "text", kKey + QStringLiteral("RadioGroup_Druckkopf->Items"), QStringLiteral("1 Farbe"));
+    bindText(r, "text", kEditFrameKey + QStringLiteral("RadioGroup_Druckkopf->Items"), QStringLiteral("1 Farbe"));
     page->setEnabled(false);
     return page;
 }
@@ -641,11 +641,11 @@ void EditFrame::clickPrintArea(QPoint pos)
     const std::uint16_t kind = edit::kindForInsertChoice(insertChoice());
     PrintObject *inserted = nullptr;
     const edit::InsertResult r = edit::insertObjectAt(m_work->text(), kind, pos.x(), pos.y(),
-                                                      tx(kKey + QStringLiteral("Output_TextObjekt")), &inserted);
+                                                      tx(kEditFrameKey + QStringLiteral("Output_TextObjekt")), &inserted);
     if (inserted && inserted->isGraphic() && inserted->picture.isNull() && m_newGraphicPicture)
         inserted->setPicture(m_newGraphicPicture());
     if (r == edit::InsertResult::DateRefused) {
-        showMessage(this, MsgIcon::Information, tx(kKey + QStringLiteral("Output_MaximalEinDatum")));
+        showMessage(this, MsgIcon::Information, tx(kEditFrameKey + QStringLiteral("Output_MaximalEinDatum")));
         return;
     }
     if (r != edit::InsertResult::Inserted) {

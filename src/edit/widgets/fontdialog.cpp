@@ -1,4 +1,5 @@
 #include "edit/widgets/fontdialog.h"
+#include "widgets/widgetlook.h"
 
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
@@ -26,14 +27,7 @@
 namespace tamrix {
 
 namespace {
-const QString kKey = QStringLiteral("Form_Font->");
-
-void paint(QWidget *w, QPalette::ColorRole role, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, c);
-    w->setPalette(pal);
-}
+const QString kFontDialogKey = QStringLiteral("Form_Font->");
 
 QRect workArea(const QWidget *w)
 {
@@ -52,13 +46,13 @@ FontDialog::FontDialog(QWidget *parent) : BaseDialog(parent)
     m_nameEdit->setObjectName(QStringLiteral("ComboBox_Name"));
     m_nameEdit->setFixedSize(300, 21);
     m_nameEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    paint(m_nameEdit, QPalette::Base, colors::skyBlue);
+    setPaletteColour(m_nameEdit, QPalette::Base, colors::skyBlue);
     m_nameList = new QListWidget(this);
     m_nameList->setObjectName(QStringLiteral("ListBox_Name"));
     m_nameList->setFixedWidth(300);
     m_nameList->setMinimumHeight(120);
     m_nameList->setContextMenuPolicy(Qt::NoContextMenu);
-    paint(m_nameList, QPalette::Base, colors::skyBlue);
+    setPaletteColour(m_nameList, QPalette::Base, colors::skyBlue);
 
     m_bold = new QCheckBox(this);
     m_bold->setObjectName(QStringLiteral("CheckBox_Bolt"));
@@ -76,8 +70,8 @@ FontDialog::FontDialog(QWidget *parent) : BaseDialog(parent)
     m_preview = new QLabel(this);
     m_preview->setObjectName(QStringLiteral("Panel_Vorschau"));
     m_preview->setAutoFillBackground(true);
-    paint(m_preview, QPalette::Window, Qt::white);
-    paint(m_preview, QPalette::WindowText, Qt::black);
+    setPaletteColour(m_preview, QPalette::Window, Qt::white);
+    setPaletteColour(m_preview, QPalette::WindowText, Qt::black);
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setTextFormat(Qt::PlainText);
     m_preview->setFrameShape(QFrame::StyledPanel);
@@ -134,11 +128,11 @@ FontDialog::FontDialog(QWidget *parent) : BaseDialog(parent)
     outer->addLayout(content, 1);
     outer->addWidget(m_bottom);
 
-    const QStringList members = {kKey + QStringLiteral("Caption"), kKey + QStringLiteral("CheckBox_Bolt->Caption"),
-                                 kKey + QStringLiteral("CheckBox_Italic->Caption"),
-                                 kKey + QStringLiteral("Label_Vorschau->Caption"),
-                                 kKey + QStringLiteral("BitBtn_OK->Caption"),
-                                 kKey + QStringLiteral("BitBtn_Cancel->Caption")};
+    const QStringList members = {kFontDialogKey + QStringLiteral("Caption"), kFontDialogKey + QStringLiteral("CheckBox_Bolt->Caption"),
+                                 kFontDialogKey + QStringLiteral("CheckBox_Italic->Caption"),
+                                 kFontDialogKey + QStringLiteral("Label_Vorschau->Caption"),
+                                 kFontDialogKey + QStringLiteral("BitBtn_OK->Caption"),
+                                 kFontDialogKey + QStringLiteral("BitBtn_Cancel->Caption")};
     bindText(this, "windowTitle", members[0], QStringLiteral("Schrift"));
     bindText(m_bold, "text", members[1], QStringLiteral("Fett"));
     bindText(m_italic, "text", members[2], QStringLiteral("Kursiv"));

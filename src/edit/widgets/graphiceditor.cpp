@@ -1,4 +1,5 @@
 #include "edit/widgets/graphiceditor.h"
+#include "widgets/widgetlook.h"
 
 #include "model/colors.h"
 #include "widgets/messages.h"
@@ -22,15 +23,7 @@
 namespace tamrix {
 
 namespace {
-const QString kKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->");
-
-QLabel *label(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    return l;
-}
+const QString kGraphicEditorKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->");
 
 QIcon paintGlyph()
 {
@@ -65,7 +58,7 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     m_paintButton->setIconSize(QSize(32, 32));
     m_paintButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The two texts of the group: its caption and the paint button's.
-    bindText(this, kKey + QStringLiteral("GroupBox_Grafik->Caption"), QStringLiteral("Grafik Objekt\nBearbeiten"),
+    bindText(this, kGraphicEditorKey + QStringLiteral("GroupBox_Grafik->Caption"), QStringLiteral("Grafik Objekt\nBearbeiten"),
              [this](const QString &t) {
                  const QStringList lines = t.split(QLatin1Char('\n'));
                  m_objectGroup->setTitle(lines.value(0));
@@ -78,25 +71,25 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     m_openButton = new QToolButton(m_pictureGroup);
     m_openButton->setObjectName(QStringLiteral("SpeedButton_Laden"));
     m_openButton->setGeometry(12, 28, 90, 27);
-    bindText(m_openButton, "text", kKey + QStringLiteral("SpeedButton_Laden->Caption"), QStringLiteral("Öffnen"));
+    bindText(m_openButton, "text", kGraphicEditorKey + QStringLiteral("SpeedButton_Laden->Caption"), QStringLiteral("Öffnen"));
 
-    bindText(label(m_pictureGroup, QStringLiteral("Label_Hoehe"), {124, 28, 60, 21}), "text",
-             kKey + QStringLiteral("Label_Hoehe->Caption"), QStringLiteral("Höhe:"));
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Hoehe"), {124, 28, 60, 21}), "text",
+             kGraphicEditorKey + QStringLiteral("Label_Hoehe->Caption"), QStringLiteral("Höhe:"));
     m_height = new LiveNumberEdit(graphic::kMinEditSize, graphic::kMaxEditSize, m_pictureGroup);
     m_height->setObjectName(QStringLiteral("Edit_Hoehe"));
     m_height->setGeometry(186, 28, 80, 21);
-    label(m_pictureGroup, QStringLiteral("Label_HoeheEinheit"), {272, 28, 40, 21})->setText(QStringLiteral("Dots"));
-    bindText(label(m_pictureGroup, QStringLiteral("Label_Breite"), {124, 60, 60, 21}), "text",
-             kKey + QStringLiteral("Label_Breite->Caption"), QStringLiteral("Breite:"));
+    placeLabel(m_pictureGroup, QStringLiteral("Label_HoeheEinheit"), {272, 28, 40, 21})->setText(QStringLiteral("Dots"));
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Breite"), {124, 60, 60, 21}), "text",
+             kGraphicEditorKey + QStringLiteral("Label_Breite->Caption"), QStringLiteral("Breite:"));
     m_width = new LiveNumberEdit(graphic::kMinEditSize, graphic::kMaxEditSize, m_pictureGroup);
     m_width->setObjectName(QStringLiteral("Edit_Breite"));
     m_width->setGeometry(186, 60, 80, 21);
-    label(m_pictureGroup, QStringLiteral("Label_BreiteEinheit"), {272, 60, 40, 21})->setText(QStringLiteral("Dots"));
+    placeLabel(m_pictureGroup, QStringLiteral("Label_BreiteEinheit"), {272, 60, 40, 21})->setText(QStringLiteral("Dots"));
     m_height->load(kStartSize);
     m_width->load(kStartSize);
 
-    bindText(label(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {306, 28, 52, 21}), "text",
-             kKey + QStringLiteral("Label_GrafikWinkel->Caption"), QStringLiteral("Winkel:"));
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {306, 28, 52, 21}), "text",
+             kGraphicEditorKey + QStringLiteral("Label_GrafikWinkel->Caption"), QStringLiteral("Winkel:"));
     m_angle = new NumberEdit(m_pictureGroup);
     m_angle->setObjectName(QStringLiteral("Edit_GrafikWinkel"));
     m_angle->setRange(-179, 180);
@@ -111,24 +104,24 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
         for (QToolButton *b : m_angle->findChildren<QToolButton *>())
             b->setEnabled(false);
     }
-    bindText(label(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {414, 28, 40, 21}), "text",
-             kKey + QStringLiteral("Label_GrafikWinkelEinheit->Caption"), QStringLiteral("Grad"));
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {414, 28, 40, 21}), "text",
+             kGraphicEditorKey + QStringLiteral("Label_GrafikWinkelEinheit->Caption"), QStringLiteral("Grad"));
 
     m_proportional = new QCheckBox(m_pictureGroup);
     m_proportional->setObjectName(QStringLiteral("CheckBox_Proportional"));
     m_proportional->setGeometry(124, 88, 160, 21);
     m_proportional->setChecked(true);
-    bindText(m_proportional, "text", kKey + QStringLiteral("CheckBox_Proportional->Caption"),
+    bindText(m_proportional, "text", kGraphicEditorKey + QStringLiteral("CheckBox_Proportional->Caption"),
              QStringLiteral("Proportional"));
 
-    TextRegistry::instance().define(kKey + QStringLiteral("OpenPictureDialog->Title"), QStringLiteral("Öffnen Grafik"));
+    TextRegistry::instance().define(kGraphicEditorKey + QStringLiteral("OpenPictureDialog->Title"), QStringLiteral("Öffnen Grafik"));
     TextRegistry &reg = TextRegistry::instance();
     for (const auto &[key, text] : {std::pair{"AnsiString_FileDialog_OrtTamrix50", "Tamrix50"},
                                     std::pair{"AnsiString_FileDialog_OrtEigeneDateien", "Eigene Dateien"},
                                     std::pair{"AnsiString_FileDialog_OrtDesktop", "Desktop"},
                                     std::pair{"AnsiString_FileDialog_OrtArbeitsplatz", "Arbeitsplatz"},
                                     std::pair{"AnsiString_FileDialog_OrtNetzwerkumgebung", "Netzwerkumgebung"}})
-        reg.define(kKey + QLatin1String(key), QString::fromUtf8(text));
+        reg.define(kGraphicEditorKey + QLatin1String(key), QString::fromUtf8(text));
 
     connect(m_openButton, &QToolButton::clicked, this, &GraphicEditorFrame::openPictureFile);
     connect(m_paintButton, &QToolButton::clicked, this, &GraphicEditorFrame::editInPaintEditor);
@@ -161,22 +154,22 @@ FileDialogRequest GraphicEditorFrame::pictureRequest() const
     const QString main = QStringLiteral("Form_Main->");
     auto existing = [](const QString &folder) { return !folder.isEmpty() && QDir(folder).exists() ? folder : QString(); };
     FileDialogRequest r;
-    r.title = tx(kKey + QStringLiteral("OpenPictureDialog->Title"));
+    r.title = tx(kGraphicEditorKey + QStringLiteral("OpenPictureDialog->Title"));
     r.defaultExtension = QStringLiteral("bmp");
     r.save = false;
     r.places = {
         {tx(main + QStringLiteral("AnsiString_FileDialog_OrtTamrix")), existing(m_pictureFolder)},
         {QStringLiteral("-"), QString()},
         {tx(main + QStringLiteral("AnsiString_FileDialog_OrtTamrix20")), existing(m_olderPictureFolders.value(0))},
-        {tx(kKey + QStringLiteral("AnsiString_FileDialog_OrtTamrix50")), existing(m_olderPictureFolders.value(1))},
+        {tx(kGraphicEditorKey + QStringLiteral("AnsiString_FileDialog_OrtTamrix50")), existing(m_olderPictureFolders.value(1))},
         {QStringLiteral("-"), QString()},
-        {tx(kKey + QStringLiteral("AnsiString_FileDialog_OrtEigeneDateien")),
+        {tx(kGraphicEditorKey + QStringLiteral("AnsiString_FileDialog_OrtEigeneDateien")),
          existing(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))},
-        {tx(kKey + QStringLiteral("AnsiString_FileDialog_OrtDesktop")),
+        {tx(kGraphicEditorKey + QStringLiteral("AnsiString_FileDialog_OrtDesktop")),
          existing(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation))},
-        {tx(kKey + QStringLiteral("AnsiString_FileDialog_OrtArbeitsplatz")), QDir::rootPath()},
+        {tx(kGraphicEditorKey + QStringLiteral("AnsiString_FileDialog_OrtArbeitsplatz")), QDir::rootPath()},
         // No network neighbourhood here: the place is left out.
-        {tx(kKey + QStringLiteral("AnsiString_FileDialog_OrtNetzwerkumgebung")), QString()},
+        {tx(kGraphicEditorKey + QStringLiteral("AnsiString_FileDialog_OrtNetzwerkumgebung")), QString()},
     };
     r.shownTypes = graphic::readableExtensions();
     r.showAllFiles = true; // every picture type at once; what cannot be read is refused on loading

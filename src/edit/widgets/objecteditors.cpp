@@ -1,4 +1,5 @@
 #include "edit/widgets/objecteditors.h"
+#include "widgets/widgetlook.h"
 
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/livenumberedit.h"
@@ -43,21 +44,6 @@ public:
 };
 const QString kEditKey = QStringLiteral("Form_Main->Frame_Bearbeiten->");
 
-void paint(QWidget *w, QPalette::ColorRole role, const QColor &c)
-{
-    QPalette pal = w->palette();
-    pal.setColor(role, c);
-    w->setPalette(pal);
-}
-
-QLabel *label(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(geometry);
-    return l;
-}
-
 // A read-only numeric display with a disabled up-down.
 NumberEdit *displayEdit(QWidget *parent, const QString &name, int minimum, int maximum, const QRect &geometry)
 {
@@ -67,7 +53,7 @@ NumberEdit *displayEdit(QWidget *parent, const QString &name, int minimum, int m
     e->setGeometry(geometry);
     e->lineEdit()->setReadOnly(true);
     e->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
-    paint(e, QPalette::Base, colors::silver);
+    setPaletteColour(e, QPalette::Base, colors::silver);
     for (QToolButton *b : e->findChildren<QToolButton *>())
         b->setEnabled(false);
     return e;
@@ -91,26 +77,26 @@ FontEditorFrame::FontEditorFrame(const QString &objectName, const QString &keyPr
     bindText(m_fontButton, "text", keyPrefix + QStringLiteral("SpeedButton_Schriftart->Caption"),
              QStringLiteral("Öffnen"));
 
-    bindText(label(m_fontGroup, QStringLiteral("Label_Hoehe"), {124, 28, 60, 21}), "text",
+    bindText(placeLabel(m_fontGroup, QStringLiteral("Label_Hoehe"), {124, 28, 60, 21}), "text",
              keyPrefix + QStringLiteral("Label_Hoehe->Caption"), QStringLiteral("Höhe:"));
     m_height = new LiveNumberEdit(1, 1000, m_fontGroup);
     m_height->setObjectName(QStringLiteral("Edit_") + kind + QStringLiteral("Hoehe"));
     m_height->setGeometry(186, 28, 80, 21);
-    label(m_fontGroup, QStringLiteral("Label_HoeheEinheit"), {272, 28, 40, 21})->setText(QStringLiteral("Dots"));
+    placeLabel(m_fontGroup, QStringLiteral("Label_HoeheEinheit"), {272, 28, 40, 21})->setText(QStringLiteral("Dots"));
 
-    bindText(label(m_fontGroup, QStringLiteral("Label_Breite"), {124, 60, 60, 21}), "text",
+    bindText(placeLabel(m_fontGroup, QStringLiteral("Label_Breite"), {124, 60, 60, 21}), "text",
              keyPrefix + QStringLiteral("Label_Breite->Caption"), QStringLiteral("Breite:"));
     m_width = displayEdit(m_fontGroup, QStringLiteral("Edit_") + kind + QStringLiteral("Weite"), 1, 10000,
                           {186, 60, 80, 21});
-    label(m_fontGroup, QStringLiteral("Label_BreiteEinheit"), {272, 60, 40, 21})->setText(QStringLiteral("Dots"));
+    placeLabel(m_fontGroup, QStringLiteral("Label_BreiteEinheit"), {272, 60, 40, 21})->setText(QStringLiteral("Dots"));
 
     const QString angle = QStringLiteral("Label_") + kind + QStringLiteral("Winkel");
-    bindText(label(m_fontGroup, angle, {340, 28, 60, 21}), "text", keyPrefix + angle + QStringLiteral("->Caption"),
+    bindText(placeLabel(m_fontGroup, angle, {340, 28, 60, 21}), "text", keyPrefix + angle + QStringLiteral("->Caption"),
              QStringLiteral("Winkel:"));
     m_angle = displayEdit(m_fontGroup, QStringLiteral("Edit_") + kind + QStringLiteral("Winkel"), -179, 180,
                           {402, 28, 80, 21});
     m_angle->setValue(0);
-    bindText(label(m_fontGroup, angle + QStringLiteral("Einheit"), {488, 28, 50, 21}), "text",
+    bindText(placeLabel(m_fontGroup, angle + QStringLiteral("Einheit"), {488, 28, 50, 21}), "text",
              keyPrefix + angle + QStringLiteral("Einheit->Caption"), QStringLiteral("Grad"));
 
     m_proportional = new QCheckBox(m_fontGroup);
@@ -223,14 +209,14 @@ TextObjectEditor::TextObjectEditor(WorkingSelection *selection, QWidget *parent)
     group->setObjectName(QStringLiteral("GroupBox_Text"));
     group->setGeometry(8, 4, 650, 80);
     bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Text->Caption"), QStringLiteral("Text Objekt"));
-    bindText(label(group, QStringLiteral("Label_Eingabe"), {12, 34, 70, 21}), "text",
+    bindText(placeLabel(group, QStringLiteral("Label_Eingabe"), {12, 34, 70, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_Eingabe->Caption"), QStringLiteral("Eingabe:"));
     m_text = new QLineEdit(group);
     m_text->setObjectName(QStringLiteral("Edit_BearbeitenText"));
     m_text->setGeometry(86, 34, 464, 21);
     m_text->setContextMenuPolicy(Qt::NoContextMenu);
     m_text->setValidator(new AnsiTextValidator(m_text));
-    paint(m_text, QPalette::Base, colors::moneyGreen);
+    setPaletteColour(m_text, QPalette::Base, colors::moneyGreen);
     connect(m_text, &QLineEdit::textChanged, this, &TextObjectEditor::applyText);
 }
 
@@ -281,7 +267,7 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
     group->setGeometry(8, 4, 650, 80);
     bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Datum->Caption"), QStringLiteral("Datum Objekt"));
 
-    bindText(label(group, QStringLiteral("Label_Format"), {12, 34, 56, 21}), "text",
+    bindText(placeLabel(group, QStringLiteral("Label_Format"), {12, 34, 56, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_Format->Caption"), QStringLiteral("Format:"));
     m_format = new QComboBox(group);
     m_format->setObjectName(QStringLiteral("ComboBox_Format"));
@@ -291,15 +277,15 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
         m_format->addItem(dateFormatEntry(dateFormatCodeAt(i)));
     m_format->setCurrentIndex(0);
 
-    bindText(label(group, QStringLiteral("Label_Wechsel"), {266, 34, 64, 21}), "text",
+    bindText(placeLabel(group, QStringLiteral("Label_Wechsel"), {266, 34, 64, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_Wechsel->Caption"), QStringLiteral("Wechsel:"));
     m_changeModeList = new QComboBox(group);
     m_changeModeList->setObjectName(QStringLiteral("ComboBox_Wechsel"));
     m_changeModeList->setGeometry(332, 34, 140, 22);
     m_changeModeList->setMaxVisibleItems(15);
     for (QComboBox *c : {m_format, m_changeModeList}) {
-        paint(c, QPalette::Base, colors::skyBlue);
-        paint(c, QPalette::Button, colors::skyBlue);
+        setPaletteColour(c, QPalette::Base, colors::skyBlue);
+        setPaletteColour(c, QPalette::Button, colors::skyBlue);
         c->setContextMenuPolicy(Qt::NoContextMenu);
     }
     bindText(this, m_keyPrefix + QStringLiteral("ComboBox_Wechsel->Items"), changeModeEntries().join(QLatin1Char('\n')),
@@ -313,13 +299,13 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
                  m_loading = wasLoading;
              });
 
-    bindText(label(group, QStringLiteral("Label_Datierung"), {488, 34, 70, 21}), "text",
+    bindText(placeLabel(group, QStringLiteral("Label_Datierung"), {488, 34, 70, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_Datierung->Caption"), QStringLiteral("Datierung:"));
     m_offset = new LiveNumberEdit(kMinDatingOffset, kMaxDatingOffset, group);
     m_offset->setObjectName(QStringLiteral("Edit_Datierung"));
     m_offset->setGeometry(560, 34, 56, 21);
     m_offset->load(0);
-    bindText(label(group, QStringLiteral("Label_DatierungEinheit"), {620, 34, 40, 21}), "text",
+    bindText(placeLabel(group, QStringLiteral("Label_DatierungEinheit"), {620, 34, 40, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("Tage"));
 
     connect(m_format, &QComboBox::currentIndexChanged, this, &DateObjectEditor::applyFormat);

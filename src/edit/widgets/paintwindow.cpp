@@ -33,7 +33,7 @@ using paint::Tool;
 
 namespace {
 
-const QString kKey = QStringLiteral("Form_Paint->");
+const QString kPaintWindowKey = QStringLiteral("Form_Paint->");
 constexpr int kButtonSize = 30;
 
 struct ToolInfo {
@@ -56,7 +56,7 @@ constexpr ToolInfo kToolInfo[] = {
 };
 
 // A button glyph drawn by `draw` on a 20 x 20 field.
-QIcon glyph(const std::function<void(QPainter &)> &draw)
+QIcon toolGlyph(const std::function<void(QPainter &)> &draw)
 {
     QPixmap pm(20, 20);
     pm.fill(Qt::transparent);
@@ -71,27 +71,27 @@ QIcon toolGlyph(Tool tool)
 {
     switch (tool) {
     case Tool::Draw:
-        return glyph([](QPainter &p) {
+        return toolGlyph([](QPainter &p) {
             p.drawLine(4, 16, 15, 5);
             p.drawLine(5, 17, 16, 6);
             p.drawPoint(3, 17);
         });
     case Tool::Brush:
-        return glyph([](QPainter &p) {
+        return toolGlyph([](QPainter &p) {
             p.setPen(QPen(Qt::black, 4, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(5, 15, 15, 5);
         });
-    case Tool::Line: return glyph([](QPainter &p) { p.drawLine(3, 16, 16, 3); });
-    case Tool::Rectangle: return glyph([](QPainter &p) { p.drawRect(3, 5, 13, 10); });
-    case Tool::FilledRectangle: return glyph([](QPainter &p) { p.fillRect(3, 5, 14, 11, Qt::black); });
-    case Tool::Ellipse: return glyph([](QPainter &p) { p.drawEllipse(2, 4, 15, 11); });
+    case Tool::Line: return toolGlyph([](QPainter &p) { p.drawLine(3, 16, 16, 3); });
+    case Tool::Rectangle: return toolGlyph([](QPainter &p) { p.drawRect(3, 5, 13, 10); });
+    case Tool::FilledRectangle: return toolGlyph([](QPainter &p) { p.fillRect(3, 5, 14, 11, Qt::black); });
+    case Tool::Ellipse: return toolGlyph([](QPainter &p) { p.drawEllipse(2, 4, 15, 11); });
     case Tool::FilledEllipse:
-        return glyph([](QPainter &p) {
+        return toolGlyph([](QPainter &p) {
             p.setBrush(Qt::black);
             p.drawEllipse(2, 4, 15, 11);
         });
     case Tool::Fill:
-        return glyph([](QPainter &p) {
+        return toolGlyph([](QPainter &p) {
             p.setBrush(Qt::black);
             p.drawPolygon(QPolygon({QPoint(3, 9), QPoint(10, 3), QPoint(16, 9), QPoint(10, 15)}));
             p.drawEllipse(15, 12, 3, 5);
@@ -99,7 +99,7 @@ QIcon toolGlyph(Tool tool)
     case Tool::Copy:
     case Tool::Cut:
     case Tool::Paste:
-        return glyph([tool](QPainter &p) {
+        return toolGlyph([tool](QPainter &p) {
             const QColor c = tool == Tool::Copy ? QColor(0, 90, 200) : tool == Tool::Cut ? colors::red : colors::progressGreen;
             p.setPen(QPen(c, 1, Qt::DotLine));
             p.drawRect(2, 3, 15, 13);
@@ -286,10 +286,10 @@ PaintWindow::PaintWindow(QWidget *parent) : BaseDialog(parent)
         setMaximumSize(screen->availableGeometry().size().expandedTo(QSize(kMinWidth, kMinHeight)));
 
     TextRegistry &reg = TextRegistry::instance();
-    reg.define(kKey + QStringLiteral("Caption"), QStringLiteral("Malvoro (%d x %d)"));
-    reg.define(kKey + QStringLiteral("AnsiString_NoImage"), QStringLiteral("No Image..."));
+    reg.define(kPaintWindowKey + QStringLiteral("Caption"), QStringLiteral("Malvoro (%d x %d)"));
+    reg.define(kPaintWindowKey + QStringLiteral("AnsiString_NoImage"), QStringLiteral("No Image..."));
     onTextsChanged(this, [this] {
-        setWindowTitle(captionFor(tx(kKey + QStringLiteral("Caption")), m_model.width(), m_model.height()));
+        setWindowTitle(captionFor(tx(kPaintWindowKey + QStringLiteral("Caption")), m_model.width(), m_model.height()));
     });
 
     auto *outer = new QVBoxLayout(this);
@@ -325,7 +325,7 @@ PaintWindow::PaintWindow(QWidget *parent) : BaseDialog(parent)
     // The [Paint] group of the language files, in this order.
     QStringList members;
     for (const ToolInfo &t : kToolInfo)
-        members << kKey + QString::fromLatin1(t.name) + QStringLiteral("->Hint");
+        members << kPaintWindowKey + QString::fromLatin1(t.name) + QStringLiteral("->Hint");
     for (const char *name : {"SpeedButton_SW->Hint", "SpeedButton_WS->Hint", "CheckBox_Transparent->Caption",
                              "Label_Zoom->Caption", "CheckBox_Raster->Caption", "Label_Dicke->Caption",
                              "SpeedButton_Invertieren->Hint", "SpeedButton_RasternH->Hint",
@@ -333,7 +333,7 @@ PaintWindow::PaintWindow(QWidget *parent) : BaseDialog(parent)
                              "SpeedButton_SpiegelnH->Hint", "SpeedButton_SpiegelnV->Hint",
                              "SpeedButton_UndoBwd->Hint", "SpeedButton_UndoFwd->Hint", "BitBtn_OK->Caption",
                              "BitBtn_Cancel->Caption"})
-        members << kKey + QString::fromLatin1(name);
+        members << kPaintWindowKey + QString::fromLatin1(name);
     reg.defineGroup(QStringLiteral("Paint"), members);
 
     auto shortcut = [this](QKeySequence keys, void (PaintWindow::*slot)()) {
@@ -382,7 +382,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     QWidget *zoomPanel = smallPanel(top, QStringLiteral("Panel_Zoom"));
     auto *zoomLabel = new QLabel(zoomPanel);
     zoomLabel->setObjectName(QStringLiteral("Label_Zoom"));
-    bindText(zoomLabel, "text", kKey + QStringLiteral("Label_Zoom->Caption"), QStringLiteral("Zoom"));
+    bindText(zoomLabel, "text", kPaintWindowKey + QStringLiteral("Label_Zoom->Caption"), QStringLiteral("Zoom"));
     m_zoomList = new QComboBox(zoomPanel);
     m_zoomList->setObjectName(QStringLiteral("ComboBox_Zoom"));
     for (size_t i = 0; i < paint::kZoomFactors.size(); ++i)
@@ -397,7 +397,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     m_gridBox = new QCheckBox(gridPanel);
     m_gridBox->setObjectName(QStringLiteral("CheckBox_Raster"));
     m_gridBox->setChecked(true);
-    bindText(m_gridBox, "text", kKey + QStringLiteral("CheckBox_Raster->Caption"), QStringLiteral("Raster"));
+    bindText(m_gridBox, "text", kPaintWindowKey + QStringLiteral("CheckBox_Raster->Caption"), QStringLiteral("Raster"));
     connect(m_gridBox, &QCheckBox::toggled, this, [this] { applyZoom(); });
     gridPanel->layout()->addWidget(m_gridBox);
     gridPanel->installEventFilter(this);
@@ -405,14 +405,14 @@ void PaintWindow::buildTopPanel(QWidget *top)
 
     m_colourPanel = smallPanel(top, QStringLiteral("Panel_Farbe"));
     m_blackWhite = makeButton(m_colourPanel, QStringLiteral("SpeedButton_SW"), {},
-                              kKey + QStringLiteral("SpeedButton_SW->Hint"), QStringLiteral("Schwarz Weiss"));
-    m_blackWhite->setIcon(glyph([](QPainter &p) {
+                              kPaintWindowKey + QStringLiteral("SpeedButton_SW->Hint"), QStringLiteral("Schwarz Weiss"));
+    m_blackWhite->setIcon(toolGlyph([](QPainter &p) {
         p.fillRect(2, 4, 8, 12, Qt::black);
         p.drawRect(10, 4, 7, 11);
     }));
     m_whiteBlack = makeButton(m_colourPanel, QStringLiteral("SpeedButton_WS"), {},
-                              kKey + QStringLiteral("SpeedButton_WS->Hint"), QStringLiteral("Weiss Schwarz"));
-    m_whiteBlack->setIcon(glyph([](QPainter &p) {
+                              kPaintWindowKey + QStringLiteral("SpeedButton_WS->Hint"), QStringLiteral("Weiss Schwarz"));
+    m_whiteBlack->setIcon(toolGlyph([](QPainter &p) {
         p.drawRect(2, 4, 7, 11);
         p.fillRect(10, 4, 8, 12, Qt::black);
     }));
@@ -432,7 +432,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     m_transparentBox = new QCheckBox(m_transparentPanel);
     m_transparentBox->setObjectName(QStringLiteral("CheckBox_Transparent"));
     m_transparentBox->setChecked(m_state.transparent);
-    bindText(m_transparentBox, "text", kKey + QStringLiteral("CheckBox_Transparent->Caption"),
+    bindText(m_transparentBox, "text", kPaintWindowKey + QStringLiteral("CheckBox_Transparent->Caption"),
              QStringLiteral("Transparent"));
     connect(m_transparentBox, &QCheckBox::toggled, this, [this](bool on) { m_state.transparent = on; });
     m_transparentPanel->layout()->addWidget(m_transparentBox);
@@ -442,7 +442,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     m_thicknessPanel = smallPanel(top, QStringLiteral("Panel_Dicke"));
     auto *thicknessLabel = new QLabel(m_thicknessPanel);
     thicknessLabel->setObjectName(QStringLiteral("Label_Dicke"));
-    bindText(thicknessLabel, "text", kKey + QStringLiteral("Label_Dicke->Caption"), QStringLiteral("Strichdicke"));
+    bindText(thicknessLabel, "text", kPaintWindowKey + QStringLiteral("Label_Dicke->Caption"), QStringLiteral("Strichdicke"));
     m_thicknessList = new QComboBox(m_thicknessPanel);
     m_thicknessList->setObjectName(QStringLiteral("ComboBox_Dicke"));
     for (int i = paint::kMinThickness; i <= paint::kMaxThickness; ++i)
@@ -499,17 +499,17 @@ void PaintWindow::buildTopPanel(QWidget *top)
     l->addSpacing(6);
     for (const Operation &op : operations) {
         QToolButton *b = makeButton(top, QString::fromLatin1(op.name), {},
-                                    kKey + QString::fromLatin1(op.name) + QStringLiteral("->Hint"),
+                                    kPaintWindowKey + QString::fromLatin1(op.name) + QStringLiteral("->Hint"),
                                     QString::fromUtf8(op.hint));
-        b->setIcon(glyph(op.draw));
+        b->setIcon(toolGlyph(op.draw));
         auto run = op.run;
         connect(b, &QToolButton::clicked, this, [this, run] { runOperation(run); });
         l->addWidget(b);
     }
     l->addSpacing(6);
     QToolButton *undoButton = makeButton(top, QStringLiteral("SpeedButton_UndoBwd"), {},
-                                         kKey + QStringLiteral("SpeedButton_UndoBwd->Hint"), QStringLiteral("Rückgängig"));
-    undoButton->setIcon(glyph([](QPainter &p) {
+                                         kPaintWindowKey + QStringLiteral("SpeedButton_UndoBwd->Hint"), QStringLiteral("Rückgängig"));
+    undoButton->setIcon(toolGlyph([](QPainter &p) {
         p.setBrush(Qt::black);
         p.drawArc(5, 5, 12, 10, 90 * 16, -200 * 16);
         p.drawPolygon(QPolygon({QPoint(2, 5), QPoint(9, 1), QPoint(9, 9)}));
@@ -517,9 +517,9 @@ void PaintWindow::buildTopPanel(QWidget *top)
     connect(undoButton, &QToolButton::clicked, this, &PaintWindow::undo);
     l->addWidget(undoButton);
     QToolButton *redoButton = makeButton(top, QStringLiteral("SpeedButton_UndoFwd"), {},
-                                         kKey + QStringLiteral("SpeedButton_UndoFwd->Hint"),
+                                         kPaintWindowKey + QStringLiteral("SpeedButton_UndoFwd->Hint"),
                                          QStringLiteral("Wiederherstellen"));
-    redoButton->setIcon(glyph([](QPainter &p) {
+    redoButton->setIcon(toolGlyph([](QPainter &p) {
         p.setBrush(Qt::black);
         p.drawArc(2, 5, 12, 10, 90 * 16, 200 * 16);
         p.drawPolygon(QPolygon({QPoint(17, 5), QPoint(10, 1), QPoint(10, 9)}));
@@ -538,7 +538,7 @@ void PaintWindow::buildToolPanel(QWidget *left)
     m_tools->setExclusive(true);
     for (const ToolInfo &t : kToolInfo) {
         QToolButton *b = makeButton(left, QString::fromLatin1(t.name), {},
-                                    kKey + QString::fromLatin1(t.name) + QStringLiteral("->Hint"),
+                                    kPaintWindowKey + QString::fromLatin1(t.name) + QStringLiteral("->Hint"),
                                     QString::fromUtf8(t.hint));
         b->setCheckable(true);
         b->setIcon(toolGlyph(t.tool));
@@ -564,11 +564,11 @@ void PaintWindow::buildBottomPanel()
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setDefault(true);
     m_ok->setFixedSize(96, 27);
-    bindText(m_ok, "text", kKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", kPaintWindowKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
     m_cancel = new QPushButton(m_bottom);
     m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     m_cancel->setFixedSize(96, 27);
-    bindText(m_cancel, "text", kKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
+    bindText(m_cancel, "text", kPaintWindowKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
     l->addWidget(m_ok);
     l->addWidget(m_cancel);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -591,7 +591,7 @@ bool PaintWindow::gridVisible() const
 int PaintWindow::load(const QImage &picture)
 {
     if (picture.isNull() || picture.width() < 1 || picture.height() < 1) {
-        showMessage(this, MsgIcon::Error, tx(kKey + QStringLiteral("AnsiString_NoImage")));
+        showMessage(this, MsgIcon::Error, tx(kPaintWindowKey + QStringLiteral("AnsiString_NoImage")));
         return -10;
     }
     try {
@@ -600,7 +600,7 @@ int PaintWindow::load(const QImage &picture)
     } catch (...) {
         return -20;
     }
-    setWindowTitle(captionFor(tx(kKey + QStringLiteral("Caption")), m_model.width(), m_model.height()));
+    setWindowTitle(captionFor(tx(kPaintWindowKey + QStringLiteral("Caption")), m_model.width(), m_model.height()));
     m_canvas->setZoom(m_zoom);
     return 0;
 }

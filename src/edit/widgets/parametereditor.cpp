@@ -15,7 +15,7 @@
 namespace tamrix {
 
 namespace {
-const QString kKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Frame_BearbeitenParameter->");
+const QString kParameterEditorKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Frame_BearbeitenParameter->");
 const QString kTotalWordKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Output_Gesamtlaenge");
 } // namespace
 
@@ -36,7 +36,7 @@ ParameterEditor::ParameterEditor(QWidget *parent) : QWidget(parent)
         auto *label = new QLabel(m_group);
         label->setObjectName(QStringLiteral("Label_") + name);
         label->setGeometry(12, y, 110, 21);
-        bindText(label, "text", kKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"),
+        bindText(label, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"),
                  QString::fromUtf8(info.label));
         auto *e = new LiveNumberEdit(info.minimum, info.maximum, m_group);
         e->setObjectName(QStringLiteral("Edit_") + name);
@@ -45,7 +45,7 @@ ParameterEditor::ParameterEditor(QWidget *parent) : QWidget(parent)
         auto *unit = new QLabel(m_group);
         unit->setObjectName(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
         unit->setGeometry(224, y, 60, 21);
-        bindText(unit, "text", kKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"),
+        bindText(unit, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"),
                  QString::fromUtf8(info.unit));
         const int index = static_cast<int>(i);
         connect(e, &LiveNumberEdit::accepted, this, [this, index](int v) { fieldChanged(index, v); });
@@ -55,7 +55,7 @@ ParameterEditor::ParameterEditor(QWidget *parent) : QWidget(parent)
     m_orientationGroup = new QGroupBox(this);
     m_orientationGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
     m_orientationGroup->setGeometry(350, 4, 150, 90);
-    bindText(m_orientationGroup, "title", kKey + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    bindText(m_orientationGroup, "title", kParameterEditorKey + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
     m_orientation0 = new QRadioButton(m_orientationGroup);
     m_orientation0->setObjectName(QStringLiteral("RadioButton_Lage0"));
     m_orientation0->setGeometry(14, 26, 120, 21);
@@ -63,7 +63,7 @@ ParameterEditor::ParameterEditor(QWidget *parent) : QWidget(parent)
     m_orientation180->setObjectName(QStringLiteral("RadioButton_Lage180"));
     m_orientation180->setGeometry(14, 54, 120, 21);
     m_orientation0->setChecked(true);
-    bindText(this, kKey + QStringLiteral("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"),
+    bindText(this, kParameterEditorKey + QStringLiteral("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"),
              [this](const QString &items) {
                  const QStringList list = items.split(QLatin1Char('\n'));
                  m_orientation0->setText(list.value(0));

@@ -32,16 +32,16 @@
 namespace tamrix {
 
 namespace {
-const QString kKey = QStringLiteral("Form_Main->Frame_Drucker->");
+const QString kPrinterFrameKey = QStringLiteral("Form_Main->Frame_Drucker->");
 
-QString key(const char *rest)
+QString printerKey(const char *rest)
 {
-    return kKey + QLatin1String(rest);
+    return kPrinterFrameKey + QLatin1String(rest);
 }
 
 QString msgKey(const char *name, const char *part)
 {
-    return kKey + QStringLiteral("AnsiString_MessageBox_") + QLatin1String(name) + QLatin1Char('_') +
+    return kPrinterFrameKey + QStringLiteral("AnsiString_MessageBox_") + QLatin1String(name) + QLatin1Char('_') +
            QLatin1String(part);
 }
 
@@ -93,7 +93,7 @@ constexpr MessageText kMessages[] = {
     {"DownloadPruefungNichtGelesen", "Download", "Drucktext %1 konnte zur Prüfung nicht gelesen werden.", false},
 };
 
-QString message(const char *name)
+QString printerMessage(const char *name)
 {
     return tx(msgKey(name, "Text"));
 }
@@ -147,8 +147,8 @@ void PrinterFrame::defineTexts()
 {
     TextRegistry &r = TextRegistry::instance();
     r.define(QLatin1String(kTitleKey), QStringLiteral("Drucker"));
-    r.define(key("Output_Gesamtlaenge"), defaultTotalLengthWord());
-    r.define(key("Output_GruppeFortschritt"), QStringLiteral("%1 / %2"));
+    r.define(printerKey("Output_Gesamtlaenge"), defaultTotalLengthWord());
+    r.define(printerKey("Output_GruppeFortschritt"), QStringLiteral("%1 / %2"));
     for (const MessageText &m : kMessages) {
         r.define(msgKey(m.name, "Title"), QString::fromUtf8(m.title));
         r.define(msgKey(m.name, "Text"), QString::fromUtf8(m.text));
@@ -184,7 +184,7 @@ void PrinterFrame::buildLayout()
         auto *label = new QLabel(m_paramGroup);
         label->setObjectName(QStringLiteral("Label_") + name);
         label->setGeometry(x, y, 82, 21);
-        bindText(label, "text", kKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"),
+        bindText(label, "text", kPrinterFrameKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"),
                  QString::fromUtf8(f.label));
         auto *e = new QLineEdit(m_paramGroup);
         e->setObjectName(QStringLiteral("Edit_") + name);
@@ -195,14 +195,14 @@ void PrinterFrame::buildLayout()
         auto *unit = new QLabel(m_paramGroup);
         unit->setObjectName(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
         unit->setGeometry(x + 138, y, 40, 21);
-        bindText(unit, "text", kKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"),
+        bindText(unit, "text", kPrinterFrameKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"),
                  QString::fromUtf8(f.unit));
         m_edits[i] = e;
     }
     m_orientationGroup = new QGroupBox(m_paramGroup);
     m_orientationGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
     m_orientationGroup->setGeometry(400, 20, 140, 90);
-    bindText(m_orientationGroup, "title", key("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    bindText(m_orientationGroup, "title", printerKey("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
     m_orientation0 = new QRadioButton(m_orientationGroup);
     m_orientation0->setObjectName(QStringLiteral("RadioButton_Lage0"));
     m_orientation0->setGeometry(14, 26, 110, 21);
@@ -214,7 +214,7 @@ void PrinterFrame::buildLayout()
         b->setAttribute(Qt::WA_TransparentForMouseEvents);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    bindText(this, key("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"), [this](const QString &items) {
+    bindText(this, printerKey("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"), [this](const QString &items) {
         const QStringList list = items.split(QLatin1Char('\n'));
         m_orientation0->setText(list.value(0));
         m_orientation180->setText(list.value(1));
@@ -254,7 +254,7 @@ void PrinterFrame::buildLayout()
     m_ok = new QPushButton(m_bottom);
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setGeometry(685 - 100, 8, 88, 26);
-    bindText(m_ok, "text", key("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", printerKey("BitBtn_OK->Caption"), QStringLiteral("OK"));
     connect(m_ok, &QPushButton::clicked, this, &PrinterFrame::confirm);
 
     auto hidden = [this](const char *name, void (PrinterFrame::*click)()) {
@@ -313,7 +313,7 @@ void PrinterFrame::fillParameterViews()
     m_orientation0->setAutoExclusive(true);
     m_orientation180->setAutoExclusive(true);
     (p.orientation == 1 ? m_orientation180 : m_orientation0)->setChecked(true);
-    m_paramGroup->setTitle(fillText(QStringLiteral("X (%1 %2 mm)"), tx(key("Output_Gesamtlaenge")), QString::number(p.total())));
+    m_paramGroup->setTitle(fillText(QStringLiteral("X (%1 %2 mm)"), tx(printerKey("Output_Gesamtlaenge")), QString::number(p.total())));
 }
 
 void PrinterFrame::showUnknownParameters()
@@ -325,7 +325,7 @@ void PrinterFrame::showUnknownParameters()
     m_orientation180->setAutoExclusive(false);
     m_orientation0->setChecked(false);
     m_orientation180->setChecked(false);
-    m_paramGroup->setTitle(QStringLiteral("X (%1 ? mm)").arg(tx(key("Output_Gesamtlaenge"))));
+    m_paramGroup->setTitle(QStringLiteral("X (%1 ? mm)").arg(tx(printerKey("Output_Gesamtlaenge"))));
 }
 
 void PrinterFrame::copyIntoFrame(int number)
@@ -411,7 +411,7 @@ void PrinterFrame::showGroupPosition(int number)
 {
     if (number < 1)
         return;
-    m_groupPosition->setText(fillText(tx(key("Output_GruppeFortschritt")), QString::number(number),
+    m_groupPosition->setText(fillText(tx(printerKey("Output_GruppeFortschritt")), QString::number(number),
                                       QString::number(Group::kSize)));
 }
 
@@ -673,19 +673,19 @@ void PrinterFrame::finishDownload(int result, bool group)
     end();
     switch (result) {
     case kDownloadDone:
-        showMessage(this, MsgIcon::Information, message("DownloadErfolgreich"));
+        showMessage(this, MsgIcon::Information, printerMessage("DownloadErfolgreich"));
         closeFrame();
         break;
     case kDownloadDateDiffers:
-        showMessage(this, MsgIcon::Error, message("DownloadDatumZeitUnterschied"));
+        showMessage(this, MsgIcon::Error, printerMessage("DownloadDatumZeitUnterschied"));
         closeFrame();
         break;
     case kDownloadOffsetUnsupported:
-        showMessage(this, MsgIcon::Error, message("DownloadDatierung"));
+        showMessage(this, MsgIcon::Error, printerMessage("DownloadDatierung"));
         closeFrame();
         break;
     case kDownloadChangeModeUnsupported:
-        showMessage(this, MsgIcon::Error, message("DownloadDatumswechsel"));
+        showMessage(this, MsgIcon::Error, printerMessage("DownloadDatumswechsel"));
         closeFrame();
         break;
     case kDownloadRefused:
@@ -694,7 +694,7 @@ void PrinterFrame::finishDownload(int result, bool group)
         closeFrame();
         break;
     default:
-        if (showMessage(this, MsgIcon::Error, message("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) ==
+        if (showMessage(this, MsgIcon::Error, printerMessage("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) ==
             MsgAnswer::Retry) {
             // The retry ends in the state the first attempt found.
             m_retryFoundState = group ? m_groupDownload->keptState() : m_download->keptState();
@@ -746,9 +746,9 @@ void PrinterFrame::tickVerify()
     }
     QString text;
     if (r == kVerifyMismatch)
-        text = message("DownloadPruefungAbweichung").arg(m_verifier->slot()).arg(m_verifier->differences().join(QStringLiteral(", ")));
+        text = printerMessage("DownloadPruefungAbweichung").arg(m_verifier->slot()).arg(m_verifier->differences().join(QStringLiteral(", ")));
     else if (r != kVerifyDone)
-        text = message("DownloadPruefungNichtGelesen").arg(m_verifier->slot());
+        text = printerMessage("DownloadPruefungNichtGelesen").arg(m_verifier->slot());
     m_verifier.reset();
     finishVerify(r, text);
 }
@@ -759,7 +759,7 @@ void PrinterFrame::finishVerify(int result, const QString &text)
     end();
     if (result == kVerifyDone) {
         m_lastVerified = true;
-        showMessage(this, MsgIcon::Information, message("DownloadErfolgreichGeprueft"));
+        showMessage(this, MsgIcon::Information, printerMessage("DownloadErfolgreichGeprueft"));
         closeFrame();
         emit transferFinished(which, kDownloadDone);
         return;
@@ -775,9 +775,9 @@ void PrinterFrame::finishUpload(int result, bool group)
     const Transfer which = m_running;
     end();
     if (result == kUploadDone || result == kUploadDateWarning) {
-        showMessage(this, MsgIcon::Information, message("UploadErfolgreich"));
+        showMessage(this, MsgIcon::Information, printerMessage("UploadErfolgreich"));
         if (result == kUploadDateWarning)
-            showMessage(this, MsgIcon::Warning, message("UploadDatumZeitUnterschied"));
+            showMessage(this, MsgIcon::Warning, printerMessage("UploadDatumZeitUnterschied"));
         if (group) {
             emit transferFinished(which, result);
             if (m_groupWindow) {
@@ -795,7 +795,7 @@ void PrinterFrame::finishUpload(int result, bool group)
         emit transferFinished(which, result);
         return;
     }
-    if (showMessage(this, MsgIcon::Error, message("UploadNichtErfolgreich"), MsgButtons::RetryCancel) ==
+    if (showMessage(this, MsgIcon::Error, printerMessage("UploadNichtErfolgreich"), MsgButtons::RetryCancel) ==
         MsgAnswer::Retry) {
         m_retryFoundState = group ? m_groupUpload->keptState() : m_upload->keptState();
         emit transferFinished(which, result);

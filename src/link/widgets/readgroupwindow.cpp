@@ -14,7 +14,7 @@
 namespace tamrix {
 
 namespace {
-const QString kKey = QStringLiteral("Form_DruckerUploadGruppe->");
+const QString kReadGroupWindowKey = QStringLiteral("Form_DruckerUploadGruppe->");
 constexpr int kFrameLeft = 10;
 constexpr int kFrameTop = 40;
 constexpr int kFrameStep = 62;
@@ -36,17 +36,17 @@ ReadGroupWindow::ReadGroupWindow(QWidget *parent) : BaseDialog(parent)
     m_title->setGeometry(34, 1, width() - 8 - 34 - 80, 25);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFont(QFont(QStringLiteral("Verdana"), 14));
-    bindText(m_title, "text", kKey + QStringLiteral("Label_Oben->Caption"), QStringLiteral("Drucker"));
+    bindText(m_title, "text", kReadGroupWindowKey + QStringLiteral("Label_Oben->Caption"), QStringLiteral("Drucker"));
 
     const int buttonsLeft = top->width() - 75;
     m_showParam = makeViewButton(top, "SpeedButton_ShowParameterX", ViewGlyph::Parameters,
-                                 kKey + QStringLiteral("SpeedButton_ShowParameterX->Hint"),
+                                 kReadGroupWindowKey + QStringLiteral("SpeedButton_ShowParameterX->Hint"),
                                  QStringLiteral("Ansicht Parameter X"));
     m_showDate = makeViewButton(top, "SpeedButton_ShowDatum", ViewGlyph::Date,
-                                kKey + QStringLiteral("SpeedButton_ShowDatum->Hint"),
+                                kReadGroupWindowKey + QStringLiteral("SpeedButton_ShowDatum->Hint"),
                                 QStringLiteral("Ansicht Datum Objekte"));
     m_showPreview = makeViewButton(top, "SpeedButton_ShowVorschau", ViewGlyph::Preview,
-                                   kKey + QStringLiteral("SpeedButton_ShowVorschau->Hint"),
+                                   kReadGroupWindowKey + QStringLiteral("SpeedButton_ShowVorschau->Hint"),
                                    QStringLiteral("Ansicht Druckvorschau"));
     m_showParam->move(buttonsLeft, 3);
     m_showDate->move(buttonsLeft + 23, 3);

@@ -38,7 +38,7 @@ using preview::SizeMode;
 
 namespace {
 
-const QString kKey = QStringLiteral("Form_Vorschau->");
+const QString kPreviewWindowKey = QStringLiteral("Form_Vorschau->");
 constexpr int kNumberPanelWidth = 28;
 constexpr int kCoordinateDelayMs = 2000;
 constexpr int kMinNumber = 1;
@@ -123,7 +123,7 @@ PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::buildTexts()
 {
-    bindText(this, "windowTitle", kKey + QStringLiteral("Caption"), QStringLiteral("Druckvorschau"));
+    bindText(this, "windowTitle", kPreviewWindowKey + QStringLiteral("Caption"), QStringLiteral("Druckvorschau"));
 }
 
 QToolButton *PreviewWindow::toolButton(const char *name, const QString &glyph, const char *hintText, bool checkable)
@@ -134,7 +134,7 @@ QToolButton *PreviewWindow::toolButton(const char *name, const QString &glyph, c
     b->setCheckable(checkable);
     b->setAutoRaise(true);
     b->setFixedSize(checkable ? 30 : 28, 26);
-    bindText(b, "toolTip", kKey + QLatin1String(name) + QStringLiteral("->Hint"), QString::fromUtf8(hintText));
+    bindText(b, "toolTip", kPreviewWindowKey + QLatin1String(name) + QStringLiteral("->Hint"), QString::fromUtf8(hintText));
     m_toolbar->layout()->addWidget(b);
     return b;
 }
@@ -145,7 +145,7 @@ QAction *PreviewWindow::radioItem(QMenu *menu, QActionGroup *group, const char *
     a->setObjectName(QLatin1String(name));
     a->setCheckable(true);
     group->addAction(a);
-    bindText(a, "text", kKey + QLatin1String(name) + QStringLiteral("->Caption"), QString::fromUtf8(caption));
+    bindText(a, "text", kPreviewWindowKey + QLatin1String(name) + QStringLiteral("->Caption"), QString::fromUtf8(caption));
     return a;
 }
 
@@ -183,9 +183,9 @@ void PreviewWindow::buildControls()
     for (int i = 0; i < preview::kResolutionCount; ++i)
         m_dpi->addItem(QString());
     for (int i = 0; i < preview::kResolutionCount; ++i)
-        bindText(this, kKey + QStringLiteral("ComboBox_DPI->Items%1").arg(i), preview::resolutionText(i),
+        bindText(this, kPreviewWindowKey + QStringLiteral("ComboBox_DPI->Items%1").arg(i), preview::resolutionText(i),
                  [this, i](const QString &t) { m_dpi->setItemText(i, t); });
-    bindText(m_dpi, "toolTip", kKey + QStringLiteral("ComboBox_DPI->Hint"), QStringLiteral("Druckauflösung"));
+    bindText(m_dpi, "toolTip", kPreviewWindowKey + QStringLiteral("ComboBox_DPI->Hint"), QStringLiteral("Druckauflösung"));
     m_dpi->setMinimumWidth(170);
     bar->addWidget(m_dpi);
     connect(m_dpi, &QComboBox::activated, this, [this](int entry) { chooseResolution(entry); });

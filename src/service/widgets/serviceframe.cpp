@@ -38,7 +38,7 @@ using namespace service;
 
 namespace {
 
-QString key(const QString &rest)
+QString serviceKey(const QString &rest)
 {
     return QLatin1String(kFrameKey) + rest;
 }
@@ -85,8 +85,8 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
     defineServiceTexts();
     QStringList pcMembers;
     for (const auto &t : kPcTexts) {
-        TextRegistry::instance().define(key(QLatin1String(t[0])), QString::fromUtf8(t[1]));
-        pcMembers << key(QLatin1String(t[0]));
+        TextRegistry::instance().define(serviceKey(QLatin1String(t[0])), QString::fromUtf8(t[1]));
+        pcMembers << serviceKey(QLatin1String(t[0]));
     }
     TextRegistry::instance().defineGroup(QStringLiteral("Service PC"), pcMembers);
 
@@ -107,7 +107,7 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
         b->setCheckable(true);
         b->setFixedSize(82, 50);
         if (i < 3)
-            bindText(b, "text", key(QLatin1String(tabNames[i]) + QStringLiteral("->Caption")), QLatin1String(tabTexts[i]));
+            bindText(b, "text", serviceKey(QLatin1String(tabNames[i]) + QStringLiteral("->Caption")), QLatin1String(tabTexts[i]));
         else
             b->setText(QLatin1String(tabTexts[i]));
         m_tabGroup->addButton(b, i);
@@ -135,14 +135,14 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
     buttons->setContentsMargins(8, 6, 8, 6);
     auto *report = new QPushButton(bottom);
     report->setObjectName(QStringLiteral("BitBtn_Rapport"));
-    bindText(report, "text", key(QStringLiteral("BitBtn_Rapport->Caption")), QStringLiteral("Rapport"));
+    bindText(report, "text", serviceKey(QStringLiteral("BitBtn_Rapport->Caption")), QStringLiteral("Rapport"));
     connect(report, &QPushButton::clicked, this, [this] {
         if (QAction *a = m_main.action(QStringLiteral("PrintRapport")); a && a->isEnabled())
             a->trigger();
     });
     auto *ok = new QPushButton(bottom);
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    bindText(ok, "text", key(QStringLiteral("BitBtn_OK->Caption")), QStringLiteral("OK"));
+    bindText(ok, "text", serviceKey(QStringLiteral("BitBtn_OK->Caption")), QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, &ServiceFrame::closeRequested);
     buttons->addWidget(report);
     buttons->addStretch();
@@ -183,7 +183,7 @@ QGroupBox *ServiceFrame::group(QWidget *page, const QString &name, const QString
     auto *box = new QGroupBox(page);
     box->setObjectName(name);
     if (!captionRest.isEmpty())
-        bindText(box, "title", key(captionRest), caption);
+        bindText(box, "title", serviceKey(captionRest), caption);
     auto *grid = new QGridLayout(box);
     grid->setColumnStretch(3, 1);
     grid->setVerticalSpacing(6);
@@ -198,7 +198,7 @@ QLineEdit *ServiceFrame::addField(QGroupBox *box, int row, const QString &labelN
     if (!labelName.isEmpty()) {
         auto *label = new QLabel(box);
         label->setObjectName(labelName);
-        bindText(label, "text", key(labelName + QStringLiteral("->Caption")), labelText);
+        bindText(label, "text", serviceKey(labelName + QStringLiteral("->Caption")), labelText);
         label->setMinimumWidth(110);
         grid->addWidget(label, row, 0);
     }
@@ -315,7 +315,7 @@ QWidget *ServiceFrame::buildPcPage()
               QStringLiteral("Verwalten"));
     auto *label = new QLabel(g);
     label->setObjectName(QStringLiteral("Label_Verwalten"));
-    bindText(label, "text", key(QStringLiteral("Label_Verwalten->Caption")), QStringLiteral("Bibliothek:"));
+    bindText(label, "text", serviceKey(QStringLiteral("Label_Verwalten->Caption")), QStringLiteral("Bibliothek:"));
     label->setMinimumWidth(110);
     m_library = new QComboBox(g);
     m_library->setObjectName(QStringLiteral("ComboBox_Verwalten"));
@@ -323,8 +323,8 @@ QWidget *ServiceFrame::buildPcPage()
     auto fillLibrary = [this] {
         const int index = std::max(0, m_library->currentIndex());
         m_library->clear();
-        m_library->addItems({tx(key(QStringLiteral("Output_Verwalten_Gruppen"))),
-                             tx(key(QStringLiteral("Output_Verwalten_Grafiken")))});
+        m_library->addItems({tx(serviceKey(QStringLiteral("Output_Verwalten_Gruppen"))),
+                             tx(serviceKey(QStringLiteral("Output_Verwalten_Grafiken")))});
         m_library->setCurrentIndex(index);
     };
     fillLibrary();
@@ -333,7 +333,7 @@ QWidget *ServiceFrame::buildPcPage()
     grid->addWidget(label, 0, 0);
     grid->addWidget(m_library, 0, 1);
     QToolButton *manage = addButton(g, 0, QStringLiteral("SpeedButton_Verwalten"));
-    bindText(manage, "toolTip", key(QStringLiteral("SpeedButton_Verwalten->Hint")), QStringLiteral("Bibliothek verwalten"));
+    bindText(manage, "toolTip", serviceKey(QStringLiteral("SpeedButton_Verwalten->Hint")), QStringLiteral("Bibliothek verwalten"));
     for (const char *name : {"Edit_VersionTamrix20", "Edit_Sprache", "Edit_SpracheCRC", "Edit_Kommunikation"})
         colour(page->findChild<QLineEdit *>(QLatin1String(name)), colors::silver);
     l->setRowStretch(3, 1);
