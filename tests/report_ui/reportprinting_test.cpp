@@ -48,6 +48,12 @@ struct PdfFacts {
 
 PdfFacts readPdf(const QString &file)
 {
+    // With TAMRIX_SCREENSHOT_DIR set, each test's PDF is kept there.
+    if (const QString dir = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        const QString name = QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
+        QFile::remove(dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+        QFile::copy(file, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+    }
     PdfFacts f;
     const QString info = QString::fromUtf8(run(QStringLiteral("pdfinfo"), {file}).out);
     const auto pages = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption).match(info);
@@ -251,6 +257,28 @@ TEST_F(ReportUi, ScreenCopyOfTheMainWindowAndOfAHiddenWindow)
     const QImage image = ReportPrinting::windowImage(&hidden);
     EXPECT_EQ(image.size(), QSize(300, 200));
     expectIdle();
+}
+
+TEST_F(ReportUi, WindowsTheMainWindowNamesTakeItsHeading)
+{
+    struct Case {
+        const char *objectName;
+        QString heading;
+    };
+    const Case cases[] = {
+        {"FormInfo", QStringLiteral("Info")},
+        {"FormServiceModusTamrix20", QStringLiteral("Bedienungsmodus")},
+        {"Form_FileDialog", QStringLiteral("Öffnen")},
+        {"FormSonstwas", QStringLiteral("?")},
+    };
+    for (const Case &c : cases) {
+        BaseDialog dialog(window.get());
+        dialog.setObjectName(QLatin1String(c.objectName));
+        dialog.setWindowTitle(QStringLiteral(" Titel "));
+        const ReportPrinting::Headings h = reports->headingsOf(&dialog);
+        EXPECT_EQ(h.heading, c.heading) << c.objectName;
+        EXPECT_EQ(h.title, QStringLiteral("Titel")) << c.objectName;
+    }
 }
 
 TEST_F(ReportUi, ServiceReportCopiesThreePagesAndTheInfoAndKeepsTheOpenPage)

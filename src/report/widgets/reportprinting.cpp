@@ -182,7 +182,7 @@ ReportPrinting::Headings ReportPrinting::headingsOf(QWidget *window) const
     // Windows that the main window names by one of its menu entries.
     const std::pair<const char *, const char *> named[] = {
         {"FormInfo", "PopupMenu_Hilfe_Info"},
-        {"FormBedienungsmodus", "PopupMenu_Service_Bedienungsmodus"},
+        {"FormServiceModusTamrix20", "PopupMenu_Service_Bedienungsmodus"},
         {"Form_FileDialog", "SpeedButton_LadenGruppe"},
     };
     QString heading = QStringLiteral("?");
