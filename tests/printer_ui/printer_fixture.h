@@ -129,11 +129,13 @@ protected:
         return *window;
     }
 
-    bool waitFor(const std::function<bool()> &condition, int ms = 15000)
+    // Generous: a loaded machine (a parallel build, the sanitizers) may take
+    // many times longer than an idle one; a passing test never waits it out.
+    bool waitFor(const std::function<bool()> &condition, int ms = 45000)
     {
         return QTest::qWaitFor(condition, ms);
     }
-    bool waitForCaption(const QString &caption, int ms = 15000)
+    bool waitForCaption(const QString &caption, int ms = 45000)
     {
         return waitFor([&] { return window->windowTitle() == caption; }, ms);
     }

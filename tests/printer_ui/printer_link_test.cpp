@@ -386,10 +386,10 @@ TEST_F(PrinterUiTest, LostPrinterHandsBackToSearchWhichGoesOnAfterTheLostPort)
     EXPECT_EQ(w.windowTitle(), caption(kStop));
     EXPECT_TRUE(indicatorGreen());
     // After 30 failed polls the search takes over: red indicator, search caption.
-    ASSERT_TRUE(waitFor([&] { return w.windowTitle().contains(QStringLiteral("[Drucker wird gesucht")); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return w.windowTitle().contains(QStringLiteral("[Drucker wird gesucht")); }, 60000));
     EXPECT_GE(lost.elapsed(), 2900);
     // The printer on the next port answers.
-    ASSERT_TRUE(waitFor([&] { return portHint() == QStringLiteral("COM5"); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return portHint() == QStringLiteral("COM5"); }, 60000));
     EXPECT_TRUE(indicatorGreen());
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     EXPECT_EQ(ui->search().lastTriedPort(), 5);
