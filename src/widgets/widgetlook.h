@@ -1,8 +1,10 @@
 #pragma once
 
 // Small pieces of window set-up shared by every window: colours of a
-// palette role, a filled background, a label placed by object name, the
+// palette role, a label placed by object name, the
 // heading font.
+
+#include "widgets/basedialog.h" // fillBackground
 
 #include <QFont>
 #include <QLabel>
@@ -16,13 +18,6 @@ inline void setPaletteColour(QWidget *w, QPalette::ColorRole role, const QColor 
     QPalette pal = w->palette();
     pal.setColor(role, c);
     w->setPalette(pal);
-}
-
-// The widget paints its whole background in `c`.
-inline void fillBackground(QWidget *w, const QColor &c)
-{
-    setPaletteColour(w, QPalette::Window, c);
-    w->setAutoFillBackground(true);
 }
 
 inline QLabel *placeLabel(QWidget *parent, const QString &name, const QRect &geometry)
