@@ -14,8 +14,6 @@
 namespace tamrixctl {
 namespace {
 
-constexpr int kExitWouldOverwrite = 3;
-
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);

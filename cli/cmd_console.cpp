@@ -13,8 +13,6 @@ namespace {
 
 using namespace tamrix;
 
-constexpr int kExitConsoleNeedsYes = 3;
-
 int runConsole(Context &ctx)
 {
     Args args(ctx.args);

@@ -16,12 +16,6 @@ namespace {
 
 using namespace tamrix;
 
-// Exit codes of info and check, one per way a file fails to load.
-constexpr int kExitCannotRead = 3;   // error 2
-constexpr int kExitVersion = 4;      // newer version
-constexpr int kExitMalformed = 5;    // records beyond the end, bad picture size, short group file
-constexpr int kExitChecksum = 6;     // error 6
-
 const QString kFileCodes = QStringLiteral(
     "Exit codes:\n"
     "  0  the file loads\n"
@@ -33,18 +27,6 @@ const QString kFileCodes = QStringLiteral(
     "     whose byte count is not W x H, a group file of 8 lines or fewer\n"
     "  6  checksum mismatch (error 6)\n"
     "For a group file the first print text that does not load decides the code.");
-
-int exitCodeFor(const LayFileError &e)
-{
-    switch (e.kind()) {
-    case LayFileError::Kind::CannotRead: return kExitCannotRead;
-    case LayFileError::Kind::UnsupportedVersion: return kExitVersion;
-    case LayFileError::Kind::Malformed: return kExitMalformed;
-    case LayFileError::Kind::ChecksumMismatch: return kExitChecksum;
-    case LayFileError::Kind::CannotWrite: break;
-    }
-    return kExitFailure;
-}
 
 QString hex(unsigned value, int digits)
 {

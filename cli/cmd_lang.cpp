@@ -15,19 +15,14 @@ namespace {
 
 using namespace tamrix::lang;
 
-constexpr int kExitMissing = 3;       // result -1
-constexpr int kExitNotCompatible = 4; // result -2
-constexpr int kExitCheckValue = 5;    // result -3
-constexpr int kExitOther = 6;         // result -4
-
-int exitCodeFor(int result)
+int langExitCode(int result)
 {
     switch (result) {
     case kLoaded: return kExitOk;
-    case kFileMissing: return kExitMissing;
-    case kNotCompatible: return kExitNotCompatible;
-    case kCheckValueWrong: return kExitCheckValue;
-    default: return kExitOther;
+    case kFileMissing: return kExitLangMissing;
+    case kNotCompatible: return kExitLangNotCompatible;
+    case kCheckValueWrong: return kExitLangCheckValue;
+    default: return kExitLangOther;
     }
 }
 
@@ -76,7 +71,7 @@ int check(const QStringList &args)
         err(QStringLiteral("%1: %2\n").arg(path, c.error));
     }
     out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
-    return exitCodeFor(c.result);
+    return langExitCode(c.result);
 }
 
 int seal(const QStringList &args)
@@ -105,7 +100,7 @@ int seal(const QStringList &args)
                                                     {QStringLiteral("result"), c.result}})
                               .toJson(QJsonDocument::Indented)));
     // A file sealed but still refused (line 5, fewer than nine lines).
-    return c.result == kLoaded ? kExitOk : exitCodeFor(c.result);
+    return c.result == kLoaded ? kExitOk : langExitCode(c.result);
 }
 
 int makeTemplate(const QStringList &rawArgs)

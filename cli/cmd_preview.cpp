@@ -19,12 +19,6 @@ namespace {
 
 using namespace tamrix;
 
-constexpr int kExitCannotRead = 3;
-constexpr int kExitVersion = 4;
-constexpr int kExitMalformed = 5;
-constexpr int kExitChecksum = 6;
-constexpr int kExitTooLarge = 7;
-
 constexpr int kMaxScale = 16;
 // A picture of more pixels is refused (about 1 GB as RGB32).
 constexpr qint64 kMaxPixels = qint64(1) << 28;
@@ -39,18 +33,6 @@ int intOption(Args &args, const QString &name, int min, int max, int fallback)
     if (!ok || n < min || n > max)
         throw UsageError{QStringLiteral("%1 needs a whole number %2 ... %3, not %4").arg(name).arg(min).arg(max).arg(*value)};
     return n;
-}
-
-int exitCodeFor(const LayFileError &e)
-{
-    switch (e.kind()) {
-    case LayFileError::Kind::CannotRead: return kExitCannotRead;
-    case LayFileError::Kind::UnsupportedVersion: return kExitVersion;
-    case LayFileError::Kind::Malformed: return kExitMalformed;
-    case LayFileError::Kind::ChecksumMismatch: return kExitChecksum;
-    case LayFileError::Kind::CannotWrite: break;
-    }
-    return kExitFailure;
 }
 
 int runPreview(Context &ctx)

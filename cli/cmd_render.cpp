@@ -26,12 +26,6 @@ namespace {
 
 using namespace tamrix;
 
-// Exit codes of compose and render besides 0, 1 and 2.
-constexpr int kExitCannotRead = 3;   // description, picture or print-text file unreadable
-constexpr int kExitVersion = 4;      // print-text file of a newer version
-constexpr int kExitMalformed = 5;    // malformed print-text file or invalid description
-constexpr int kExitChecksum = 6;     // print-text file with a wrong checksum
-
 std::optional<QDate> dateOption(Args &args)
 {
     const std::optional<QString> value = args.option(QStringLiteral("--date"));
@@ -91,18 +85,6 @@ int runCompose(Context &ctx)
         err(QStringLiteral("tamrixctl: %1: %2\n").arg(descPath, QString::fromUtf8(e.what())));
         return kExitMalformed;
     }
-}
-
-int exitCodeFor(const LayFileError &e)
-{
-    switch (e.kind()) {
-    case LayFileError::Kind::CannotRead: return kExitCannotRead;
-    case LayFileError::Kind::UnsupportedVersion: return kExitVersion;
-    case LayFileError::Kind::Malformed: return kExitMalformed;
-    case LayFileError::Kind::ChecksumMismatch: return kExitChecksum;
-    case LayFileError::Kind::CannotWrite: break;
-    }
-    return kExitFailure;
 }
 
 // The date record's fields by name (the 24 bytes as renderDateGlyphs fills them).

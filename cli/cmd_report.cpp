@@ -19,9 +19,6 @@ namespace {
 
 using namespace tamrix;
 
-constexpr int kReportExitCannotRead = 3; // the group or one of its print texts cannot be read
-constexpr int kReportExitNotWritten = 4;     // the report cannot be drawn or written
-
 // The resolution of the PDF: the page pictures are made at 600 dots per inch.
 constexpr int kReportPdfResolution = 600;
 

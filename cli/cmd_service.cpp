@@ -24,8 +24,6 @@ namespace {
 using namespace tamrix;
 using service::ServiceMachine;
 
-constexpr int kExitDateUpdate = 6;
-constexpr int kExitNoPrinter = 7;
 // A reading step that fails this often in a row ends the verb.
 constexpr int kReadTries = 20;
 constexpr int kTickMs = 10;

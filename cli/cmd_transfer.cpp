@@ -29,15 +29,6 @@ namespace {
 
 using namespace tamrix;
 
-constexpr int kExitDateDiffers = 3;
-constexpr int kExitOffsetUnsupported = 4;
-constexpr int kExitChangeModeUnsupported = 5;
-constexpr int kExitDateUpdate = 6;
-constexpr int kExitNoPrinter = 7;
-constexpr int kExitFile = 8;
-constexpr int kExitVerify = 9;
-constexpr int kExitPrinterNotReady = 10;
-
 constexpr int kTickMs = 10; // pause after a tick that waits, as the printer frame's timers
 
 const QString kTransferCodes = QStringLiteral(

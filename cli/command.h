@@ -1,6 +1,8 @@
 #pragma once
 // Verbs of tamrixctl. Each cli/*.cpp file registers its verbs with a static
 // CommandRegistration, so adding a verb touches no other file.
+#include "exitcodes.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -8,10 +10,6 @@
 
 namespace tamrixctl {
 
-// Exit codes shared by all verbs; verbs document further codes in their help.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitUsage = 2;
 
 struct GlobalOptions {
     QString port; // --port DEV: a device path or a port number of the catalogue

@@ -131,6 +131,7 @@ int main(int argc, char **argv)
         const QString a = args.takeFirst();
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             out(usage());
+            out(QLatin1Char('\n') + exitCodeTable());
             for (const auto &[name, cmd] : registry())
                 out(QLatin1Char('\n') + verbHelp(cmd));
             return kExitOk;

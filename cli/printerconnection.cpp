@@ -18,17 +18,17 @@ int openPrinterForVerb(const QString &verb, const QString &port, const SearchOpt
             const QString why = serial.lastOpenError();
             err(QStringLiteral("tamrixctl %1: cannot open the port %2%3\n")
                     .arg(verb, port, why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why)));
-            return kExitNoPrinterFound;
+            return kExitNoPrinter;
         }
         if (commands.readState() != kResultOk) {
             err(QStringLiteral("tamrixctl %1: no printer answers on %2\n").arg(verb, port));
-            return kExitNoPrinterFound;
+            return kExitNoPrinter;
         }
         return 0;
     }
     if (!runSearch(commands, search)) {
         err(QStringLiteral("tamrixctl %1: no printer found\n").arg(verb));
-        return kExitNoPrinterFound;
+        return kExitNoPrinter;
     }
     return 0;
 }

@@ -8,9 +8,7 @@
 
 namespace tamrixctl {
 
-inline constexpr int kExitNoPrinterFound = 7;
-
-// 0 when a printer answers, else kExitNoPrinterFound after a message on
+// 0 when a printer answers, else kExitNoPrinter after a message on
 // stderr naming the verb and the reason.
 int openPrinterForVerb(const QString &verb, const QString &port, const SearchOptions &search,
                        tamrix::link::PrinterCommands &commands);

@@ -197,3 +197,13 @@ TEST(CtlFile, UsageErrors)
     EXPECT_EQ(runCtl({QStringLiteral("new"), dir.filePath(QStringLiteral("no/such/x.tmx"))}).exitCode, 1);
     EXPECT_TRUE(runCtl({QStringLiteral("--help")}).out.contains("checksum mismatch (error 6)"));
 }
+
+TEST(CtlFile, HelpShowsOneTableOfExitCodes)
+{
+    const auto help = runCtl({QStringLiteral("--help")}).out;
+    // One code means different things to different verbs: the table names them.
+    EXPECT_TRUE(help.contains("   3  info check compose render preview report"));
+    EXPECT_TRUE(help.contains("   3  send fetch"));
+    EXPECT_TRUE(help.contains("   7  send fetch settings set console firmware"));
+    EXPECT_TRUE(help.contains("  10  send fetch"));
+}
