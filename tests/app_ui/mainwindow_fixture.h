@@ -4,6 +4,7 @@
 // by the test.
 #include "app/widgets/mainwindow.h"
 #include "model/objectdraw.h"
+#include "messagecapture.h"
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
 
@@ -22,19 +23,10 @@ protected:
         qputenv("TAMRIX_NO_SOUND", "1");
         base = tmp.path() + QStringLiteral("/base");
         QDir().mkpath(base + QStringLiteral("/BIN"));
-        setMessageHandler([this](const MessageRecord &m) {
-            messages.push_back(m);
-            if (answers.empty())
-                return m.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-            const MsgAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        });
     }
     void TearDown() override
     {
         window.reset();
-        setMessageHandler({});
     }
 
     // Creates the window and runs its start-up (at once, or through the
@@ -67,11 +59,12 @@ protected:
         f->syncFromText();
     }
 
+    MessageCapture boxes;
+    std::vector<MessageRecord> &messages = boxes.messages;
+    std::deque<MsgAnswer> &answers = boxes.answers;
     QTemporaryDir tmp;
     QString base;
     std::unique_ptr<MainWindow> window;
-    std::vector<MessageRecord> messages;
-    std::deque<MsgAnswer> answers;
     std::vector<FileDialogRequest> requests;
     FileDialogAnswer dialogAnswer;
 };

@@ -5,6 +5,7 @@
 #include "edit/widgets/editframe.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
+#include "messagecapture.h"
 #include "testutil.h"
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
@@ -43,10 +44,7 @@ protected:
         qputenv("TAMRIX_NO_SOUND", "1");
         base = tmp.filePath("base");
         QDir().mkpath(base + "/BIN");
-        setMessageHandler([this](const MessageRecord &m) {
-            messages.push_back(m);
-            return m.buttons == MsgButtons::YesNo ? answer : MsgAnswer::Ok;
-        });
+        answer = MsgAnswer::Yes;
         setArchiveFileDialog([this](const FileDialogRequest &r) {
             requests.push_back(r);
             return dialogAnswer;
@@ -74,7 +72,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        setMessageHandler({});
         setArchiveFileDialog({});
         setArchiveThreadObserver({});
     }
@@ -107,13 +104,14 @@ protected:
         return !spy->isEmpty() && spy->first().at(0).toBool();
     }
 
+    MessageCapture boxes;
+    std::vector<MessageRecord> &messages = boxes.messages;
+    MsgAnswer &answer = boxes.yesNoAnswer; // Yes unless a test says otherwise
     QTemporaryDir tmp;
     QString base;
     std::unique_ptr<MainWindow> window;
-    std::vector<MessageRecord> messages;
     std::vector<FileDialogRequest> requests;
     FileDialogAnswer dialogAnswer;
-    MsgAnswer answer = MsgAnswer::Yes;
     std::unique_ptr<QSignalSpy> spy;
     int threads = 0;
     bool lockedDuringRun = true;

@@ -10,6 +10,7 @@
 #include "edit/widgets/objecteditors.h"
 #include "edit/widgets/parametereditor.h"
 #include "model/datetext.h"
+#include "messagecapture.h"
 #include "widgets/messages.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
@@ -35,15 +36,10 @@ protected:
         qputenv("TAMRIX_NO_SOUND", "1");
         base = tmp.path() + QStringLiteral("/base");
         QDir().mkpath(base + QStringLiteral("/BIN"));
-        setMessageHandler([this](const MessageRecord &m) {
-            messages.push_back(m);
-            return m.buttons == MsgButtons::YesNo ? MsgAnswer::No : MsgAnswer::Ok;
-        });
     }
     void TearDown() override
     {
         window.reset();
-        setMessageHandler({});
     }
     MainWindow &start()
     {
@@ -71,13 +67,14 @@ protected:
     void clickArea(QPoint pos) { QTest::mouseClick(frame->workingFrame()->printArea(), Qt::LeftButton, {}, pos); }
     void clickObject(int i) { QTest::mouseClick(frame->elementOf(work().object(i)), Qt::LeftButton, {}, QPoint(2, 2)); }
 
+    MessageCapture boxes;
+    std::vector<MessageRecord> &messages = boxes.messages;
     ScopedToday today{QDate(2024, 3, 5)};
     QTemporaryDir tmp;
     QString base;
     QString groupFile;
     std::unique_ptr<MainWindow> window;
     EditFrame *frame = nullptr;
-    std::vector<MessageRecord> messages;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "edit/widgets/editframe.h"
 #include "model/datetext.h"
 #include "model/printtextfile.h"
+#include "messagecapture.h"
 #include "widgets/messages.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
@@ -29,10 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        setMessageHandler([this](const MessageRecord &m) {
-            messages.push_back(m);
-            return MsgAnswer::Ok;
-        });
+        boxes.answer = [](const MessageRecord &) { return MsgAnswer::Ok; };
         edit::insertObjectAt(group.text(), kKindText, 10, 5, QStringLiteral("ABC"));
         QImage picture(101, 20, QImage::Format_RGB32);
         picture.fill(Qt::black);
@@ -44,7 +42,6 @@ protected:
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
-    void TearDown() override { setMessageHandler({}); }
 
     PrintText &work() { return frame.workingFrame()->text(); }
     PrintObject *workObject(int i) { return work().object(i); }
@@ -60,10 +57,11 @@ protected:
         return workObject(i);
     }
 
+    MessageCapture boxes;
+    std::vector<MessageRecord> &messages = boxes.messages;
     QTemporaryDir dir;
     PrintFrame group{3, nullptr};
     EditFrame frame;
-    std::vector<MessageRecord> messages;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "edit/widgets/fontdialog.h"
 #include "lang/textregistry.h"
+#include "messagecapture.h"
 #include "widgets/messages.h"
 
 #include <QApplication>
@@ -19,15 +20,11 @@ class FontDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setMessageHandler([this](const MessageRecord &m) {
-            messages.push_back(m);
-            return MsgAnswer::Ok;
-        });
+        boxes.answer = [](const MessageRecord &) { return MsgAnswer::Ok; };
     }
     void TearDown() override
     {
         dialog.hide();
-        setMessageHandler({});
         TextRegistry::instance().resetToDefaults();
     }
     void showWith(const QString &face)
@@ -47,8 +44,9 @@ protected:
         QApplication::sendEvent(dialog.nameList()->viewport(), &e);
     }
 
+    MessageCapture boxes;
+    std::vector<MessageRecord> &messages = boxes.messages;
     FontDialog dialog;
-    std::vector<MessageRecord> messages;
 };
 
 } // namespace

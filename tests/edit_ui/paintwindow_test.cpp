@@ -2,6 +2,7 @@
 // the mouse on the zoomed picture, the tool controls, zoom keys and wheel,
 // the bottom panel as a resize grip, and what stays from one use to the next.
 // With TAMRIX_EDIT_SCREENSHOTS=<folder> the window is saved there as PNG.
+#include "messagecapture.h"
 #include "widgets/messages.h"
 #include "edit/graphicpicture.h"
 #include "edit/widgets/paintwindow.h"
@@ -28,12 +29,8 @@ class PaintWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setMessageHandler([this](const MessageRecord &m) {
-            messages.push_back(m);
-            return MsgAnswer::Ok;
-        });
+        boxes.answer = [](const MessageRecord &) { return MsgAnswer::Ok; };
     }
-    void TearDown() override { setMessageHandler({}); }
 
     // Loads a white picture and shows the window.
     void open(int w = 20, int h = 10)
@@ -56,8 +53,9 @@ protected:
             window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")), "PNG");
     }
 
+    MessageCapture boxes;
+    std::vector<MessageRecord> &messages = boxes.messages;
     PaintWindow window;
-    std::vector<MessageRecord> messages;
 };
 
 } // namespace

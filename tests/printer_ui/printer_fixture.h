@@ -9,6 +9,7 @@
 #include "link/widgets/printerframe.h"
 #include "link/widgets/printerlinkui.h"
 #include "link/widgets/readgroupwindow.h"
+#include "messagecapture.h"
 #include "widgets/messages.h"
 
 #include <QDir>
@@ -83,14 +84,7 @@ protected:
         qputenv("TAMRIX_NO_SOUND", "1");
         base = tmp.path() + QStringLiteral("/base");
         QDir().mkpath(base + QStringLiteral("/BIN"));
-        setMessageHandler([this](const MessageRecord &m) {
-            messages.push_back(m);
-            if (onMessage)
-                return onMessage(m);
-            return m.buttons == MsgButtons::RetryCancel ? MsgAnswer::Cancel
-                   : m.buttons == MsgButtons::YesNo     ? MsgAnswer::No
-                                                        : MsgAnswer::Ok;
-        });
+        boxes.retryCancelAnswer = MsgAnswer::Cancel;
     }
 
     void TearDown() override
@@ -98,7 +92,6 @@ protected:
         window.reset();
         commands.reset();
         link.reset();
-        setMessageHandler({});
     }
 
     // Starts a simulator to be found under port `number`.
@@ -158,6 +151,9 @@ protected:
         return QStringLiteral("Tamrix - Verlano AG    [") + QString::fromUtf8(state);
     }
 
+    MessageCapture boxes;
+    std::vector<MessageRecord> &messages = boxes.messages;
+    std::function<MsgAnswer(const MessageRecord &)> &onMessage = boxes.answer;
     QTemporaryDir tmp;
     QString base;
     QList<link::PortEntry> ports;
@@ -166,8 +162,6 @@ protected:
     std::unique_ptr<link::PrinterCommands> commands;
     std::unique_ptr<MainWindow> window;
     PrinterLinkUi *ui = nullptr;
-    std::vector<MessageRecord> messages;
-    std::function<MsgAnswer(const MessageRecord &)> onMessage;
 };
 
 } // namespace tamrix::printer_ui
