@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <variant>
 
 namespace tamrix {
 
@@ -384,115 +385,108 @@ QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &ke
     return a;
 }
 
+namespace {
+
+// One entry of a main-window menu: its object name, what it runs (a command
+// that an area installs, or a method of the window), its shortcut, and its
+// caption's key when that is not "<object name>->Caption".
+struct MainMenuEntry {
+    const char *name;
+    std::variant<MainCommand, void (MainWindow::*)()> action;
+    QKeySequence shortcut = {};
+    const char *captionKey = nullptr;
+};
+
+QKeySequence mainMenuCtrlKey(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | key);
+}
+
+} // namespace
+
 void MainWindow::buildMenus()
 {
-    auto on = [this](QAction *a, std::function<void()> f) { connect(a, &QAction::triggered, this, std::move(f)); };
-    auto cmd = [this, on](QAction *a, MainCommand c) {
-        a->setProperty("command", static_cast<int>(c));
-        on(a, [this, c] { runCommand(c); });
+    // Builds the menu `menuName` from its entries, each object name preceded
+    // by `prefix`.
+    const auto menu = [this](const char *menuName, std::initializer_list<MainMenuEntry> entries,
+                             const QString &prefix = QString()) {
+        QMenu *m = makeMenu(QLatin1String(menuName));
+        for (const MainMenuEntry &e : entries) {
+            const QString key = k(e.captionKey ? e.captionKey : e.name) + QStringLiteral("->Caption");
+            QAction *a = addItem(m, prefix + QLatin1String(e.name), key, tx(key), e.shortcut);
+            if (const auto *command = std::get_if<MainCommand>(&e.action)) {
+                const MainCommand c = *command;
+                a->setProperty("command", static_cast<int>(c));
+                connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
+            } else {
+                connect(a, &QAction::triggered, this, std::get<void (MainWindow::*)()>(e.action));
+            }
+        }
+        finishMenu(m);
     };
-    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
 
-    QMenu *m = makeMenu(QStringLiteral("PopupMenu_AuswahlGruppeLaden"));
-    on(addItem(m, QStringLiteral("DrucktextgruppeNeu"), k("DrucktextgruppeNeu->Caption"), tx(k("DrucktextgruppeNeu->Caption")), ctrl(Qt::Key_N)),
-       [this] { newGroup(); });
-    on(addItem(m, QStringLiteral("DrucktextgruppeLaden"), k("DrucktextgruppeLaden->Caption"), tx(k("DrucktextgruppeLaden->Caption")), ctrl(Qt::Key_O)),
-       [this] { openGroup(); });
-    cmd(addItem(m, QStringLiteral("DrucktextgruppeImportieren"), k("DrucktextgruppeImportieren->Caption"), tx(k("DrucktextgruppeImportieren->Caption"))),
-        MainCommand::ImportGroup);
-    cmd(addItem(m, QStringLiteral("ImportOldDrucktext"), k("ImportOldDrucktext->Caption"), tx(k("ImportOldDrucktext->Caption"))),
-        MainCommand::ImportOldPrintText);
-    finishMenu(m);
-
-    m = makeMenu(QStringLiteral("PopupMenu_AuswahlGruppeSpeichern"));
-    on(addItem(m, QStringLiteral("DrucktextgruppeSpeichern"), k("DrucktextgruppeSpeichern->Caption"), tx(k("DrucktextgruppeSpeichern->Caption")), ctrl(Qt::Key_S)),
-       [this] { saveGroupCommand(); });
-    on(addItem(m, QStringLiteral("DrucktextgruppeSpeichernUnter"), k("DrucktextgruppeSpeichernUnter->Caption"), tx(k("DrucktextgruppeSpeichernUnter->Caption"))),
-       [this] { saveGroupAs(); });
-    cmd(addItem(m, QStringLiteral("DrucktextgruppeExportierenNach"), k("DrucktextgruppeExportierenNach->Caption"), tx(k("DrucktextgruppeExportierenNach->Caption"))),
-        MainCommand::ExportGroup);
-    finishMenu(m);
+    menu("PopupMenu_AuswahlGruppeLaden",
+         {{"DrucktextgruppeNeu", &MainWindow::newGroup, mainMenuCtrlKey(Qt::Key_N)},
+          {"DrucktextgruppeLaden", &MainWindow::openGroup, mainMenuCtrlKey(Qt::Key_O)},
+          {"DrucktextgruppeImportieren", MainCommand::ImportGroup},
+          {"ImportOldDrucktext", MainCommand::ImportOldPrintText}});
+    menu("PopupMenu_AuswahlGruppeSpeichern",
+         {{"DrucktextgruppeSpeichern", &MainWindow::saveGroupCommand, mainMenuCtrlKey(Qt::Key_S)},
+          {"DrucktextgruppeSpeichernUnter", &MainWindow::saveGroupAs},
+          {"DrucktextgruppeExportierenNach", MainCommand::ExportGroup}});
 
     // The edit menu of the left bar and the print-text context menu carry the
-    // same entries; the left bar's entries run their twins.
-    for (const QString &prefix : {QStringLiteral("Drucktext"), QStringLiteral("Bearbeiten")}) {
-        m = makeMenu(prefix == QLatin1String("Drucktext") ? QStringLiteral("PopupMenu_AuswahlDrucktext")
-                                                           : QStringLiteral("PopupMenu_AuswahlBearbeiten"));
-        auto item = [&](const char *role, const QKeySequence &sc = {}) {
-            const QString key = k("Drucktext") + QLatin1String(role) + QStringLiteral("->Caption");
-            return addItem(m, prefix + QLatin1String(role), key, tx(key), sc);
-        };
-        on(item("Bearbeiten", ctrl(Qt::Key_E)), [this] { editPrintText(); });
-        on(item("ParameterUebernehmen"), [this] { applyParametersToAll(); });
-        on(item("Ausschneiden", ctrl(Qt::Key_X)), [this] { cutPrintText(); });
-        on(item("Kopieren", ctrl(Qt::Key_C)), [this] { copyPrintText(); });
-        QAction *paste = item("Einfuegen", ctrl(Qt::Key_V));
-        QAction *pasteObjects = item("EinfuegenObjekte");
-        QAction *pasteParams = item("EinfuegenParameter");
-        on(paste, [this] { pastePrintText(); });
-        on(pasteObjects, [this] { pastePrintTextObjects(); });
-        on(pasteParams, [this] { pastePrintTextParameters(); });
-        for (QAction *a : {paste, pasteObjects, pasteParams}) {
+    // same entries under the same captions.
+    const std::initializer_list<MainMenuEntry> printTextEntries = {
+        {"Bearbeiten", &MainWindow::editPrintText, mainMenuCtrlKey(Qt::Key_E), "DrucktextBearbeiten"},
+        {"ParameterUebernehmen", &MainWindow::applyParametersToAll, {}, "DrucktextParameterUebernehmen"},
+        {"Ausschneiden", &MainWindow::cutPrintText, mainMenuCtrlKey(Qt::Key_X), "DrucktextAusschneiden"},
+        {"Kopieren", &MainWindow::copyPrintText, mainMenuCtrlKey(Qt::Key_C), "DrucktextKopieren"},
+        {"Einfuegen", &MainWindow::pastePrintText, mainMenuCtrlKey(Qt::Key_V), "DrucktextEinfuegen"},
+        {"EinfuegenObjekte", &MainWindow::pastePrintTextObjects, {}, "DrucktextEinfuegenObjekte"},
+        {"EinfuegenParameter", &MainWindow::pastePrintTextParameters, {}, "DrucktextEinfuegenParameter"},
+        {"Rapport", MainCommand::Report, mainMenuCtrlKey(Qt::Key_Q), "PrintRapport"},
+    };
+    for (const auto &[menuName, prefix] : {std::pair{"PopupMenu_AuswahlDrucktext", "Drucktext"},
+                                           std::pair{"PopupMenu_AuswahlBearbeiten", "Bearbeiten"}}) {
+        menu(menuName, printTextEntries, QLatin1String(prefix));
+        // Paste stays off until something was copied.
+        for (const char *role : {"Einfuegen", "EinfuegenObjekte", "EinfuegenParameter"}) {
+            QAction *a = m_menus.value(QLatin1String(menuName))->findChild<QAction *>(QLatin1String(prefix) + QLatin1String(role));
             a->setEnabled(false);
             m_pasteActions.append(a);
         }
-        QAction *report = addItem(m, prefix + QStringLiteral("Rapport"), k("PrintRapport->Caption"),
-                                  tx(k("PrintRapport->Caption")), ctrl(Qt::Key_Q));
-        cmd(report, MainCommand::Report);
-        finishMenu(m);
     }
 
-    m = makeMenu(QStringLiteral("PopupMenu_DatenDrucker"));
-    cmd(addItem(m, QStringLiteral("DrucktextgruppeDownload"), k("DrucktextgruppeDownload->Caption"), tx(k("DrucktextgruppeDownload->Caption")), QKeySequence(Qt::Key_F5)),
-        MainCommand::GroupToPrinter);
-    QAction *hidden = addItem(m, QStringLiteral("DrucktextDownload"), k("DrucktextDownload->Caption"), tx(k("DrucktextDownload->Caption")));
-    cmd(hidden, MainCommand::TextToPrinter);
-    hidden->setVisible(false);
-    cmd(addItem(m, QStringLiteral("DrucktextgruppeUpload"), k("DrucktextgruppeUpload->Caption"), tx(k("DrucktextgruppeUpload->Caption")), QKeySequence(Qt::Key_F6)),
-        MainCommand::GroupFromPrinter);
-    cmd(addItem(m, QStringLiteral("DrucktextUpload"), k("DrucktextUpload->Caption"), tx(k("DrucktextUpload->Caption"))),
-        MainCommand::TextFromPrinter);
-    finishMenu(m);
+    menu("PopupMenu_DatenDrucker",
+         {{"DrucktextgruppeDownload", MainCommand::GroupToPrinter, QKeySequence(Qt::Key_F5)},
+          {"DrucktextDownload", MainCommand::TextToPrinter},
+          {"DrucktextgruppeUpload", MainCommand::GroupFromPrinter, QKeySequence(Qt::Key_F6)},
+          {"DrucktextUpload", MainCommand::TextFromPrinter}});
+    m_actions.value(QStringLiteral("DrucktextDownload"))->setVisible(false);
     // Transfers pass the guard of the printer state first.
     for (const char *name : {"DrucktextgruppeDownload", "DrucktextDownload", "DrucktextgruppeUpload", "DrucktextUpload"}) {
         QAction *a = m_actions.value(QLatin1String(name));
         disconnect(a, &QAction::triggered, this, nullptr);
         const auto c = static_cast<MainCommand>(a->property("command").toInt());
-        on(a, [this, c] { transferCommand(c); });
+        connect(a, &QAction::triggered, this, [this, c] { transferCommand(c); });
     }
 
-    m = makeMenu(QStringLiteral("PopupMenu_Service"));
-    cmd(addItem(m, QStringLiteral("PopupMenu_Service_EinstellungenUndDiagnose"), k("PopupMenu_Service_EinstellungenUndDiagnose->Caption"), tx(k("PopupMenu_Service_EinstellungenUndDiagnose->Caption"))),
-        MainCommand::ServiceFrame);
-    cmd(addItem(m, QStringLiteral("PopupMenu_Service_Bedienungsmodus"), k("PopupMenu_Service_Bedienungsmodus->Caption"), tx(k("PopupMenu_Service_Bedienungsmodus->Caption"))),
-        MainCommand::OperatingMode);
-    cmd(addItem(m, QStringLiteral("PopupMenu_Service_Sprache"), k("PopupMenu_Service_Sprache->Caption"), tx(k("PopupMenu_Service_Sprache->Caption"))),
-        MainCommand::Language);
-    cmd(addItem(m, QStringLiteral("PopupMenu_Service_Update"), k("PopupMenu_Service_Update->Caption"), tx(k("PopupMenu_Service_Update->Caption"))),
-        MainCommand::Update);
-    finishMenu(m);
-
-    m = makeMenu(QStringLiteral("PopupMenu_Hilfe"));
-    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_Benutzerhandbuch"), k("PopupMenu_Hilfe_Benutzerhandbuch->Caption"), tx(k("PopupMenu_Hilfe_Benutzerhandbuch->Caption")), QKeySequence(Qt::Key_F1)),
-        MainCommand::Manual);
-    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_TeamViewer"), k("PopupMenu_Hilfe_TeamViewer->Caption"), tx(k("PopupMenu_Hilfe_TeamViewer->Caption"))),
-        MainCommand::TeamViewer);
-    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_Email"), k("PopupMenu_Hilfe_Email->Caption"), tx(k("PopupMenu_Hilfe_Email->Caption"))),
-        MainCommand::Email);
-    cmd(addItem(m, QStringLiteral("PopupMenu_Hilfe_Info"), k("PopupMenu_Hilfe_Info->Caption"), tx(k("PopupMenu_Hilfe_Info->Caption"))),
-        MainCommand::Info);
-    finishMenu(m);
-
-    m = makeMenu(QStringLiteral("PopupMenu_Algemein"));
-    cmd(addItem(m, QStringLiteral("PopupMenu_Algemein_Bedienungsmodus"), k("PopupMenu_Algemein_Bedienungsmodus->Caption"), tx(k("PopupMenu_Algemein_Bedienungsmodus->Caption"))),
-        MainCommand::OperatingMode);
-    cmd(addItem(m, QStringLiteral("PopupMenu_Algemein_Sprache"), k("PopupMenu_Algemein_Sprache->Caption"), tx(k("PopupMenu_Algemein_Sprache->Caption"))),
-        MainCommand::Language);
-    cmd(addItem(m, QStringLiteral("PrintScreen"), k("PrintScreen->Caption"), tx(k("PrintScreen->Caption")), ctrl(Qt::Key_P)),
-        MainCommand::ScreenPrint);
-    cmd(addItem(m, QStringLiteral("PrintRapport"), k("PrintRapport->Caption"), tx(k("PrintRapport->Caption")), ctrl(Qt::Key_Q)),
-        MainCommand::Report);
-    finishMenu(m);
+    menu("PopupMenu_Service",
+         {{"PopupMenu_Service_EinstellungenUndDiagnose", MainCommand::ServiceFrame},
+          {"PopupMenu_Service_Bedienungsmodus", MainCommand::OperatingMode},
+          {"PopupMenu_Service_Sprache", MainCommand::Language},
+          {"PopupMenu_Service_Update", MainCommand::Update}});
+    menu("PopupMenu_Hilfe",
+         {{"PopupMenu_Hilfe_Benutzerhandbuch", MainCommand::Manual, QKeySequence(Qt::Key_F1)},
+          {"PopupMenu_Hilfe_TeamViewer", MainCommand::TeamViewer},
+          {"PopupMenu_Hilfe_Email", MainCommand::Email},
+          {"PopupMenu_Hilfe_Info", MainCommand::Info}});
+    menu("PopupMenu_Algemein",
+         {{"PopupMenu_Algemein_Bedienungsmodus", MainCommand::OperatingMode},
+          {"PopupMenu_Algemein_Sprache", MainCommand::Language},
+          {"PrintScreen", MainCommand::ScreenPrint, mainMenuCtrlKey(Qt::Key_P)},
+          {"PrintRapport", MainCommand::Report, mainMenuCtrlKey(Qt::Key_Q)}});
 
     // Left-bar buttons open their menus.
     const std::pair<const char *, const char *> buttonMenus[] = {
