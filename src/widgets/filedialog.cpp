@@ -156,6 +156,12 @@ void takeOverDelete(QFileDialog &dialog, GroupAwareProxy &proxy)
 QStringList FileDialog::nameFilters(const FileDialogRequest &request)
 {
     QStringList filters;
+    if (request.allShownTypesFirst && request.shownTypes.size() > 1) {
+        QStringList patterns;
+        for (const QString &ext : request.shownTypes)
+            patterns.append(QStringLiteral("*.") + ext);
+        filters.append(patterns.join(QLatin1Char(' ')));
+    }
     for (const QString &ext : request.shownTypes)
         filters.append(QStringLiteral("*.%1 (*.%1)").arg(ext));
     if (request.showAllFiles && !request.save)
@@ -176,7 +182,9 @@ FileDialogAnswer FileDialog::execute(const FileDialogRequest &request, QWidget *
     const QStringList filters = nameFilters(request);
     dialog.setNameFilters(filters);
     // Open mode with all files: the other files are shown beside the groups.
-    if (request.showAllFiles && !request.save && !filters.isEmpty())
+    if (request.allShownTypesFirst && !filters.isEmpty())
+        dialog.selectNameFilter(filters.first());
+    else if (request.showAllFiles && !request.save && !filters.isEmpty())
         dialog.selectNameFilter(filters.last());
     auto *proxy = new GroupAwareProxy(request.hiddenTypes, &dialog);
     dialog.setProxyModel(proxy);

@@ -24,6 +24,7 @@ struct FileDialogRequest {
     QList<FileDialogPlace> places;
     QStringList shownTypes;    // extensions offered as types, e.g. {"tmg"}
     bool showAllFiles = false; // also a type "*" for all files
+    bool allShownTypesFirst = false; // a first type with every shown type at once, chosen at start
     QStringList hiddenTypes;   // extensions never shown, e.g. {"tmx"}
     QString startFolder;       // where the dialog opens; the first place when empty
     QString workFolder;        // the dialog's hidden working folder (made if missing)

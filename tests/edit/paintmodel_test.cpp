@@ -62,7 +62,7 @@ struct Fixture {
 
 } // namespace
 
-// The tools on a 20 x 10 picture: exact pixels of every span rule.
+// The eleven tools on a 20 x 10 picture: exact pixels of every span rule.
 TEST(PaintTools, SpansOnATwentyByTenPicture)
 {
     struct Case {
@@ -72,7 +72,19 @@ TEST(PaintTools, SpansOnATwentyByTenPicture)
         QPoint from;
         std::vector<QPoint> path;
         std::vector<std::string> expected;
+        // Optional: the picture before (white when empty), the clipboard
+        // before, the mouse button, "Transparent", the clipboard after.
+        std::vector<std::string> start = {};
+        std::vector<std::string> clipboard = {};
+        MouseButton button = MouseButton::Left;
+        bool transparent = true;
+        std::vector<std::string> expectedClipboard = {};
     };
+    // A frame and a block, for the fill, copy, cut and paste rows.
+    const std::vector<std::string> framed = {
+        "....................", "..######............", "..#....#............", "..#....#....##......",
+        "..#....#....##......", "..######............", "....................", "....................",
+        "....................", "...................."};
     const std::vector<Case> cases = {
         {"draw: a click sets one pixel", Tool::Draw, 1, {3, 2}, {},
          {"....................", "....................", "...#................", "....................",
@@ -115,13 +127,70 @@ TEST(PaintTools, SpansOnATwentyByTenPicture)
          {"....................", "....................", "....................", "....................",
           "....................", "...............#####", "...............#....", "...............#....",
           "...............#....", "...............#...."}},
+        {"brush of 1: a click sets one pixel", Tool::Brush, 1, {5, 5}, {},
+         {"....................", "....................", "....................", "....................",
+          "....................", ".....#..............", "....................", "....................",
+          "....................", "...................."}},
+        {"brush of 2: nothing on the press, 2 x 2 dots along the drag", Tool::Brush, 2, {2, 2}, {{6, 2}},
+         {"....................", ".######.............", ".######.............", "....................",
+          "....................", "....................", "....................", "....................",
+          "....................", "...................."}},
+        {"fill inside the frame", Tool::Fill, 1, {4, 3}, {},
+         {"....................", "..######............", "..######............", "..######....##......",
+          "..######....##......", "..######............", "....................", "....................",
+          "....................", "...................."},
+         framed},
+        {"fill around the frame: the inside is not connected", Tool::Fill, 1, {0, 0}, {},
+         {"####################", "####################", "###....#############", "###....#############",
+          "###....#############", "####################", "####################", "####################",
+          "####################", "####################"},
+         framed},
+        {"fill with the right button (white) takes the black frame only", Tool::Fill, 1, {2, 1}, {},
+         {"....................", "....................", "....................", "............##......",
+          "............##......", "....................", "....................", "....................",
+          "....................", "...................."},
+         framed, {}, MouseButton::Right},
+        {"copy leaves the picture and takes the rectangle", Tool::Copy, 1, {11, 2}, {{14, 5}},
+         framed, framed, {}, MouseButton::Left, true, {"....", ".##.", ".##.", "...."}},
+        {"copy dragged past the right edge ends at the last column", Tool::Copy, 1, {12, 3}, {{40, 4}},
+         framed, framed, {}, MouseButton::Left, true, {"##......", "##......"}},
+        {"cut, dragged up and left: the rectangle becomes white", Tool::Cut, 1, {13, 4}, {{12, 3}},
+         {"....................", "..######............", "..#....#............", "..#....#............",
+          "..#....#............", "..######............", "....................", "....................",
+          "....................", "...................."},
+         framed, {}, MouseButton::Left, true, {"##", "##"}},
+        {"paste with Transparent: white of the clipboard leaves the picture", Tool::Paste, 1, {0, 8}, {{3, 8}, {6, 0}},
+         {".......#............", "..#######...........", "..#....#............", "..#....#....##......",
+          "..#....#....##......", "..######............", "....................", "....................",
+          "....................", "...................."},
+         framed, {".#.", "#.#"}},
+        {"paste without Transparent: the whole rectangle", Tool::Paste, 1, {6, 0}, {},
+         {".......#............", "..#####.#...........", "..#....#............", "..#....#....##......",
+          "..#....#....##......", "..######............", "....................", "....................",
+          "....................", "...................."},
+         framed, {".#.", "#.#"}, MouseButton::Left, false},
+        {"paste at the corner is cut to the picture", Tool::Paste, 1, {19, 9}, {},
+         {"....................", "....................", "....................", "....................",
+          "....................", "....................", "....................", "....................",
+          "....................", "...................#"},
+         {}, {"##", "##"}, MouseButton::Left, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
+        if (!c.start.empty()) {
+            ASSERT_EQ(f.model.load(fromArt(c.start)), 0);
+        }
+        if (!c.clipboard.empty())
+            f.state.clipboard = fromArt(c.clipboard);
         f.state.thickness = c.thickness;
-        f.drag(c.tool, c.from, c.path);
+        f.state.transparent = c.transparent;
+        f.drag(c.tool, c.from, c.path, c.button);
         EXPECT_EQ(art(f.model.picture()), c.expected);
+        if (!c.expectedClipboard.empty()) {
+            EXPECT_EQ(art(f.state.clipboard), c.expectedClipboard);
+        }
+        EXPECT_FALSE(f.model.selectionFrame());
     }
 }
 

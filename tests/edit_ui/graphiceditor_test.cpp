@@ -13,8 +13,12 @@
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -126,6 +130,23 @@ TEST_F(GraphicEditorTest, NewObjectIsWhiteAtTheEditsSizeAndOpensTheEditor)
     EXPECT_FALSE(editor->handlersActive());
 }
 
+TEST_F(GraphicEditorTest, EditorFitsThePageItIsShownOn)
+{
+    // The groups lie inside the page "Bearbeiten", and every control inside
+    // its group, so that no border or text is cut off.
+    open();
+    QWidget *page = editor->parentWidget();
+    ASSERT_TRUE(page && page->isVisible());
+    const QList<QGroupBox *> groups = editor->findChildren<QGroupBox *>();
+    ASSERT_EQ(groups.size(), 2);
+    for (QGroupBox *group : groups) {
+        const QRect onPage(group->mapTo(page, QPoint(0, 0)), group->size());
+        EXPECT_TRUE(page->rect().contains(onPage)) << group->objectName().toStdString();
+        for (QWidget *control : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(group->rect().contains(control->geometry())) << control->objectName().toStdString();
+    }
+}
+
 TEST_F(GraphicEditorTest, PictureFileIsLoadedScaledProportionallyAndDetailComesBack)
 {
     open();
@@ -167,6 +188,47 @@ TEST_F(GraphicEditorTest, PictureFileIsLoadedScaledProportionallyAndDetailComesB
     editor->heightEdit()->lineEdit()->setText(QString());
     EXPECT_TRUE(editor->heightEdit()->isRed());
     EXPECT_EQ(object()->picture.size(), QSize(200, 40));
+}
+
+TEST_F(GraphicEditorTest, PictureDialogStartsWithEveryPictureTypeAtOnce)
+{
+    // The dialog opens on one type holding every readable picture type, so
+    // that bitmaps, JPEGs and PNGs show side by side (in any letter case),
+    // and other files stay out of the list until "*" is chosen.
+    const QString pictures = dir.filePath(QStringLiteral("BMP"));
+    QDir().mkpath(pictures);
+    for (const char *name : {"ei.png", "LOGO.BMP", "foto.jpg", "notiz.txt"})
+        testutil::writeFile(QDir(pictures).filePath(QLatin1String(name)), "x");
+    editor->setFolders(pictures, {}, dir.path());
+    const FileDialogRequest request = editor->pictureRequest();
+    const QStringList filters = FileDialog::nameFilters(request);
+    ASSERT_GE(filters.size(), 3);
+    for (const char *type : {"*.bmp", "*.dib", "*.jpg", "*.png", "*.ico"})
+        EXPECT_TRUE(filters.first().split(QLatin1Char(' ')).contains(QLatin1String(type))) << type;
+    EXPECT_EQ(filters.last(), QStringLiteral("* (*)"));
+
+    QStringList shown;
+    QString chosenFilter;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        chosenFilter = dialog->selectedNameFilter();
+        for (int i = 0; i < 100 && shown.size() < 3; ++i) {
+            QTest::qWait(20);
+            shown.clear();
+            for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>(QStringLiteral("listView"))) {
+                QAbstractItemModel *m = view->model();
+                const QModelIndex root = view->rootIndex();
+                for (int r = 0; r < m->rowCount(root); ++r)
+                    shown.append(m->index(r, 0, root).data().toString());
+            }
+        }
+        dialog->reject();
+    });
+    EXPECT_FALSE(FileDialog::execute(request, editor).ok);
+    EXPECT_EQ(chosenFilter, filters.first());
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("LOGO.BMP"), QStringLiteral("ei.png"), QStringLiteral("foto.jpg")}));
 }
 
 TEST_F(GraphicEditorTest, UnreadableFileKeepsThePictureAndBeeps)

@@ -113,6 +113,30 @@ TEST_F(PaintWindowTest, MousePaintsOnTheZoomedPictureAndCtrlZUndoes)
     EXPECT_TRUE(window.model().isBlack(3, 2));
 }
 
+TEST_F(PaintWindowTest, SelectionFrameShowsOnThePixelsAlongItsBorder)
+{
+    // The dotted frame of a copy colours every other pixel of the border, so
+    // that it shows over the grid at any zoom; it is gone after the release.
+    open();
+    window.toolButton(Tool::Copy)->click();
+    QTest::mousePress(window.canvas(), Qt::LeftButton, {}, at(2, 1));
+    QTest::mouseMove(window.canvas(), at(6, 4));
+    const int z = window.zoom();
+    auto centre = [&](const QImage &shown, int x, int y) { return shown.pixelColor(x * z + z / 2, y * z + z / 2); };
+    const QColor skyBlue(166, 202, 240);
+    QImage shown = window.canvas()->grab().toImage();
+    EXPECT_EQ(centre(shown, 3, 1), skyBlue);
+    EXPECT_EQ(centre(shown, 6, 4), skyBlue);
+    EXPECT_EQ(centre(shown, 2, 2), skyBlue);
+    EXPECT_EQ(centre(shown, 2, 1), QColor(Qt::white)); // every other one
+    EXPECT_EQ(centre(shown, 4, 2), QColor(Qt::white)); // inside
+    EXPECT_EQ(centre(shown, 8, 4), QColor(Qt::white)); // outside
+    QTest::mouseRelease(window.canvas(), Qt::LeftButton, {}, at(6, 4));
+    shown = window.canvas()->grab().toImage();
+    EXPECT_EQ(centre(shown, 3, 1), QColor(Qt::white));
+    EXPECT_EQ(window.state().clipboard.size(), QSize(5, 4));
+}
+
 TEST_F(PaintWindowTest, ToolsShowTheirControlsAndPasteWaitsForACopy)
 {
     open();

@@ -63,6 +63,7 @@ TEST(PreviewStrip, ZonesFollowTheParameters)
         const char *zones;
     } cases[] = {
         {params(10, 42, 1, 10, 0), 624, "L120 W504"},           // no gap zone with one copy
+        {params(10, 42, 2, 5, 0), 1188, "L120 W504 F60 W504"},  // a gap of 60 dots between two copies
         {params(0, 10, 2, 5, 0), 300, "W120 F60 W120"},
         {params(1, 1, 3, 2, 4), 12 * (1 + 3 + 4 + 4), "L12 W12 F24 W12 F24 W12 A48"},
         {params(0, 5, 1, 0, 2), 84, "W60 A24"},
@@ -73,8 +74,8 @@ TEST(PreviewStrip, ZonesFollowTheParameters)
         const PreviewStrip strip(text);
         EXPECT_EQ(strip.width(), c.width);
         EXPECT_EQ(strip.height(), 50);
-        EXPECT_EQ(zones(strip), QString::fromLatin1(c.zones));
-        EXPECT_EQ(zones(strip, 49), QString::fromLatin1(c.zones));
+        for (int y = 0; y < 50; ++y)
+            EXPECT_EQ(zones(strip, y), QString::fromLatin1(c.zones)) << "row " << y;
     }
 }
 

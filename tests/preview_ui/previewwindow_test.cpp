@@ -262,9 +262,23 @@ TEST_F(PreviewWindowTest, LongestStripIsDrawnOnlyWhereVisible)
     window.buildStrip(frame);
     window.applySizeMode(SizeMode::OneToOne);
     EXPECT_EQ(window.shownSize(), (ShownSize{331200, 50}));
-    window.scrollBox()->horizontalScrollBar()->setValue(200000);
-    const QImage visible = window.scrollBox()->viewport()->grab().toImage();
-    EXPECT_FALSE(visible.isNull());
+    // Far to the right, in the 31st copy (lead 6000, then 504 + 6000 per
+    // copy): the viewport shows the strip's own dots there.
+    const int column = 6000 + 30 * 6504 + 200;
+    window.scrollBox()->horizontalScrollBar()->setValue(column - 100 + PreviewWindow::kStripPanelLeft + 1);
+    QCoreApplication::processEvents();
+    QWidget *viewport = window.scrollBox()->viewport();
+    const QImage visible = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(visible.isNull());
+    int checked = 0;
+    for (const QPoint at : {QPoint(100, 30), QPoint(100, 12), QPoint(400, 40), QPoint(10, 20)}) {
+        const QPoint dot = window.stripImage()->mapFrom(viewport, at);
+        ASSERT_TRUE(window.stripImage()->rect().contains(dot)) << at.x() << "," << at.y();
+        EXPECT_EQ(visible.pixel(at), window.strip().pixel(dot.x(), dot.y())) << dot.x() << "," << dot.y();
+        ++checked;
+    }
+    EXPECT_EQ(window.strip().pixel(column, 30 - PreviewWindow::kStripPanelTop - 1), kBlack);
+    EXPECT_EQ(checked, 4);
     window.applySizeMode(SizeMode::FitWidth);
     EXPECT_EQ(window.shownSize().height, 1);
     EXPECT_EQ(window.shownSize().width, 6624);

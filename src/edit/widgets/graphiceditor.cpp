@@ -46,7 +46,7 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     : QWidget(parent), m_sel(selection)
 {
     setObjectName(QStringLiteral("Frame_BearbeitenBild"));
-    resize(680, 200);
+    resize(666, 200);
 
     m_objectGroup = new QGroupBox(this);
     m_objectGroup->setObjectName(QStringLiteral("GroupBox_Grafik"));
@@ -67,33 +67,33 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
 
     m_pictureGroup = new QGroupBox(this);
     m_pictureGroup->setObjectName(QStringLiteral("GroupBox_Bild"));
-    m_pictureGroup->setGeometry(216, 4, 456, 116);
+    m_pictureGroup->setGeometry(216, 4, 442, 116);
     m_openButton = new QToolButton(m_pictureGroup);
     m_openButton->setObjectName(QStringLiteral("SpeedButton_Laden"));
     m_openButton->setGeometry(12, 28, 90, 27);
     bindText(m_openButton, "text", kGraphicEditorKey + QStringLiteral("SpeedButton_Laden->Caption"), QStringLiteral("Öffnen"));
 
-    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Hoehe"), {124, 28, 60, 21}), "text",
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Hoehe"), {112, 28, 56, 21}), "text",
              kGraphicEditorKey + QStringLiteral("Label_Hoehe->Caption"), QStringLiteral("Höhe:"));
     m_height = new LiveNumberEdit(graphic::kMinEditSize, graphic::kMaxEditSize, m_pictureGroup);
     m_height->setObjectName(QStringLiteral("Edit_Hoehe"));
-    m_height->setGeometry(186, 28, 80, 21);
-    placeLabel(m_pictureGroup, QStringLiteral("Label_HoeheEinheit"), {272, 28, 40, 21})->setText(QStringLiteral("Dots"));
-    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Breite"), {124, 60, 60, 21}), "text",
+    m_height->setGeometry(168, 28, 80, 21);
+    placeLabel(m_pictureGroup, QStringLiteral("Label_HoeheEinheit"), {252, 28, 36, 21})->setText(QStringLiteral("Dots"));
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Breite"), {112, 60, 56, 21}), "text",
              kGraphicEditorKey + QStringLiteral("Label_Breite->Caption"), QStringLiteral("Breite:"));
     m_width = new LiveNumberEdit(graphic::kMinEditSize, graphic::kMaxEditSize, m_pictureGroup);
     m_width->setObjectName(QStringLiteral("Edit_Breite"));
-    m_width->setGeometry(186, 60, 80, 21);
-    placeLabel(m_pictureGroup, QStringLiteral("Label_BreiteEinheit"), {272, 60, 40, 21})->setText(QStringLiteral("Dots"));
+    m_width->setGeometry(168, 60, 80, 21);
+    placeLabel(m_pictureGroup, QStringLiteral("Label_BreiteEinheit"), {252, 60, 36, 21})->setText(QStringLiteral("Dots"));
     m_height->load(kStartSize);
     m_width->load(kStartSize);
 
-    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {306, 28, 52, 21}), "text",
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {296, 28, 50, 21}), "text",
              kGraphicEditorKey + QStringLiteral("Label_GrafikWinkel->Caption"), QStringLiteral("Winkel:"));
     m_angle = new NumberEdit(m_pictureGroup);
     m_angle->setObjectName(QStringLiteral("Edit_GrafikWinkel"));
     m_angle->setRange(-179, 180);
-    m_angle->setGeometry(358, 28, 50, 21);
+    m_angle->setGeometry(346, 28, 50, 21);
     m_angle->setValue(0);
     m_angle->lineEdit()->setReadOnly(true);
     m_angle->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -104,12 +104,12 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
         for (QToolButton *b : m_angle->findChildren<QToolButton *>())
             b->setEnabled(false);
     }
-    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {414, 28, 40, 21}), "text",
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {400, 28, 36, 21}), "text",
              kGraphicEditorKey + QStringLiteral("Label_GrafikWinkelEinheit->Caption"), QStringLiteral("Grad"));
 
     m_proportional = new QCheckBox(m_pictureGroup);
     m_proportional->setObjectName(QStringLiteral("CheckBox_Proportional"));
-    m_proportional->setGeometry(124, 88, 160, 21);
+    m_proportional->setGeometry(112, 88, 160, 21);
     m_proportional->setChecked(true);
     bindText(m_proportional, "text", kGraphicEditorKey + QStringLiteral("CheckBox_Proportional->Caption"),
              QStringLiteral("Proportional"));
@@ -172,7 +172,10 @@ FileDialogRequest GraphicEditorFrame::pictureRequest() const
         {tx(kGraphicEditorKey + QStringLiteral("AnsiString_FileDialog_OrtNetzwerkumgebung")), QString()},
     };
     r.shownTypes = graphic::readableExtensions();
-    r.showAllFiles = true; // every picture type at once; what cannot be read is refused on loading
+    // Every picture type at once first, then each type alone and all files;
+    // what cannot be read is refused on loading.
+    r.allShownTypesFirst = true;
+    r.showAllFiles = true;
     if (!m_tempFolder.isEmpty())
         r.workFolder = QDir(m_tempFolder).filePath(QStringLiteral("BMP"));
     return r;

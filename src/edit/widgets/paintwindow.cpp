@@ -240,11 +240,35 @@ void PaintCanvas::paintEvent(QPaintEvent *event)
         for (int y = y0; y <= y1 + 1; ++y)
             p.drawLine(left, y * z, right, y * z);
     }
-    if (const std::optional<paint::SelectionFrame> frame = m_model.selectionFrame()) {
-        p.setPen(QPen(frame->colour, 1, Qt::DotLine));
-        p.setBrush(Qt::NoBrush);
-        const QRect r = frame->rect;
-        p.drawRect(QRect(r.x() * z, r.y() * z, r.width() * z, r.height() * z));
+    if (const std::optional<paint::SelectionFrame> frame = m_model.selectionFrame())
+        drawSelectionFrame(p, *frame, QRect(x0, y0, x1 - x0 + 1, y1 - y0 + 1));
+}
+
+void PaintCanvas::drawSelectionFrame(QPainter &p, const paint::SelectionFrame &frame, const QRect &visible)
+{
+    // The dotted frame lies on the picture pixels along the rectangle's
+    // border, every other one coloured, so that it shows at every zoom and
+    // over the grid. Only the pixels in view are drawn.
+    const int z = m_zoom;
+    const int inset = m_grid ? 1 : 0; // keep the grid line of each pixel
+    const QRect r = frame.rect;
+    auto dot = [&](int x, int y) {
+        if ((x + y) % 2 != 0 || !visible.contains(x, y))
+            return;
+        p.fillRect(QRect(x * z + inset, y * z + inset, z - inset, z - inset), frame.colour);
+    };
+    const QRect span = r.intersected(visible.adjusted(-1, -1, 1, 1));
+    for (int x = span.left(); x <= span.right(); ++x) {
+        dot(x, r.top());
+        if (r.bottom() != r.top())
+            dot(x, r.bottom());
+    }
+    for (int y = span.top(); y <= span.bottom(); ++y) {
+        if (y == r.top() || y == r.bottom())
+            continue;
+        dot(r.left(), y);
+        if (r.right() != r.left())
+            dot(r.right(), y);
     }
 }
 

@@ -19,6 +19,7 @@ class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QScrollArea;
 class QToolButton;
@@ -150,6 +151,7 @@ protected:
 
 private:
     void resizeToPicture();
+    void drawSelectionFrame(QPainter &painter, const paint::SelectionFrame &frame, const QRect &visiblePixels);
 
     paint::PaintModel &m_model;
     int m_zoom = 6;
