@@ -5,11 +5,11 @@
 #include "app/widgets/mainwindow.h"
 #include "archive/archivegroup.h"
 #include "archive/widgets/archivethreads.h"
-#include "edit/widgets/editframe.h"
 #include "lang/textregistry.h"
 #include "model/printtextfile.h"
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
+#include "widgets/printtextediting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -214,19 +214,14 @@ void runPictureExport(MainWindow &main)
     const FileDialogAnswer answer = askFile(main, exportPictureRequest(main));
     if (!answer.ok)
         return;
-    auto *edit = qobject_cast<EditFrame *>(main.workFrame(WorkFrameKind::Edit));
+    auto *edit = dynamic_cast<PrintTextEditing *>(main.workFrame(WorkFrameKind::Edit));
     if (!edit) {
         beep(BeepKind::Error);
         return;
     }
-    // The focus mark is drawn into the picture: off while saving.
-    WorkingSelection &selection = edit->selection();
-    const bool marked = selection.isMarked();
-    if (marked)
-        selection.removeMark();
-    const int saved = saveSelectedPicture(selection.text(), answer.path);
-    if (marked)
-        selection.drawMark();
+    // The focus mark would be drawn into the picture.
+    const int saved =
+        edit->withoutFocusMark([&answer](const PrintText &text) { return saveSelectedPicture(text, answer.path); });
     if (saved != 0)
         beep(BeepKind::Error);
 }

@@ -481,6 +481,17 @@ void EditFrame::prepareForPreview()
     showView(0);
 }
 
+int EditFrame::withoutFocusMark(const std::function<int(const PrintText &)> &use)
+{
+    const bool marked = m_sel.isMarked();
+    if (marked)
+        m_sel.removeMark();
+    const int result = use(m_sel.text());
+    if (marked)
+        m_sel.drawMark();
+    return result;
+}
+
 // --- pages ----------------------------------------------------------------------
 
 void EditFrame::setPage(int page)

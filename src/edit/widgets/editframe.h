@@ -11,6 +11,7 @@
 // frame when editingFinished() is emitted.
 #include "edit/editlogic.h"
 #include "edit/widgets/workingselection.h"
+#include "widgets/printtextediting.h"
 
 #include <QImage>
 #include <QPoint>
@@ -44,7 +45,7 @@ class PrintElement;
 class PrintFrame;
 
 // The edit frame (object name Frame_Bearbeiten).
-class EditFrame : public QWidget {
+class EditFrame : public QWidget, public PrintTextEditing {
     Q_OBJECT
 public:
     static constexpr const char *kWorkFileName = "Bearbeiten.tmx";
@@ -67,13 +68,13 @@ public:
 
     // Starts editing a copy of the group's print frame.
     void beginEdit(PrintFrame *groupFrame);
-    bool isEditing() const { return m_groupFrame != nullptr; }
+    bool isEditing() const override { return m_groupFrame != nullptr; }
 
     // --- the main window's view buttons, while editing ----------------------
     // Parameter view (1) or date view (2) pressed, or 0 when released.
     void showView(int view);
     // Before the preview of the working frame is built.
-    void prepareForPreview();
+    void prepareForPreview() override;
 
     // --- handlers -------------------------------------------------------------
     void confirm();
@@ -94,8 +95,9 @@ public:
     void clickPrintArea(QPoint pos);
 
     // --- state ------------------------------------------------------------------
-    PrintFrame *workingFrame() const { return m_work; }
+    PrintFrame *workingFrame() const override { return m_work; }
     WorkingSelection &selection() { return m_sel; }
+    int withoutFocusMark(const std::function<int(const PrintText &)> &use) override;
     int stepSize() const { return m_stepSize; }
     edit::MoveControls moveControls() const { return m_moveControls; }
     TextObjectEditor *textEditor() const { return m_textEditor; }

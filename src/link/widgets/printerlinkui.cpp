@@ -24,7 +24,7 @@ using mainkeys::k;
 PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
     : QObject(&main), m_main(main), m_commands(commands)
 {
-    setObjectName(QStringLiteral("PrinterLinkUi"));
+    setObjectName(QLatin1String(kObjectName));
     m_search = std::make_unique<link::PrinterSearch>(commands);
     m_poll = std::make_unique<link::StatusPoll>(commands, m_search.get());
     applyTexts();
@@ -81,7 +81,7 @@ PrinterLinkUi::~PrinterLinkUi()
 
 PrinterLinkUi *PrinterLinkUi::of(const MainWindow &main)
 {
-    return main.findChild<PrinterLinkUi *>(QStringLiteral("PrinterLinkUi"), Qt::FindDirectChildrenOnly);
+    return main.findChild<PrinterLinkUi *>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
 bool PrinterLinkUi::linkIndicatorGreen() const

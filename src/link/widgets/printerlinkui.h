@@ -13,6 +13,7 @@
 #include "link/printersearch.h"
 #include "link/printtransferlink.h"
 #include "link/statuspoll.h"
+#include "widgets/printerlinkaccess.h"
 
 #include <QObject>
 
@@ -25,7 +26,7 @@ class MainWindow;
 class PrinterFrame;
 class ReadGroupWindow;
 
-class PrinterLinkUi : public QObject {
+class PrinterLinkUi : public QObject, public PrinterLinkAccess {
     Q_OBJECT
 public:
     // Creates the search thread (running, idle until the search timer is
@@ -38,7 +39,7 @@ public:
     // settings set the wanted port kinds, the installer pauses the poll).
     static PrinterLinkUi *of(const MainWindow &main);
 
-    link::PrinterCommands &commands() { return m_commands; }
+    link::PrinterCommands &commands() override { return m_commands; }
     link::PrinterSearch &search() { return *m_search; }
     link::StatusPoll &poll() { return *m_poll; }
     link::PrinterSearchThread &thread() { return *m_thread; }
@@ -46,15 +47,19 @@ public:
     ReadGroupWindow *groupWindow() const { return m_groupWindow; }
 
     // The link indicator is green: the printer was found and the search is off.
-    bool linkIndicatorGreen() const;
+    bool linkIndicatorGreen() const override;
 
     // Starts the printer search: the search timer (100 ms) and the thread.
     void startSearch();
 
     // Pauses of the poll: a screen print or report runs, the firmware
     // installer installs.
-    void setScreenPrintRunning(bool running) { m_poll->setScreenPrintRunning(running); }
-    void setInstallerBusy(bool busy) { m_poll->setInstallerBusy(busy); }
+    void setScreenPrintRunning(bool running) override { m_poll->setScreenPrintRunning(running); }
+    void setInstallerBusy(bool busy) override { m_poll->setInstallerBusy(busy); }
+    void setWantedPortKinds(bool cablePorts, bool bluetoothPorts) override
+    {
+        m_search->setWantedKinds(cablePorts, bluetoothPorts);
+    }
 
     // One status-timer tick (the main window calls it while polling is allowed).
     void pollStatus();

@@ -1,8 +1,8 @@
 #include "preview/widgets/previewinstall.h"
 
 #include "app/widgets/mainwindow.h"
-#include "edit/widgets/editframe.h"
 #include "widgets/printframe.h"
+#include "widgets/printtextediting.h"
 #include "preview/widgets/previewwindow.h"
 
 namespace tamrix {
@@ -41,8 +41,9 @@ PreviewWindow *installPreviewWindow(MainWindow &main)
             window->exec();
             return;
         }
-        auto *edit = qobject_cast<EditFrame *>(m->workFrame(WorkFrameKind::Edit));
-        if (!edit || edit->isHidden() || !edit->isEditing())
+        QWidget *editFrame = m->workFrame(WorkFrameKind::Edit);
+        auto *edit = dynamic_cast<PrintTextEditing *>(editFrame);
+        if (!edit || editFrame->isHidden() || !edit->isEditing())
             return;
         edit->prepareForPreview();
         window->setNumberSelector(false);

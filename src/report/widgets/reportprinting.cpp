@@ -6,12 +6,12 @@
 #include "app/widgets/helpmenu.h"
 #include "app/widgets/infowindow.h"
 #include "app/widgets/mainwindow.h"
+#include "widgets/printerlinkaccess.h"
+#include "widgets/servicepages.h"
 #include "widgets/messages.h"
 #include "lang/textregistry.h"
-#include "link/widgets/printerlinkui.h"
 #include "report/widgets/reportdialog.h"
 #include "report/windowcopy.h"
-#include "service/widgets/serviceframe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +21,6 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QTimer>
 
 
@@ -80,21 +78,11 @@ QWidget *reportInfoWindow(MainWindow &main)
     return info;
 }
 
-ServiceFrame *shownServiceFrame(MainWindow &main)
+ServicePages *shownServiceFrame(MainWindow &main)
 {
-    auto *frame = qobject_cast<ServiceFrame *>(main.workFrame(WorkFrameKind::Service));
-    return frame && frame->isVisible() ? frame : nullptr;
-}
-
-// Shows one of the service frame's pages for a copy. Only the shown page
-// changes: the reading pauses while anything prints, and the console's
-// question is not asked again.
-void showServicePage(ServiceFrame &frame, int page)
-{
-    if (page < 0 || page >= frame.pages()->count())
-        return;
-    frame.pages()->setCurrentIndex(page);
-    frame.tabButton(page)->setChecked(true);
+    QWidget *frame = main.workFrame(WorkFrameKind::Service);
+    auto *pages = dynamic_cast<ServicePages *>(frame);
+    return pages && frame->isVisible() ? pages : nullptr;
 }
 
 void pauseBeforeClosing(int ms)
@@ -140,10 +128,10 @@ void ReportPrinting::setPrinting(bool on)
     m_printingDepth = std::max(0, m_printingDepth + (on ? 1 : -1));
     if (QAction *flag = m_main.action(QStringLiteral("PrintScreen")))
         flag->setProperty("tag", m_printingDepth > 0 ? 1 : 0);
-    if (PrinterLinkUi *link = PrinterLinkUi::of(m_main))
+    if (PrinterLinkAccess *link = PrinterLinkAccess::of(m_main))
         link->setScreenPrintRunning(m_printingDepth > 0);
     // The service frame's reading pauses as well.
-    if (auto *service = qobject_cast<ServiceFrame *>(m_main.workFrame(WorkFrameKind::Service)))
+    if (auto *service = dynamic_cast<ServicePages *>(m_main.workFrame(WorkFrameKind::Service)))
         service->hold(m_printingDepth > 0);
 }
 
@@ -173,8 +161,8 @@ ReportPrinting::Headings ReportPrinting::headingsOf(QWidget *window) const
             return {data, data};
         const auto *label = m_main.findChild<QLabel *>(QStringLiteral("Label_ObenElse"));
         const QString frameHeading = label ? label->text() : QStringLiteral("?");
-        if (ServiceFrame *service = shownServiceFrame(m_main)) {
-            const QString page = service->tabButton(service->pages()->currentIndex())->text().remove(QLatin1Char('&'));
+        if (ServicePages *service = shownServiceFrame(m_main)) {
+            const QString page = service->pageCaption(service->currentPage()).remove(QLatin1Char('&'));
             return {page + QStringLiteral(" - ") + frameHeading, frameHeading};
         }
         return {frameHeading, frameHeading};
@@ -329,21 +317,21 @@ void ReportPrinting::printGroupReport()
 
 void ReportPrinting::printServiceReport()
 {
-    ServiceFrame *service = shownServiceFrame(m_main);
+    ServicePages *service = shownServiceFrame(m_main);
     if (!service)
         return;
     PrintingFlag flag([this](bool on) { setPrinting(on); });
-    const int openPage = service->pages()->currentIndex();
+    const int openPage = service->currentPage();
     try {
         // The three printer pages as the main window shows them, then the
         // info window.
         QList<report::PlannedPage> plannedPages;
-        for (int page : {ServiceFrame::PrinterPage, ServiceFrame::ControllerPage, ServiceFrame::PcPage}) {
-            showServicePage(*service, page);
+        for (int page : service->reportPages()) {
+            service->showPageOnly(page);
             m_main.repaint();
             plannedPages.append(windowPage(&m_main));
         }
-        showServicePage(*service, openPage);
+        service->showPageOnly(openPage);
         plannedPages.append(infoPage());
         const report::ReportLanguage lang = language();
         runJob(QString::fromLatin1(report::kServiceReportTitle),
@@ -354,7 +342,7 @@ void ReportPrinting::printServiceReport()
         closeProgress();
         showMessage(&m_main, MsgIcon::Error, tx(kReportTextKey + QStringLiteral("AnsiString_FehlerStart")));
     }
-    showServicePage(*service, openPage);
+    service->showPageOnly(openPage);
 }
 
 void ReportPrinting::printWindowCopy(QWidget *window)

@@ -411,6 +411,24 @@ void ServiceFrame::setPage(int page)
     update();
 }
 
+int ServiceFrame::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+void ServiceFrame::showPageOnly(int page)
+{
+    if (page < 0 || page >= m_pages->count())
+        return;
+    m_pages->setCurrentIndex(page);
+    tabButton(page)->setChecked(true);
+}
+
+QString ServiceFrame::pageCaption(int page) const
+{
+    return tabButton(page)->text();
+}
+
 void ServiceFrame::stepTimerTick()
 {
     m_timer->stop();

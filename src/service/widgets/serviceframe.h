@@ -12,6 +12,7 @@
 // "Firmware"), languageField() and languageCheckField() (the language
 // loader), and hold() while the installer or a screen print owns the link.
 #include "service/servicemachine.h"
+#include "widgets/servicepages.h"
 
 #include <QWidget>
 
@@ -34,7 +35,7 @@ class ControllerDialog;
 class PrintQualityDialog;
 class SettingDialog;
 
-class ServiceFrame : public QWidget {
+class ServiceFrame : public QWidget, public ServicePages {
     Q_OBJECT
 public:
     enum Page { PrinterPage = 0, ControllerPage = 1, PcPage = 2, ConsolePage = 3, NoPage = -1 };
@@ -64,7 +65,13 @@ public:
     // One tick of the step timer (tests call it directly).
     void stepTimerTick();
     // While held, the step timer's ticks do nothing (screen print, installer).
-    void hold(bool held) { m_machine.setHeld(held); }
+    void hold(bool held) override { m_machine.setHeld(held); }
+
+    // --- for a service report -------------------------------------------------
+    QList<int> reportPages() const override { return {PrinterPage, ControllerPage, PcPage}; }
+    int currentPage() const override;
+    void showPageOnly(int page) override;
+    QString pageCaption(int page) const override;
 
     void setAccessLevel(int level);
     int accessLevel() const { return m_level; }

@@ -2,8 +2,8 @@
 
 #include "app/folders.h"
 #include "app/widgets/mainwindow.h"
+#include "link/printercommands.h"
 #include "link/seriallink.h"
-#include "link/widgets/printerlinkui.h"
 #include "service/accesslevel.h"
 #include "service/servicetables.h"
 #include "service/widgets/communicationdialog.h"
@@ -14,6 +14,7 @@
 #include "service/widgets/qualitydialog.h"
 #include "service/widgets/serviceframe.h"
 #include "service/widgets/settingdialogs.h"
+#include "widgets/printerlinkaccess.h"
 
 #include <QAction>
 #include <QDir>
@@ -28,7 +29,7 @@ constexpr const char *kObjectName = "ServiceUi";
 ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
 {
     setObjectName(QLatin1String(kObjectName));
-    m_link = PrinterLinkUi::of(main);
+    m_link = PrinterLinkAccess::of(main);
     link::PrinterCommands &commands = m_link ? m_link->commands() : link::PrinterCommands::process();
     auto linkReady = [this] { return m_link && m_link->linkIndicatorGreen(); };
     m_frame = new ServiceFrame(main, commands, linkReady);
@@ -115,7 +116,7 @@ void ServiceUi::applyCommunication()
     m_frame->communicationField()->setText(
         service::communicationSummary(m_settings.serialUsb, m_settings.bluetooth, m_settings.network));
     if (m_link)
-        m_link->search().setWantedKinds(m_settings.serialUsb, m_settings.bluetooth);
+        m_link->setWantedPortKinds(m_settings.serialUsb, m_settings.bluetooth);
 }
 
 void ServiceUi::applyAccessLevel(int level)

@@ -21,7 +21,7 @@ class CommunicationDialog;
 class ControllerDialog;
 class PrintQualityDialog;
 class SettingDialog;
-class PrinterLinkUi;
+class PrinterLinkAccess;
 class ConsolePanel;
 class FirmwareInstallerWindow;
 
@@ -75,7 +75,7 @@ private:
     void applyCommunication();
 
     MainWindow &m_main;
-    PrinterLinkUi *m_link = nullptr;
+    PrinterLinkAccess *m_link = nullptr;
     int m_level = 0;
     Settings m_settings;
     ServiceFrame *m_frame = nullptr;

@@ -1,0 +1,35 @@
+#pragma once
+// What the windows of other parts may ask of the main window's printer link
+// (the search, the status poll and the transfers): the service frame talks to
+// the printer through its commands, chooses the kinds of ports to search and
+// pauses the poll while the firmware installer runs; a screen print or report
+// pauses the poll as well. The printer link implements it.
+class QObject;
+
+namespace tamrix {
+
+namespace link {
+class PrinterCommands;
+}
+
+class PrinterLinkAccess {
+public:
+    virtual ~PrinterLinkAccess() = default;
+
+    // The object name of the printer link, a direct child of the main window.
+    static constexpr const char *kObjectName = "PrinterLinkUi";
+    // The printer link installed in `mainWindow`, or null.
+    static PrinterLinkAccess *of(const QObject &mainWindow);
+
+    virtual link::PrinterCommands &commands() = 0;
+    // The link indicator is green: the printer was found and the search is off.
+    virtual bool linkIndicatorGreen() const = 0;
+    // The kinds of ports the search looks at.
+    virtual void setWantedPortKinds(bool cablePorts, bool bluetoothPorts) = 0;
+    // Pauses of the poll: a screen print or report runs, the firmware
+    // installer installs.
+    virtual void setScreenPrintRunning(bool running) = 0;
+    virtual void setInstallerBusy(bool busy) = 0;
+};
+
+} // namespace tamrix
