@@ -17,10 +17,29 @@ void StatusPoll::setAttention(bool attention)
     emit attentionChanged(attention);
 }
 
+void StatusPoll::showState(int state)
+{
+    m_state = state;
+    m_caption = m_texts.stateCaption(state);
+    setAttention(stateNeedsAttention(state));
+    // Set every time: the search may have written its own caption meanwhile.
+    emit captionChanged(m_caption);
+}
+
 bool StatusPoll::tick()
 {
     if ((m_search && m_search->isActive()) || m_screenPrint || m_installer)
         return false;
+
+    if (m_transfer) {
+        // The state the transfer read last (0 after a failed read: the
+        // caption stays). A transfer that loses the printer ends by itself;
+        // the next poll after it hands the link to the search.
+        if (const int cached = m_commands.statusCache().state; cached != 0)
+            showState(cached);
+        emit linkQualityChanged(m_commands.link().linkQuality());
+        return true;
+    }
 
     int state = 0;
     const int rc = m_commands.readState(&state);
@@ -34,11 +53,7 @@ bool StatusPoll::tick()
         }
         setAttention(false);
     } else {
-        m_state = state;
-        m_caption = m_texts.stateCaption(state);
-        setAttention(stateNeedsAttention(state));
-        // Set every time: the search may have written its own caption meanwhile.
-        emit captionChanged(m_caption);
+        showState(state);
     }
     emit linkQualityChanged(quality);
     return true;

@@ -6,7 +6,10 @@
 // quality 0, or no port open) it hands the link back to the search.
 //
 // A tick does nothing while the search is active, a screen print runs or
-// the firmware installer is installing.
+// the firmware installer is installing. While a transfer runs, a tick sends
+// no request of its own: the transfer's requests read the state anyway
+// (every memory request first reads it), and the tick shows the state they
+// read last, so that the poll costs the transfer no time on the line.
 #include "link/printercommands.h"
 #include "link/printersearch.h"
 #include "link/printerstate.h"
@@ -25,6 +28,7 @@ public:
     const PrinterStateTexts &texts() const { return m_texts; }
     void setScreenPrintRunning(bool running) { m_screenPrint = running; }
     void setInstallerBusy(bool busy) { m_installer = busy; }
+    void setTransferRunning(bool running) { m_transfer = running; }
 
     // One poll. False when the tick was skipped.
     bool tick();
@@ -48,12 +52,14 @@ signals:
 
 private:
     void setAttention(bool attention);
+    void showState(int state);
 
     PrinterCommands &m_commands;
     PrinterSearch *m_search;
     PrinterStateTexts m_texts;
     bool m_screenPrint = false;
     bool m_installer = false;
+    bool m_transfer = false;
     int m_state = 0;
     bool m_attention = false;
     QString m_caption;

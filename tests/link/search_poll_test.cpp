@@ -194,6 +194,22 @@ TEST(StatusPoll, CaptionAttentionAndHandOverToTheSearch)
     QThread::msleep(30);
     EXPECT_EQ(peer.bytesReceived(), 0);
 
+    // During a transfer the poll costs the line nothing: it shows the state
+    // that the transfer's own requests read last.
+    state = 5;
+    ASSERT_EQ(commands.readState(), kResultOk); // a request of the transfer
+    peer.clear();
+    poll.setTransferRunning(true);
+    ASSERT_TRUE(poll.tick());
+    QThread::msleep(30);
+    EXPECT_EQ(peer.bytesReceived(), 0);
+    EXPECT_EQ(poll.caption(), "Tamrix - Verlano AG    [Drucker im Zustand 'PC']");
+    EXPECT_EQ(captions.last().at(0).toString(), poll.caption());
+    poll.setTransferRunning(false);
+    state = 2;
+    ASSERT_TRUE(poll.tick());
+    EXPECT_EQ(poll.printerState(), 2);
+
     // Failures: the caption stays, attention goes, and the 30th failure in
     // a row hands the link to the search.
     const int captionsBefore = static_cast<int>(captions.count());

@@ -289,8 +289,17 @@ QLineEdit *PrinterFrame::parameterEdit(const QString &name) const
 
 void PrinterFrame::setTickInterval(int ms)
 {
-    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer})
+    m_tickMs = ms;
+    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer, m_verifyTimer})
         t->setInterval(ms);
+}
+
+// One request per tick: a step that advanced is followed by the next one at
+// once (the event loop still runs in between, so the window paints and the
+// status poll is served); a step that waits or failed pauses one period.
+void PrinterFrame::scheduleNextStep(QTimer *timer, bool advanced)
+{
+    timer->start(advanced ? 0 : m_tickMs);
 }
 
 void PrinterFrame::setToday(std::function<QDate()> today)
@@ -503,7 +512,7 @@ void PrinterFrame::startDownload()
     m_download = std::make_unique<DownloadMachine>(m_printer, m_renderer, m_today);
     m_download->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_download->start(m_printFrame->text(), m_number);
-    m_downloadTimer->start();
+    m_downloadTimer->start(m_tickMs);
 }
 
 void PrinterFrame::runUpload()
@@ -524,7 +533,7 @@ void PrinterFrame::startUpload()
     m_upload = std::make_unique<UploadMachine>(m_printer, m_today);
     m_upload->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_upload->start(m_number - 1);
-    m_uploadTimer->start();
+    m_uploadTimer->start(m_tickMs);
 }
 
 void PrinterFrame::runGroupDownload()
@@ -564,7 +573,7 @@ void PrinterFrame::startDownloadGroup()
     };
     m_groupDownload->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_groupDownload->start(m_main.group());
-    m_downloadGroupTimer->start();
+    m_downloadGroupTimer->start(m_tickMs);
 }
 
 void PrinterFrame::runGroupUpload()
@@ -603,7 +612,7 @@ void PrinterFrame::startUploadGroup()
     };
     m_groupUpload->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_groupUpload->start();
-    m_uploadGroupTimer->start();
+    m_uploadGroupTimer->start(m_tickMs);
 }
 
 void PrinterFrame::tickDownload()
@@ -613,7 +622,7 @@ void PrinterFrame::tickDownload()
     const int r = m_download->tick();
     m_progress->setValue(m_download->progress());
     if (r == kDownloadContinue) {
-        m_downloadTimer->start();
+        scheduleNextStep(m_downloadTimer, m_download->advancedOnLastTick());
         return;
     }
     finishDownload(r, false);
@@ -626,7 +635,7 @@ void PrinterFrame::tickGroupDownload()
     const int r = m_groupDownload->tick();
     m_progress->setValue(m_groupDownload->progress());
     if (r == kDownloadContinue) {
-        m_downloadGroupTimer->start();
+        scheduleNextStep(m_downloadGroupTimer, m_groupDownload->advancedOnLastTick());
         return;
     }
     finishDownload(r, true);
@@ -639,7 +648,7 @@ void PrinterFrame::tickUpload()
     const int r = m_upload->tick();
     m_progress->setValue(m_upload->progress());
     if (r == kUploadContinue) {
-        m_uploadTimer->start();
+        scheduleNextStep(m_uploadTimer, m_upload->advancedOnLastTick());
         return;
     }
     if (r == kUploadDone || r == kUploadDateWarning) {
@@ -657,7 +666,7 @@ void PrinterFrame::tickGroupUpload()
     const int r = m_groupUpload->tick();
     m_progress->setValue(m_groupUpload->progress());
     if (r == kUploadContinue) {
-        m_uploadGroupTimer->start();
+        scheduleNextStep(m_uploadGroupTimer, m_groupUpload->advancedOnLastTick());
         return;
     }
     finishUpload(r, true);
@@ -729,7 +738,7 @@ void PrinterFrame::startVerify(bool group)
     m_verifier->start(m_sentImages);
     m_progress->setRange(0, std::max(1, m_verifier->maximum()));
     m_progress->setValue(0);
-    m_verifyTimer->start();
+    m_verifyTimer->start(m_tickMs);
 }
 
 void PrinterFrame::tickVerify()
@@ -741,7 +750,7 @@ void PrinterFrame::tickVerify()
     if (m_running == Transfer::DownloadGroup)
         showGroupPosition(m_verifier->slot());
     if (r == kVerifyContinue) {
-        m_verifyTimer->start();
+        scheduleNextStep(m_verifyTimer, m_verifier->advancedOnLastTick());
         return;
     }
     QString text;

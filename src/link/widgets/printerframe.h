@@ -3,8 +3,9 @@
 // while print texts are sent to the printer ("Download") or read back
 // ("Upload"). It holds the print frame DruckerPrintFrame with its ruler, the
 // read-only parameter views, the progress bar and the OK button, and drives
-// the transfer step machines from four 10 ms timers on the user-interface
-// thread, one step per tick.
+// the transfer step machines from four timers on the user-interface thread,
+// one step per tick: the next tick follows at once after a step that
+// advanced and 10 ms after one that waited or failed.
 //
 // The main window's four transfer commands reach it through
 // sendTextToPrinter(), fetchTextFromPrinter(), sendGroupToPrinter() and
@@ -86,7 +87,8 @@ public:
     QLineEdit *parameterEdit(const QString &name) const;
     ReadGroupWindow *groupWindow() const { return m_groupWindow; }
 
-    // The tick interval of the transfer timers (10 ms; tests may shorten it).
+    // The pause after a step that waited or failed (10 ms; tests may shorten
+    // it); a step that advanced is followed by the next one at once.
     void setTickInterval(int ms);
     // Replaces the date of the PC that the machines compare with the printer's.
     void setToday(std::function<QDate()> today);
@@ -134,6 +136,7 @@ private:
     void finishUpload(int result, bool group);
     void closeFrame();
     void showGroupPosition(int number);
+    void scheduleNextStep(QTimer *timer, bool advanced);
 
     MainWindow &m_main;
     TransferPrinter &m_printer;
@@ -147,6 +150,7 @@ private:
     Transfer m_running = Transfer::None;
     int m_retryFoundState = 0; // the state a failed first attempt found, for its retry
     int m_number = 1;
+    int m_tickMs = kTickMs;
 
     PrintFrame *m_printFrame = nullptr;
     ImageView *m_ruler = nullptr;

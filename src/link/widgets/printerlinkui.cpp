@@ -109,6 +109,7 @@ void PrinterLinkUi::pollStatus()
     if (m_main.searchTimer()->isActive())
         return;
     try {
+        m_poll->setTransferRunning(m_frame->isTransferRunning());
         if (!m_poll->tick())
             return;
         m_main.setPrinterState(static_cast<quint8>(m_poll->printerState()));
