@@ -206,6 +206,10 @@ QString PrintFrame::overlayValue(const QString &labelName) const
 
 void PrintFrame::refreshParameterCaptions()
 {
+    if (m_valuesUnknown) {
+        setQuestionMarkCaptions();
+        return;
+    }
     auto *lead = m_paramPanel->findChild<QLabel *>(QStringLiteral("Label_VorlaufWert"));
     const QString pageCaption = tx(kEdit + QStringLiteral("TabSheet_Parameter->Caption"));
     const QString totalWord = tx(kEdit + QStringLiteral("Output_Gesamtlaenge"));
@@ -227,14 +231,35 @@ void PrintFrame::refreshParameterCaptions()
 
 void PrintFrame::refreshDateCaptions()
 {
-    const DateCaptions c = dateCaptions(*m_text, tx(kDate + QStringLiteral("Label_DatierungEinheit->Caption")));
+    if (m_valuesUnknown) {
+        setQuestionMarkCaptions();
+        return;
+    }
+    const DateCaptions c = dateCaptions(m_dateRead ? *m_dateRead : *m_text,
+                                        tx(kDate + QStringLiteral("Label_DatierungEinheit->Caption")));
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_FormatWert"))->setText(c.format);
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(c.changeMode);
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(c.datingOffset);
 }
 
+void PrintFrame::showDateValuesRead(int format, int changeMode, int dayOffset)
+{
+    m_dateRead = std::make_unique<PrintText>();
+    if (format != 0) {
+        PrintObject *d = m_dateRead->insertObject(kKindDate, 0, 0);
+        d->dateFormat = static_cast<decltype(d->dateFormat)>(format);
+        d->changeMode = static_cast<decltype(d->changeMode)>(changeMode);
+        d->dateOffset = static_cast<decltype(d->dateOffset)>(dayOffset);
+    }
+    refreshDateCaptions();
+}
+
 void PrintFrame::setQuestionMarkCaptions()
 {
+    m_valuesUnknown = true;
+    const QString pageCaption = tx(kEdit + QStringLiteral("TabSheet_Parameter->Caption"));
+    const QString totalWord = tx(kEdit + QStringLiteral("Output_Gesamtlaenge"));
+    m_paramTitle->setText(parameterTitle(QString::fromLatin1(kQuestionMark), m_text->parameters(), pageCaption, totalWord));
     const ParameterCaptions c = questionMarkParameterCaptions(m_paramTitle->text());
     for (const char *name : {"Label_VorlaufWert", "Label_DrucktextLaengeWert", "Label_AbstandWert",
                              "Label_AnzahlWert", "Label_NachlaufWert", "Label_LageWert"})
@@ -252,6 +277,8 @@ void PrintFrame::moveShape()
 
 void PrintFrame::syncFromText()
 {
+    m_valuesUnknown = false;
+    m_dateRead.reset();
     for (PrintElement *e : m_elements)
         delete e;
     m_elements.clear();

@@ -68,12 +68,20 @@ public:
     void setViewMode(int mode);
     int viewMode() const;
 
-    // Shows the print text's current data: objects, shape, captions.
+    // Shows the print text's current data: objects, shape, captions. Ends
+    // the question marks and the date values read below.
     void syncFromText();
     void refreshParameterCaptions();
     void refreshDateCaptions();
-    // Every overlay value "?" (while a print text comes from the printer).
+    // Every overlay value "?" (while a print text comes from the printer),
+    // kept through view switches and language changes until the print text
+    // is shown again (syncFromText, clear, load).
     void setQuestionMarkCaptions();
+    // A print text read back from the printer is one picture; its date
+    // values come from the printer instead of a date object. The date
+    // overlay shows these (format code 0: no date) until the print text is
+    // shown again.
+    void showDateValuesRead(int format, int changeMode, int dayOffset);
 
     // The pop-up menu of the border panel (right button).
     void setContextMenu(QMenu *menu) { m_contextMenu = menu; }
@@ -113,6 +121,10 @@ private:
     QLabel *m_dateTitle = nullptr;
     QMenu *m_contextMenu = nullptr;
     std::vector<PrintElement *> m_elements;
+    bool m_valuesUnknown = false;
+    // The date values read from the printer, as a print text with one date
+    // object (none for a slot without date).
+    std::unique_ptr<PrintText> m_dateRead;
 };
 
 } // namespace tamrix

@@ -65,6 +65,26 @@ TEST_F(MainWindowTest, ViewButtonsLayTheOverlaysOverEveryPrintText)
     EXPECT_FALSE(f->parameterOverlay()->isVisible());
 }
 
+TEST_F(MainWindowTest, QuestionMarksOfAPrintTextOnTheWayStayThroughViewSwitches)
+{
+    MainWindow &w = start();
+    w.show();
+    PrintFrame *f = w.printFrame(3);
+    f->setQuestionMarkCaptions();
+    QToolButton *param = w.button(QStringLiteral("SpeedButton_ShowParameterX"));
+    QToolButton *date = w.button(QStringLiteral("SpeedButton_ShowDatum"));
+    QTest::mouseClick(param, Qt::LeftButton);
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_AnzahlWert")), QStringLiteral("?"));
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Panel_ShowParameterTitel")), QStringLiteral("Parameter X  (Gesamtlänge ? mm)"));
+    QTest::mouseClick(date, Qt::LeftButton);
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_FormatWert")), QStringLiteral("?"));
+    // Once the print text is shown again, its own values.
+    f->syncFromText();
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_FormatWert")), QStringLiteral("-"));
+    QTest::mouseClick(param, Qt::LeftButton);
+    EXPECT_EQ(f->overlayValue(QStringLiteral("Label_AnzahlWert")), QStringLiteral("1"));
+}
+
 TEST_F(MainWindowTest, LeftBarMenusOpenBesideTheirButtonsWithTheirEntries)
 {
     MainWindow &w = start();

@@ -360,22 +360,9 @@ void PrinterFrame::applyContents(PrintFrame *frame, const SlotContents &contents
     frame->syncFromText();
     if (contents.empty)
         return;
-    // The date values read back go into the date overlay.
-    PrintText probe;
-    if (contents.date.format != 0) {
-        PrintObject *d = probe.insertObject(kKindDate, 0, 0);
-        d->dateFormat = contents.date.format;
-        d->changeMode = contents.date.changeMode;
-        d->dateOffset = contents.date.dayOffset;
-    }
-    const DateCaptions c = dateCaptions(probe);
-    QWidget *overlay = frame->dateOverlay();
-    if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_FormatWert")))
-        l->setText(c.format);
-    if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_WechselWert")))
-        l->setText(c.changeMode);
-    if (auto *l = overlay->findChild<QLabel *>(QStringLiteral("Label_DatierungWert")))
-        l->setText(c.datingOffset);
+    // The picture read carries no date object: the date values read go
+    // into the date overlay, where they stay through view switches.
+    frame->showDateValuesRead(contents.date.format, contents.date.changeMode, contents.date.dayOffset);
 }
 
 // --- opening and closing -----------------------------------------------------------
