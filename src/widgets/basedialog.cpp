@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace tamrix {
 
 void fillBackground(QWidget *widget, const QColor &colour)
@@ -39,6 +41,16 @@ void BaseDialog::centreOnMainWindow()
         return;
     QRect own = frameGeometry();
     own.moveCenter(area.center());
+    // Wholly on the screen, whatever the place of the main window: a window
+    // whose top or bottom lies outside shows no way to close it.
+    QScreen *screen = QGuiApplication::screenAt(area.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        own.moveLeft(std::max(avail.left(), std::min(own.left(), avail.right() + 1 - own.width())));
+        own.moveTop(std::max(avail.top(), std::min(own.top(), avail.bottom() + 1 - own.height())));
+    }
     move(own.topLeft());
 }
 

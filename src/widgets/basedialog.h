@@ -16,7 +16,8 @@ public:
     QWidget *bottomPanel() const { return m_bottomPanel; }
 
     // Moves the window so that its centre is the main window's centre (the
-    // screen's centre without a main window).
+    // screen's centre without a main window), then wholly into the screen's
+    // available area where it would reach beyond it.
     void centreOnMainWindow();
 
 protected:

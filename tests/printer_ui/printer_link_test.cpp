@@ -6,7 +6,9 @@
 #include "link/transferjournal.h"
 #include "service/settingsfile.h"
 
+#include "model/datetext.h"
 #include "model/objectdraw.h"
+#include "widgets/printelement.h"
 #include "widgets/printframe.h"
 
 #include <QElapsedTimer>
@@ -15,6 +17,8 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProgressBar>
 #include <QSet>
 #include <QTimer>
@@ -233,6 +237,98 @@ TEST_F(PrinterUiTest, SingleUploadShowsTheSlotInThePrinterFrame)
     EXPECT_EQ(frame->printFrame()->parameters().orientation, 1);
     QTest::mouseClick(frame->okButton(), Qt::LeftButton);
     EXPECT_TRUE(w.isGroupView());
+}
+
+TEST_F(PrinterUiTest, ViewButtonsSwitchThePrinterFrameOverTheTextReadBackAndKeepItsDateValues)
+{
+    addPrinter(3);
+    MainWindow &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    fillPicture(w, 1, 5);
+    PrintObject *date = w.printFrame(1)->text().insertObject(kKindDate, 300, 10);
+    date->dateFormat = 1;
+    date->dateOffset = 3;
+    updateDateText(*date);
+    drawObject(*date);
+    w.printFrame(1)->text().setParameters(PrintParameters{.copies = 2, .printLength = 30});
+    w.printFrame(1)->syncFromText();
+    w.transferCommand(MainCommand::TextToPrinter);
+    ASSERT_TRUE(waitForMessage(kDownloadDone));
+
+    // A single read-back: the frame stays open with the print text read,
+    // under the parameter overlay first.
+    messages.clear();
+    w.transferCommand(MainCommand::TextFromPrinter);
+    ASSERT_TRUE(waitForMessage(kUploadDone));
+    PrintFrame *read = ui->frame()->printFrame();
+    QToolButton *param = w.button(QStringLiteral("SpeedButton_ShowParameterX"));
+    QToolButton *dateButton = w.button(QStringLiteral("SpeedButton_ShowDatum"));
+    const QString shots = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
+    auto keep = [&](const char *name) {
+        if (!shots.isEmpty())
+            w.grab().save(shots + QLatin1Char('/') + QLatin1String(name));
+    };
+    EXPECT_TRUE(param->isChecked());
+    EXPECT_TRUE(read->parameterOverlay()->isVisible());
+    EXPECT_EQ(read->overlayValue(QStringLiteral("Panel_ShowParameterTitel")),
+              QStringLiteral("Parameter X  (Gesamtlänge 70 mm)"));
+    keep("printer_frame_read_parameters.png");
+
+    // The date overlay names the date values read: the picture read holds
+    // no date object, and switching must not put "-" in their place.
+    QTest::mouseClick(dateButton, Qt::LeftButton);
+    EXPECT_FALSE(param->isChecked());
+    EXPECT_TRUE(read->dateOverlay()->isVisible());
+    EXPECT_FALSE(read->parameterOverlay()->isVisible());
+    EXPECT_EQ(read->overlayValue(QStringLiteral("Label_FormatWert")), dateFormatEntry(1));
+    EXPECT_EQ(read->overlayValue(QStringLiteral("Label_DatierungWert")), QStringLiteral("3 Tage"));
+    keep("printer_frame_read_date.png");
+
+    // All buttons up: the picture read, as the printer prints it.
+    QTest::mouseClick(dateButton, Qt::LeftButton);
+    EXPECT_FALSE(read->dateOverlay()->isVisible());
+    EXPECT_FALSE(read->parameterOverlay()->isVisible());
+    ASSERT_EQ(read->text().objectCount(), 1);
+    EXPECT_TRUE(read->elements().front()->isVisible());
+    keep("printer_frame_read_picture.png");
+
+    // And back: the values are still those read.
+    QTest::mouseClick(param, Qt::LeftButton);
+    EXPECT_TRUE(read->parameterOverlay()->isVisible());
+    EXPECT_EQ(read->overlayValue(QStringLiteral("Label_AnzahlWert")), QStringLiteral("2"));
+    QTest::mouseClick(dateButton, Qt::LeftButton);
+    EXPECT_EQ(read->overlayValue(QStringLiteral("Label_DatierungWert")), QStringLiteral("3 Tage"));
+    QTest::mouseClick(ui->frame()->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(w.isGroupView());
+}
+
+TEST_F(PrinterUiTest, GroupWindowOpensWhollyOnTheScreenAndItsButtonClosesIt)
+{
+    MainWindow &w = start();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    // The main window pushed towards the bottom right corner: centred on it,
+    // the group window would reach beyond the screen.
+    w.move(avail.right() - 300, avail.bottom() - 200);
+    ReadGroupWindow *g = ui->groupWindow();
+    bool checked = false;
+    QTimer::singleShot(0, g, [&] {
+        EXPECT_TRUE(avail.contains(g->frameGeometry())) << "window " << g->frameGeometry().x() << ","
+                                                          << g->frameGeometry().y() << " "
+                                                          << g->frameGeometry().width() << "x"
+                                                          << g->frameGeometry().height();
+        QPushButton *ok = g->okButton();
+        EXPECT_TRUE(ok->isVisible());
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(g->rect().contains(QRect(ok->mapTo(g, QPoint(0, 0)), ok->size())));
+        checked = true;
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, g, &QDialog::reject);
+    guard.start(20000);
+    EXPECT_EQ(g->exec(), QDialog::Accepted) << "the OK button closes the window";
+    EXPECT_TRUE(checked);
 }
 
 TEST_F(PrinterUiTest, DateValuesThePrinterCannotDateAreRefusedAndTheFrameCloses)

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace tamrix {
@@ -18,13 +19,14 @@ const QString kReadGroupWindowKey = QStringLiteral("Form_DruckerUploadGruppe->")
 constexpr int kFrameLeft = 10;
 constexpr int kFrameTop = 40;
 constexpr int kFrameStep = 62;
+constexpr int kBottomHeight = 42;
 } // namespace
 
 ReadGroupWindow::ReadGroupWindow(QWidget *parent) : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("Form_DruckerUploadGruppe"));
     setModal(true);
-    setFixedSize(kFrameLeft * 2 + PrintFrame::kWidth, kFrameTop + 8 * kFrameStep + 40);
+    setFixedSize(kFrameLeft * 2 + PrintFrame::kWidth, kFrameTop + 8 * kFrameStep + 4 + kBottomHeight);
     bindText(this, "windowTitle", QStringLiteral("Application->Title"), QStringLiteral("Tamrix - Verlano AG"));
 
     auto *top = new QFrame(this);
@@ -65,8 +67,15 @@ ReadGroupWindow::ReadGroupWindow(QWidget *parent) : BaseDialog(parent)
     auto *bottom = new QFrame(this);
     bottom->setObjectName(QStringLiteral("Panel_Unten"));
     bottom->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    bottom->setGeometry(0, height() - 30, width(), 30);
+    bottom->setGeometry(0, height() - kBottomHeight, width(), kBottomHeight);
     setBottomPanel(bottom);
+    // Besides Return and Escape, a button closes the window: an operator
+    // at the machine sees how to go on.
+    m_ok = new QPushButton(bottom);
+    m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
+    m_ok->setGeometry(width() - 100, 8, 88, 26);
+    bindText(m_ok, "text", kReadGroupWindowKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    connect(m_ok, &QPushButton::clicked, this, &ReadGroupWindow::accept);
 }
 
 PrintFrame *ReadGroupWindow::printFrame(int number) const

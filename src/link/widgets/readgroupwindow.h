@@ -2,12 +2,13 @@
 // The group window ReadGroupWindow: eight print frames showing what
 // was last sent to or read from the printer's eight slots, and the view
 // buttons of the parameter and date overlays. Shown modally after a group
-// upload; Return and Escape close it.
+// upload; its OK button, Return and Escape close it.
 #include "widgets/basedialog.h"
 
 #include <array>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace tamrix {
@@ -29,6 +30,7 @@ public:
     QToolButton *showParameterButton() const { return m_showParam; }
     QToolButton *showDateButton() const { return m_showDate; }
     QToolButton *showPreviewButton() const { return m_showPreview; }
+    QPushButton *okButton() const { return m_ok; }
 
     void toggleParameterView();
     void toggleDateView();
@@ -44,6 +46,7 @@ private:
     QToolButton *m_showParam = nullptr;
     QToolButton *m_showDate = nullptr;
     QToolButton *m_showPreview = nullptr;
+    QPushButton *m_ok = nullptr;
 };
 
 } // namespace tamrix
