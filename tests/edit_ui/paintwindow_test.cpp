@@ -156,6 +156,13 @@ TEST_F(PaintWindowTest, ToolsShowTheirControlsAndPasteWaitsForACopy)
         EXPECT_EQ(window.transparentPanel()->isVisible(), c.transparent) << int(c.tool);
     }
     EXPECT_EQ(window.canvas()->cursor().shape(), Qt::CrossCursor);
+    // The picture stays where it is whichever controls the tool shows.
+    const QPoint canvasAt = window.canvas()->mapTo(&window, QPoint(0, 0));
+    for (const Case &c : cases) {
+        window.toolButton(c.tool)->click();
+        QTest::qWait(20);
+        EXPECT_EQ(window.canvas()->mapTo(&window, QPoint(0, 0)), canvasAt) << int(c.tool);
+    }
     window.toolButton(Tool::Draw)->click();
     EXPECT_EQ(window.canvas()->cursor().shape(), Qt::BitmapCursor);
 

@@ -322,6 +322,13 @@ PaintWindow::PaintWindow(QWidget *parent) : BaseDialog(parent)
     auto *top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel_Oben"));
     buildTopPanel(top);
+    // As high as its highest control, whichever the tool shows, so that the
+    // picture does not move when the tool changes.
+    int topHeight = 0;
+    for (QWidget *w : top->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        topHeight = std::max(topHeight, w->sizeHint().height());
+    const QMargins topMargins = top->layout()->contentsMargins();
+    top->setFixedHeight(topHeight + topMargins.top() + topMargins.bottom());
     outer->addWidget(top);
 
     auto *middle = new QHBoxLayout;
