@@ -31,11 +31,13 @@ phase "clang build with AddressSanitizer and UndefinedBehaviorSanitizer, warning
 build_tree "$BUILD" -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_UNITY_BUILD=ON \
   -DTAMRIX_WERROR=ON -DTAMRIX_ASAN=ON -DTAMRIX_UBSAN=ON -DTAMRIX_FUZZ=ON -DTAMRIX_TESTS=ON
-# Same dots under X as offscreen. libxkbcommon-x11 hands strndup a name that
-# is not NUL-terminated, as strndup allows; the strict string check would take
-# that for an overflow, so it is off for this run.
+# Same dots under X as offscreen: the rendering tests of the model (their
+# suites are listed here). libxkbcommon-x11 hands strndup a name that is not
+# NUL-terminated, as strndup allows; the strict string check would take that
+# for an overflow, so it is off for this run.
+RENDER_SUITES='Captions.*:Cli.*:DateGlyphs.*:DateText.*:FontSetup.*:GlyphTable.*:Golden.*:ObjectDraw.*:Raster.*'
 ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0" \
-  xvfb-run -a env QT_QPA_PLATFORM=xcb "$BUILD/tests/test_render" --gtest_brief=1
+  xvfb-run -a env QT_QPA_PLATFORM=xcb "$BUILD/tests/test_model" --gtest_brief=1 --gtest_filter="$RENDER_SUITES"
 
 phase "test suite"
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")

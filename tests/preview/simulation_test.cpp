@@ -4,7 +4,7 @@
 #include "preview/printhead.h"
 #include "preview/printsimulation.h"
 
-#include "../render/renderhelpers.h"
+#include "renderhelpers.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

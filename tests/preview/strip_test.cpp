@@ -3,7 +3,7 @@
 #include "preview/previewstrip.h"
 #include "preview/previewview.h"
 
-#include "../render/renderhelpers.h"
+#include "renderhelpers.h"
 #include "testutil.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "preview/previewview.h"
 #include "preview/printhead.h"
 
-#include "../render/renderhelpers.h"
+#include "renderhelpers.h"
 #include "testutil.h"
 
 #include <QImage>

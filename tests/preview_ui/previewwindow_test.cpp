@@ -10,7 +10,7 @@
 #include "edit/widgets/editframe.h"
 
 #include "../app_ui/mainwindow_fixture.h"
-#include "../render/renderhelpers.h"
+#include "renderhelpers.h"
 #include "testutil.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 // The main window with its printer link and service area against simulated
 // printers run as processes.
-#include "../printer_ui/printer_fixture.h"
+#include "../link_ui/printer_fixture.h"
 
 #include "service/widgets/serviceframe.h"
 #include "service/widgets/serviceui.h"

@@ -1,5 +1,5 @@
 // The help menu, the info window and the busy message window.
-#include "../app_ui/mainwindow_fixture.h"
+#include "mainwindow_fixture.h"
 
 #include "app/helplinks.h"
 #include "app/shippedfiles.h"
