@@ -40,7 +40,7 @@ TEST_F(MainWindowTest, OpenDialogShowsGroupsAndOtherFilesButNoPrintTexts)
                     shown.append(m->index(r, 0, root).data().toString());
             }
         }
-        const QString dir = qEnvironmentVariable("TAMRIX_SHOTS_DIR");
+        const QString dir = testutil::screenshotDir();
         if (!dir.isEmpty())
             dialog->grab().save(dir + QStringLiteral("/filedialog.png"));
         dialog->reject();

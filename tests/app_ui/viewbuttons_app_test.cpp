@@ -14,6 +14,7 @@
 #include "report/widgets/reportprinting.h"
 #include "service/widgets/serviceui.h"
 #include "update/widgets/updatecontrol.h"
+#include "testutil.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -46,7 +47,7 @@ TEST_F(MainWindowTest, ViewButtonsSwitchTheOverlaysWithTheWholeApplicationInstal
     EXPECT_TRUE(param->isChecked());
     for (int n = 1; n <= 8; ++n)
         EXPECT_TRUE(w.printFrame(n)->parameterOverlay()->isVisible()) << n;
-    const QString shots = qEnvironmentVariable("TAMRIX_SHOTS_DIR");
+    const QString shots = testutil::screenshotDir();
     if (!shots.isEmpty())
         w.grab().save(shots + QStringLiteral("/view-parameters-installed.png"));
     QTest::mouseClick(date, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "mainwindow_fixture.h"
 
 #include "lang/textregistry.h"
+#include "testutil.h"
 
 #include <QAction>
 #include <QLabel>
@@ -12,10 +13,10 @@ using namespace tamrix;
 using tamrix::testing_ui::MainWindowTest;
 
 namespace {
-// Pictures for looking at by eye when TAMRIX_SHOTS_DIR names a folder.
+// Pictures for looking at by eye when TAMRIX_SCREENSHOT_DIR names a folder.
 void keep(QWidget *w, const char *name)
 {
-    const QString dir = qEnvironmentVariable("TAMRIX_SHOTS_DIR");
+    const QString dir = testutil::screenshotDir();
     if (!dir.isEmpty())
         w->grab().save(dir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"));
 }

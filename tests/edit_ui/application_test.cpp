@@ -1,7 +1,7 @@
 // The edit frame inside the main window: a print text made with two text
 // objects and a date object, its parameters set, taken over with "OK",
 // saved with the group and found again by a new main window. With
-// TAMRIX_EDIT_SCREENSHOTS=<folder> every page is saved there as PNG.
+// TAMRIX_SCREENSHOT_DIR=<folder> every page is saved there as PNG.
 #include "app/widgets/mainwindow.h"
 #include "edit/widgets/editframe.h"
 #include "edit/widgets/editinstall.h"
@@ -14,6 +14,7 @@
 #include "widgets/messages.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
+#include "testutil.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -57,7 +58,7 @@ protected:
     }
     void shot(const char *name)
     {
-        const QString folder = qEnvironmentVariable("TAMRIX_EDIT_SCREENSHOTS");
+        const QString folder = testutil::screenshotDir();
         if (folder.isEmpty())
             return;
         QTest::qWait(30);
@@ -108,7 +109,7 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     // The font dialog over the text editor; cancelled, so nothing changes.
     QTimer::singleShot(50, window.get(), [] {
         FontDialog &dialog = FontDialog::instance();
-        const QString folder = qEnvironmentVariable("TAMRIX_EDIT_SCREENSHOTS");
+        const QString folder = testutil::screenshotDir();
         if (!folder.isEmpty())
             dialog.grab().save(QDir(folder).filePath(QStringLiteral("edit-9-schrift.png")), "PNG");
         dialog.cancel();

@@ -1,11 +1,12 @@
 // The paint editor window: loading, showing (undo ring, 6x), painting with
 // the mouse on the zoomed picture, the tool controls, zoom keys and wheel,
 // the bottom panel as a resize grip, and what stays from one use to the next.
-// With TAMRIX_EDIT_SCREENSHOTS=<folder> the window is saved there as PNG.
+// With TAMRIX_SCREENSHOT_DIR=<folder> the window is saved there as PNG.
 #include "messagecapture.h"
 #include "widgets/messages.h"
 #include "edit/graphicpicture.h"
 #include "edit/widgets/paintwindow.h"
+#include "testutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +49,7 @@ protected:
     void key(int k, Qt::KeyboardModifiers m = Qt::ControlModifier) { QTest::keyClick(&window, Qt::Key(k), m); }
     void shot(const char *name)
     {
-        const QString folder = qEnvironmentVariable("TAMRIX_EDIT_SCREENSHOTS");
+        const QString folder = testutil::screenshotDir();
         if (!folder.isEmpty())
             window.grab().save(QDir(folder).filePath(QString::fromLatin1(name) + QStringLiteral(".png")), "PNG");
     }

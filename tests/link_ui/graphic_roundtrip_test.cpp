@@ -16,6 +16,7 @@
 #include "edit/widgets/workingselection.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
+#include "testutil.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -39,7 +40,7 @@ TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
     MainWindow &w = start();
     ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'Stop']")));
     EditFrame *frame = installEditFrame(w);
-    const QString shots = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
+    const QString shots = testutil::screenshotDir();
 
     // A picture file: a frame and a diagonal on 200 x 100.
     QImage file(200, 100, QImage::Format_RGB32);

@@ -10,6 +10,7 @@
 #include "model/objectdraw.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
+#include "testutil.h"
 
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -96,7 +97,7 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
 
     // With TAMRIX_SCREENSHOT_DIR the printer frame during the download and
     // the group window after the upload are saved for a look by eye.
-    const QString shots = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
+    const QString shots = testutil::screenshotDir();
     bool shotTaken = false;
     int maxProgress = 0;
     // Beside the progress bar: the print text being sent, "n / 8".

@@ -49,7 +49,7 @@ struct PdfFacts {
 PdfFacts readPdf(const QString &file)
 {
     // With TAMRIX_SCREENSHOT_DIR set, each test's PDF is kept there.
-    if (const QString dir = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    if (const QString dir = testutil::screenshotDir(); !dir.isEmpty()) {
         const QString name = QString::fromLatin1(testing::UnitTest::GetInstance()->current_test_info()->name());
         QFile::remove(dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));
         QFile::copy(file, dir + QLatin1Char('/') + name + QStringLiteral(".pdf"));

@@ -5,6 +5,7 @@
 
 #include "service/widgets/serviceframe.h"
 #include "service/widgets/serviceui.h"
+#include "testutil.h"
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -16,7 +17,7 @@ using printer_ui::SimProcess;
 // Saves a picture of a window when TAMRIX_SCREENSHOT_DIR is set.
 inline void shot(QWidget &window, const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
+    const QString dir = testutil::screenshotDir();
     if (!dir.isEmpty())
         window.grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

@@ -48,4 +48,9 @@ void writeFile(const QString &path, const QByteArray &data)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+QString screenshotDir()
+{
+    return qEnvironmentVariable("TAMRIX_SCREENSHOT_DIR");
+}
+
 } // namespace testutil

@@ -22,4 +22,8 @@ ProcessResult runCtl(const QStringList &args, const QByteArray &stdinData = {});
 QByteArray readFile(const QString &path);
 void writeFile(const QString &path, const QByteArray &data);
 
+// The folder where tests keep pictures and files for a look by eye, named by
+// TAMRIX_SCREENSHOT_DIR; empty when none is named (nothing is kept then).
+QString screenshotDir();
+
 } // namespace testutil
