@@ -20,17 +20,7 @@ endforeach()
 install(FILES ${TAMRIX_PACKAGING_DIR}/completion/tamrixctl
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
-# Language files and the user manual, whatever of them the tree holds.
-foreach(candidate lang languages LANGUAGE data/LANGUAGE data/lang)
-  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate})
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tamrix/LANGUAGE)
-  endif()
-endforeach()
-foreach(candidate manual HELP help doc/manual data/HELP)
-  if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate})
-    install(DIRECTORY ${CMAKE_SOURCE_DIR}/${candidate}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/tamrix/HELP)
-  endif()
-endforeach()
+# The language files and the user manual are installed by data/CMakeLists.txt.
 
 # Manual pages: a written head and the program's --help text, compressed.
 set(TAMRIX_MAN_PAGES)

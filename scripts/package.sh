@@ -18,6 +18,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 desktop-file-validate "$scratch/usr/share/applications/tamrix.desktop"
+"$scratch/usr/bin/tamrixctl" version
 # Errors fail the build; warnings are shown.
 lintian --fail-on error --no-tag-display-limit "$deb"
 

@@ -77,6 +77,8 @@ FolderTable FolderTable::create(const QString &startFolder, const QString &baseF
 QString resolveBaseFolder(const QString &executableFolder, const QString &homeOverride)
 {
     QString base = homeOverride;
+    if (base.isEmpty() && isInstalledProgramFolder(executableFolder))
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tamrix");
     if (base.isEmpty()) {
         QDir exe(executableFolder);
         base = exe.cdUp() ? exe.absolutePath() : executableFolder;
@@ -85,6 +87,11 @@ QString resolveBaseFolder(const QString &executableFolder, const QString &homeOv
     if (isWritableFolder(base))
         return base;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tamrix");
+}
+
+bool isInstalledProgramFolder(const QString &executableFolder)
+{
+    return QFileInfo(QDir(executableFolder).filePath(QStringLiteral("../share/tamrix"))).isDir();
 }
 
 bool emptyFolder(const QString &folder)

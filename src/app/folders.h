@@ -46,10 +46,16 @@ private:
 };
 
 // Chooses the base folder: `homeOverride` (the --home option, else the
-// TAMRIX_HOME variable) when given, else the parent of `executableFolder`.
+// TAMRIX_HOME variable) when given, else the parent of `executableFolder`
+// (the per-user data folder for an installed package, see below).
 // When the chosen folder cannot be created or written, the per-user data
 // folder is used.
 QString resolveBaseFolder(const QString &executableFolder, const QString &homeOverride);
+
+// Whether the program runs from an installed package (.../bin beside
+// .../share/tamrix). Its base folder is then the user's own data folder,
+// never the installation prefix, even where the prefix is writable.
+bool isInstalledProgramFolder(const QString &executableFolder);
 
 // Deletes everything inside `folder`: files, sub-folders and links. A link is
 // removed itself and never followed, so nothing outside the folder is

@@ -8,22 +8,33 @@
 
 namespace tamrix {
 
+QStringList shippedFolders(const QString &programFolder, Folder folder)
+{
+    const QString name = FolderTable::folderName(folder);
+    const QDir program(programFolder);
+    return {program.filePath(name), QDir::cleanPath(program.filePath(QStringLiteral("../share/tamrix/") + name))};
+}
+
 int copyShippedFiles(const QString &programFolder, const FolderTable &folders)
 {
     int copied = 0;
     for (const Folder f : {Folder::Language, Folder::Help}) {
-        const QDir source(QDir(programFolder).filePath(FolderTable::folderName(f)));
         const QDir target(folders.path(f));
-        if (!source.exists() || !target.exists()
-            || QFileInfo(source.path()).canonicalFilePath() == QFileInfo(target.path()).canonicalFilePath())
+        if (!target.exists())
             continue;
-        for (const QFileInfo &file : source.entryInfoList(QDir::Files)) {
-            const QString dest = target.filePath(file.fileName());
-            // A name that exists in any form (file, folder, link) is the user's.
-            if (QFileInfo(dest).exists() || QFileInfo(dest).isSymLink())
+        for (const QString &sourcePath : shippedFolders(programFolder, f)) {
+            const QDir source(sourcePath);
+            if (!source.exists()
+                || QFileInfo(source.path()).canonicalFilePath() == QFileInfo(target.path()).canonicalFilePath())
                 continue;
-            if (QFile::copy(file.filePath(), dest))
-                ++copied;
+            for (const QFileInfo &file : source.entryInfoList(QDir::Files)) {
+                const QString dest = target.filePath(file.fileName());
+                // A name that exists in any form (file, folder, link) is the user's.
+                if (QFileInfo(dest).exists() || QFileInfo(dest).isSymLink())
+                    continue;
+                if (QFile::copy(file.filePath(), dest))
+                    ++copied;
+            }
         }
     }
     return copied;

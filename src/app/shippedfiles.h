@@ -1,13 +1,20 @@
 #pragma once
 // The language files and manuals that come with the program lie in the
-// folders LANGUAGE and HELP beside the program. At the start they are copied
+// folders LANGUAGE and HELP beside the program, or, when the program is
+// installed as a package (in .../bin), in .../share/tamrix/LANGUAGE and HELP.
+// At the start they are copied
 // into the base folder's LANGUAGE and HELP folders where a file of that name
 // is missing; files there are never replaced.
 #include <QString>
+#include <QStringList>
+
+#include "app/folders.h"
 
 namespace tamrix {
 
-class FolderTable;
+// Where the program's own files of `folder` (Language or Help) may lie, in
+// the order they are looked at.
+QStringList shippedFolders(const QString &programFolder, Folder folder);
 
 // Copies the missing files; answers how many were copied.
 int copyShippedFiles(const QString &programFolder, const FolderTable &folders);

@@ -1,4 +1,5 @@
 #include "app/folders.h"
+#include "app/shippedfiles.h"
 #include "app/singleinstance.h"
 #include "app/startupchecks.h"
 #include "app/startupsequence.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,31 @@ TEST(Folders, BaseFolderIsTheParentOfTheProgramFolderUnlessOverridden)
     EXPECT_EQ(resolveBaseFolder(tmp.path() + QStringLiteral("/app/bin"), {}), tmp.path() + QStringLiteral("/app"));
     EXPECT_EQ(resolveBaseFolder(tmp.path() + QStringLiteral("/app/bin"), tmp.path() + QStringLiteral("/home")),
               tmp.path() + QStringLiteral("/home"));
+}
+
+TEST(Folders, AnInstalledProgramKeepsItsFoldersInTheUsersDataFolderAndFindsItsShippedFiles)
+{
+    // As the Debian package lays it out: PREFIX/bin and PREFIX/share/tamrix.
+    QTemporaryDir tmp;
+    const QString prefix = tmp.path() + QStringLiteral("/usr");
+    const QString bin = prefix + QStringLiteral("/bin");
+    QDir().mkpath(bin);
+    QDir().mkpath(prefix + QStringLiteral("/share/tamrix/LANGUAGE"));
+    QDir().mkpath(prefix + QStringLiteral("/share/tamrix/HELP"));
+    testutil::writeFile(prefix + QStringLiteral("/share/tamrix/LANGUAGE/English.lng"), "lng");
+    testutil::writeFile(prefix + QStringLiteral("/share/tamrix/HELP/User_Manual.pdf"), "%PDF-");
+
+    // Never the prefix, even where it could be written.
+    EXPECT_TRUE(isInstalledProgramFolder(bin));
+    EXPECT_EQ(resolveBaseFolder(bin, {}),
+              QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tamrix"));
+    EXPECT_EQ(resolveBaseFolder(bin, tmp.path() + QStringLiteral("/home")), tmp.path() + QStringLiteral("/home"));
+
+    const FolderTable folders = FolderTable::create(bin, tmp.path() + QStringLiteral("/home"));
+    EXPECT_EQ(copyShippedFiles(bin, folders), 2);
+    EXPECT_EQ(testutil::readFile(folders.path(Folder::Language) + QStringLiteral("English.lng")), QByteArray("lng"));
+    EXPECT_TRUE(QFileInfo(folders.path(Folder::Help) + QStringLiteral("User_Manual.pdf")).isFile());
+    EXPECT_EQ(copyShippedFiles(bin, folders), 0) << "files there are kept";
 }
 
 TEST(Folders, EmptyingTheTemporaryFolderNeverFollowsALinkOutOfIt)
