@@ -475,16 +475,23 @@ TEST_F(PrinterUiTest, LostPrinterHandsBackToSearchWhichGoesOnAfterTheLostPort)
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     ASSERT_EQ(portHint(), QStringLiteral("COM3"));
 
+    // The hand-over is taken from the poll itself: when the next printer
+    // answers at once, the search finds it before its caption is ever shown.
+    qint64 searchStartedAfter = -1;
     QElapsedTimer lost;
+    QObject::connect(&ui->poll(), &link::StatusPoll::searchStarted, &w, [&] {
+        if (searchStartedAfter < 0)
+            searchStartedAfter = lost.elapsed();
+    });
     lost.start();
     first.command(QStringLiteral("silent 60"));
     // A few lost replies change nothing visible.
     QTest::qWait(800);
     EXPECT_EQ(w.windowTitle(), caption(kStop));
     EXPECT_TRUE(indicatorGreen());
-    // After 30 failed polls the search takes over: red indicator, search caption.
-    ASSERT_TRUE(waitFor([&] { return w.windowTitle().contains(QStringLiteral("[Drucker wird gesucht")); }, 60000));
-    EXPECT_GE(lost.elapsed(), 2900);
+    // After 30 failed polls the search takes over.
+    ASSERT_TRUE(waitFor([&] { return searchStartedAfter >= 0; }, 60000));
+    EXPECT_GE(searchStartedAfter, 2900);
     // The printer on the next port answers.
     ASSERT_TRUE(waitFor([&] { return portHint() == QStringLiteral("COM5"); }, 60000));
     EXPECT_TRUE(indicatorGreen());
