@@ -91,18 +91,23 @@ QStringList readTextLines(const QString &path)
                            path + QStringLiteral(": larger than %1 bytes").arg(kMaxTextLinesFileSize));
     if (file.error() != QFileDevice::NoError)
         throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
+    return textLinesOfBytes(bytes);
+}
+
+QStringList textLinesOfBytes(QByteArrayView bytes)
+{
     QStringList lines;
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] != '\r' && bytes[i] != '\n')
             continue;
-        lines << fromAnsi(QByteArrayView(bytes).sliced(start, i - start));
+        lines << fromAnsi(bytes.sliced(start, i - start));
         if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < bytes.size())
-        lines << fromAnsi(QByteArrayView(bytes).sliced(start));
+        lines << fromAnsi(bytes.sliced(start));
     return lines;
 }
 

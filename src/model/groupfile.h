@@ -5,6 +5,7 @@
 #include "model/group.h"
 #include "model/printtextfile.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,9 @@ QStringList groupFileLines(const QString &groupPath);
 // The lines of a text file: CR LF, LF or CR end a line; a break at the end
 // adds no empty line. Error 2 when the file cannot be read.
 QStringList readTextLines(const QString &path);
+// The lines of the bytes of such a file: CR, LF and CR LF end a line, a final
+// line break starts no further line; Windows-1252 text.
+QStringList textLinesOfBytes(QByteArrayView bytes);
 // Writes lines ended by CR LF in Windows-1252, replacing the file atomically.
 // Error 5 when it cannot be written.
 void writeTextLines(const QString &path, const QStringList &lines);

@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tamrix {
 
 namespace {
@@ -31,39 +33,58 @@ QString inputCommentKey(int input)
     return QStringLiteral("[FormServiceMainUnit50->Edit_Drava20_X%1_Kommentar->Text]").arg(input);
 }
 
+int settingsValueLineCount(const QString &keyLine)
+{
+    const QString key = keyLine.trimmed();
+    if (key == QLatin1String(kCommunicationKey))
+        return 3;
+    for (const char *single : {kLanguageKey, kVerifyDownloadKey, kUpdateServerKey, kUpdateUserKey,
+                               kUpdatePasswordKey, kUpdateKeyKey})
+        if (key == QLatin1String(single))
+            return 1;
+    for (int n = 0; n < Settings::kInputs; ++n)
+        if (key == inputCommentKey(n + 2))
+            return 1;
+    return 0;
+}
+
 void applySettingsLines(const QStringList &lines, Settings &settings)
 {
     // Value lines are never taken for keys: a comment that reads like a key
-    // line stays a comment.
+    // line stays a comment. A key on the last line has no value and is not
+    // read; a key whose value lines run past the end reads those there are.
     const qsizetype count = lines.size();
-    for (qsizetype i = 0; i + 1 < count; ++i) {
+    for (qsizetype i = 0; i + 1 < count;) {
         const QString key = lines.at(i).trimmed();
+        const qsizetype values = std::min<qsizetype>(settingsValueLineCount(key), count - 1 - i);
+        auto value = [&](qsizetype n) { return lines.at(i + 1 + n); };
         if (key == QLatin1String(kLanguageKey)) {
-            settings.languageFile = lines.at(++i);
+            settings.languageFile = value(0);
         } else if (key == QLatin1String(kVerifyDownloadKey)) {
-            settings.verifyAfterDownload = flagValue(lines.at(++i), false);
+            settings.verifyAfterDownload = flagValue(value(0), false);
         } else if (key == QLatin1String(kCommunicationKey)) {
-            settings.serialUsb = flagValue(lines.at(++i), true);
-            if (i + 1 < count)
-                settings.bluetooth = flagValue(lines.at(++i), false);
-            if (i + 1 < count)
-                settings.network = flagValue(lines.at(++i), false);
+            settings.serialUsb = flagValue(value(0), true);
+            if (values > 1)
+                settings.bluetooth = flagValue(value(1), false);
+            if (values > 2)
+                settings.network = flagValue(value(2), false);
         } else if (key == QLatin1String(kUpdateServerKey)) {
-            settings.updateServer = lines.at(++i).trimmed();
+            settings.updateServer = value(0).trimmed();
         } else if (key == QLatin1String(kUpdateUserKey)) {
-            settings.updateUser = lines.at(++i);
+            settings.updateUser = value(0);
         } else if (key == QLatin1String(kUpdatePasswordKey)) {
-            settings.updatePassword = lines.at(++i);
+            settings.updatePassword = value(0);
         } else if (key == QLatin1String(kUpdateKeyKey)) {
-            settings.updateKey = lines.at(++i).trimmed();
+            settings.updateKey = value(0).trimmed();
         } else {
             for (int n = 0; n < Settings::kInputs; ++n) {
                 if (key == inputCommentKey(n + 2)) {
-                    settings.inputComments[static_cast<size_t>(n)] = lines.at(++i);
+                    settings.inputComments[static_cast<size_t>(n)] = value(0);
                     break;
                 }
             }
         }
+        i += 1 + values;
     }
 }
 

@@ -59,6 +59,12 @@ struct Settings {
 // Key line of the comment of input X<n>, n = 2 ... 9.
 QString inputCommentKey(int input);
 
+// The number of value lines that follow a key line (compared trimmed): 3 for
+// "[Kommunikation]", 1 for every other key of the file, 0 for a line that is
+// no key of the file. Reader and writers of the file skip value lines by it,
+// so that a value that reads like a key is never taken for one.
+int settingsValueLineCount(const QString &keyLine);
+
 // Applies the lines to `settings`: a key is read when a line after it holds
 // its value; a key on the last line is not read. A communication flag line
 // that is no number counts as 1 for serial and USB and 0 for the others; any

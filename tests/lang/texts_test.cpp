@@ -64,6 +64,19 @@ TEST(LanguageSetting, OnlyThePathLineChanges)
         {"key on the last line", "a\n" + key, "a\n" + key + "\r\n/l/Fran\xe7" "ais.lng\r\n"},
         {"added", "a\r\nb", "a\r\nb\r\n" + key + "\r\n/l/Fran\xe7" "ais.lng\r\n\r\n"},
         {"empty file", "", key + "\r\n/l/Fran\xe7" "ais.lng\r\n\r\n"},
+        // Where the reader would not take it, the key is not the key.
+        {"a comment that reads like the key",
+         "[FormServiceMainUnit50->Edit_Drava20_X2_Kommentar->Text]\r\n" + key + "\r\n\r\n" + key + "\r\nC:\\old.lng\r\n",
+         "[FormServiceMainUnit50->Edit_Drava20_X2_Kommentar->Text]\r\n" + key + "\r\n\r\n" + key +
+             "\r\n/l/Fran\xe7" "ais.lng\r\n"},
+        {"the later key wins, so both change", key + "\r\na\r\n\r\n " + key + "\r\nb",
+         key + "\r\n/l/Fran\xe7" "ais.lng\r\n\r\n " + key + "\r\n/l/Fran\xe7" "ais.lng"},
+        {"a lone CR ends a line", "x\r" + key + "\rold\r", "x\r" + key + "\r/l/Fran\xe7" "ais.lng\r"},
+        // New lines after a key whose values are cut short would become them.
+        {"before a key cut short", "a\r\n[Kommunikation]\r\n1",
+         "a\r\n" + key + "\r\n/l/Fran\xe7" "ais.lng\r\n\r\n[Kommunikation]\r\n1"},
+        {"before a key on the last line", "[Kommunikation]",
+         key + "\r\n/l/Fran\xe7" "ais.lng\r\n\r\n[Kommunikation]"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(lang::withLanguagePath(c.before, QStringLiteral("/l/Français.lng")), c.after) << c.name;
