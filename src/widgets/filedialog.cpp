@@ -7,6 +7,9 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QFileSystemModel>
 #include <QShortcut>
 
@@ -206,7 +209,18 @@ FileDialogAnswer FileDialog::execute(const FileDialogRequest &request, QWidget *
     if (!request.initialName.isEmpty())
         dialog.selectFile(request.initialName);
 
+    if (request.manage) {
+        // Nothing is opened: the only way out is closing, in Qt's words for it.
+        if (auto *box = dialog.findChild<QDialogButtonBox *>(); box && box->button(QDialogButtonBox::Open))
+            box->button(QDialogButtonBox::Open)->hide();
+        dialog.setLabelText(QFileDialog::Reject, QCoreApplication::translate("QPlatformTheme", "Close"));
+    }
+
     FileDialogAnswer answer;
+    if (request.manage) {
+        dialog.exec();
+        return answer;
+    }
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         answer.ok = true;
         answer.path = dialog.selectedFiles().first();

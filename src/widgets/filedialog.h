@@ -28,6 +28,7 @@ struct FileDialogRequest {
     QStringList hiddenTypes;   // extensions never shown, e.g. {"tmx"}
     QString startFolder;       // where the dialog opens; the first place when empty
     QString workFolder;        // the dialog's hidden working folder (made if missing)
+    bool manage = false;       // a library to manage: files are renamed and deleted, none is chosen
 };
 
 struct FileDialogAnswer {

@@ -290,6 +290,11 @@ bool MainWindow::saveGroupWithPause(const QString &path, int pauseMs)
     return ok;
 }
 
+FileDialogAnswer MainWindow::runFileDialog(const FileDialogRequest &request)
+{
+    return m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
+}
+
 void MainWindow::openGroup()
 {
     releaseViewButtons();
@@ -297,8 +302,7 @@ void MainWindow::openGroup()
         !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
         return;
     const FileDialogRequest request = openGroupRequest();
-    const FileDialogAnswer answer =
-        m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
+    const FileDialogAnswer answer = runFileDialog(request);
     if (!answer.ok)
         return;
     if (QFileInfo(answer.path).suffix().toLower() == QLatin1String("tmg"))
@@ -320,8 +324,7 @@ void MainWindow::saveGroupAs()
 {
     releaseViewButtons();
     const FileDialogRequest request = saveGroupRequest();
-    const FileDialogAnswer answer =
-        m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
+    const FileDialogAnswer answer = runFileDialog(request);
     if (!answer.ok)
         return;
     const QString p = answer.path;

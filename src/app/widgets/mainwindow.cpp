@@ -707,6 +707,17 @@ bool MainWindow::isGroupView() const
     return true;
 }
 
+void MainWindow::rewriteHeading()
+{
+    for (size_t kind = 0; kind < m_workFrames.size(); ++kind) {
+        if (m_workFrames[kind] && !m_workFrames[kind]->isHidden()) {
+            const QString &titleKey = m_workTitleKeys[kind];
+            m_otherHeaderLabel->setText(titleKey.isEmpty() ? QString() : tx(titleKey));
+            return;
+        }
+    }
+}
+
 void MainWindow::openWorkFrame(WorkFrameKind kind)
 {
     QWidget *frame = workFrame(kind);

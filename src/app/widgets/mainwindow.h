@@ -132,6 +132,9 @@ public:
     void openWorkFrame(WorkFrameKind kind);
     void closeWorkFrame(WorkFrameKind kind);
     bool isGroupView() const;
+    // Writes the heading line again from the work frame that is shown (after
+    // a change of the access level or of the language).
+    void rewriteHeading();
 
     // Commands of other parts.
     void setCommandHandler(MainCommand command, std::function<void()> handler);
@@ -140,6 +143,8 @@ public:
     // The file dialog used by open and save as (tests replace it).
     using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest &)>;
     void setFileDialog(FileDialogFunction f) { m_fileDialog = std::move(f); }
+    // Shows the file dialog (or the one tests put in its place).
+    FileDialogAnswer runFileDialog(const FileDialogRequest &request);
     FileDialogRequest openGroupRequest() const;
     FileDialogRequest saveGroupRequest() const;
 

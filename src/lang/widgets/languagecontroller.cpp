@@ -9,6 +9,7 @@
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "service/settingsfile.h"
+#include "service/widgets/serviceui.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +48,7 @@ int LanguageController::loadAtStartup()
     if (settings.languageFile.trimmed().isEmpty())
         return 0;
     const int result = m_loader.load(settings.languageFile, TextRegistry::instance());
+    emit languageExamined();
     if (result == lang::kLoaded)
         emit languageLoaded(settings.languageFile);
     return result;
@@ -69,7 +71,7 @@ void LanguageController::chooseLanguage()
 {
     const FileDialogRequest request = chooseRequest();
     const FileDialogAnswer answer =
-        m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, &m_main);
+        m_fileDialog ? m_fileDialog(request) : m_main.runFileDialog(request);
     if (answer.ok && !answer.path.isEmpty())
         loadAndReport(answer.path);
 }
@@ -77,6 +79,7 @@ void LanguageController::chooseLanguage()
 int LanguageController::loadAndReport(const QString &path)
 {
     const int result = m_loader.load(path, TextRegistry::instance());
+    emit languageExamined();
     const lang::LanguageCounters n = m_loader.counters();
     switch (result) {
     case lang::kLoaded: {
@@ -152,6 +155,8 @@ LanguageController *installLanguage(MainWindow &main)
     auto *controller = new LanguageController(main);
     new QtTranslations(controller);
     main.setCommandHandler(MainCommand::Language, [controller] { controller->chooseLanguage(); });
+    if (ServiceUi *service = ServiceUi::of(main))
+        service->attachLanguage(controller);
     if (!main.hasCommandHandler(MainCommand::ReadSettings))
         main.setCommandHandler(MainCommand::ReadSettings, [controller] { controller->loadAtStartup(); });
     return controller;

@@ -45,6 +45,8 @@ signals:
     // A language file was loaded (the service frame shows the path as hint
     // and applies the access level again).
     void languageLoaded(const QString &path);
+    // A file was looked at, loaded or not: its check value is known.
+    void languageExamined();
 
 private:
     MainWindow &m_main;

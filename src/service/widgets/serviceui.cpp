@@ -1,6 +1,12 @@
 #include "service/widgets/serviceui.h"
 
 #include "app/folders.h"
+#include "app/widgets/maintexts.h"
+#include "edit/graphicpicture.h"
+#include "lang/languagekeys.h"
+#include "lang/textbinding.h"
+#include "lang/textregistry.h"
+#include "lang/widgets/languagecontroller.h"
 #include "app/widgets/mainwindow.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
@@ -68,6 +74,7 @@ ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
         const int used = m_link && m_link->linkIndicatorGreen() ? serial.openPortNumber() : 0;
         return service::portListText(serial.catalogue(), german, used);
     };
+    m_frame->manageLibrary = [this](int library) { manageLibrary(library); };
     connect(m_frame, &ServiceFrame::closeRequested, this, &ServiceUi::closeFrame);
     connect(m_frame, &ServiceFrame::communicationRequested, this, &ServiceUi::chooseCommunication);
 
@@ -76,6 +83,10 @@ ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
     main.setCommandHandler(MainCommand::ReadSettings, [this] { readSettings(); });
     applyAccessLevel(0);
     applyCommunication();
+
+    // The language field shows the name of the language in force.
+    bindText(m_frame->languageField(), "text", lang::languageNameKey(), QString());
+    attachLanguage(main.findChild<LanguageController *>(QStringLiteral("Form_Sprachen")));
 }
 
 ServiceUi::~ServiceUi() = default;
@@ -128,6 +139,7 @@ void ServiceUi::applyAccessLevel(int level)
             a->setVisible(rights.oldTextEntriesVisible);
     m_modeDialog->setLevel(m_level);
     m_frame->setAccessLevel(m_level);
+    m_main.rewriteHeading();
     emit accessLevelChanged(m_level);
 }
 
@@ -161,6 +173,53 @@ void ServiceUi::chooseCommunication()
     // search, which looks for the printer on the chosen kinds of ports.
     if (m_link)
         m_link->commands().link().closePort();
+}
+
+FileDialogRequest ServiceUi::libraryRequest(int library) const
+{
+    using mainkeys::k;
+    FileDialogRequest r;
+    r.manage = true;
+    r.save = false;
+    if (library == 1) {
+        r.title = tx(k("AnsiString_FileDialog_VerwaltenGrafiken"));
+        r.defaultExtension = QStringLiteral("bmp");
+        r.places = {{tx(k("AnsiString_FileDialog_OrtTamrix")), m_main.folder(Folder::Bmp)}};
+        r.shownTypes = graphic::readableExtensions();
+        r.workFolder = m_main.folder(Folder::Tmp) + QStringLiteral("BMP");
+    } else {
+        r.title = tx(k("AnsiString_FileDialog_VerwaltenGruppen"));
+        r.defaultExtension = QStringLiteral("tmg");
+        r.places = {{tx(k("AnsiString_FileDialog_OrtTamrix")), m_main.folder(Folder::Data)},
+                    {QStringLiteral("-"), QString()},
+                    {tx(k("AnsiString_FileDialog_OrtTamrix20")), m_main.oldVersionFolders().value(0)},
+                    {QString(), QString()}};
+        // Groups first; their print-text files as the second type.
+        r.shownTypes = {QStringLiteral("tmg"), QStringLiteral("tmx")};
+        r.workFolder = m_main.folder(Folder::Tmp) + QStringLiteral("TMG");
+    }
+    return r;
+}
+
+void ServiceUi::manageLibrary(int library)
+{
+    m_main.runFileDialog(libraryRequest(library));
+}
+
+void ServiceUi::attachLanguage(LanguageController *language)
+{
+    if (!language || language == m_language)
+        return;
+    m_language = language;
+    auto showCheckValue = [this] { m_frame->languageCheckField()->setText(m_language->lastCheckValue()); };
+    showCheckValue();
+    connect(language, &LanguageController::languageExamined, this, showCheckValue);
+    connect(language, &LanguageController::languageLoaded, this, [this](const QString &path) {
+        m_frame->languageField()->setToolTip(path);
+        applyAccessLevel(m_level);
+    });
+    // The language file named in the settings file is loaded with them.
+    connect(this, &ServiceUi::settingsRead, language, [language] { language->loadAtStartup(); });
 }
 
 ServiceUi *installServiceFrame(MainWindow &main)

@@ -7,6 +7,7 @@
 // installServiceFrame() creates it as a child of the main window, after the
 // printer link (whose command set and search it uses).
 #include "service/settingsfile.h"
+#include "widgets/filedialog.h"
 
 #include <QObject>
 
@@ -24,6 +25,7 @@ class SettingDialog;
 class PrinterLinkAccess;
 class ConsolePanel;
 class FirmwareInstallerWindow;
+class LanguageController;
 
 class ServiceUi : public QObject {
     Q_OBJECT
@@ -64,6 +66,16 @@ public:
     // The communication dialog; on OK the settings are written, the summary
     // refreshed and the port closed so that the search starts again.
     void chooseCommunication();
+    // The file dialog that manages a library of the PC page: 0 the groups
+    // (group and print-text files), 1 the graphics.
+    FileDialogRequest libraryRequest(int library) const;
+    void manageLibrary(int library);
+
+    // The language loader: the language field shows the name of the file in
+    // force (its path as hint) and the check value of the file last looked
+    // at; after a file was loaded the access level is applied again.
+    void attachLanguage(LanguageController *language);
+    LanguageController *language() const { return m_language; }
 
 signals:
     void accessLevelChanged(int level);
@@ -86,6 +98,7 @@ private:
     std::array<SettingDialog *, 5> m_settingDialogs{};
     ConsolePanel *m_console = nullptr;
     FirmwareInstallerWindow *m_installer = nullptr;
+    LanguageController *m_language = nullptr;
 };
 
 ServiceUi *installServiceFrame(MainWindow &main);
