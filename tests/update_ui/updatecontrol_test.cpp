@@ -3,6 +3,8 @@
 // on closing, and the installer started after the window has closed.
 #include "../app_ui/mainwindow_fixture.h"
 
+#include "service/widgets/serviceframe.h"
+#include "service/widgets/serviceui.h"
 #include "update/updatesignature.h"
 #include "update/widgets/updatecontrol.h"
 
@@ -183,6 +185,44 @@ TEST_F(UpdateControlTest, MenuEntryAndVersionFieldAsk)
     u.setState(UpdateState::Idle);
     QTest::mouseClick(version, Qt::LeftButton);
     EXPECT_EQ(questions(), 3);
+}
+
+// The service frame's version and interface fields: a click while an update
+// is ready leaves the frame as its OK does and asks once; Yes ends the
+// program for the installer.
+TEST_F(UpdateControlTest, ServiceFrameFieldsAskOnceAndLeaveTheFrame)
+{
+    UpdateControl &u = startWithUpdate();
+    ServiceUi *service = installServiceFrame(*window);
+    ServiceFrame *frame = service->frame();
+    window->show();
+
+    placeReadyInstaller();
+    runOnePass();
+    ASSERT_TRUE(u.isReady());
+    EXPECT_EQ(frame->field(QStringLiteral("Edit_VersionTamrix20"))->palette().color(QPalette::Base), QColor(255, 0, 0));
+    for (const char *name : {"Edit_VersionTamrix20", "Edit_Kommunikation"}) {
+        SCOPED_TRACE(name);
+        service->openFrame();
+        frame->setPage(ServiceFrame::PcPage);
+        const int before = questions();
+        answers = {MsgAnswer::No};
+        QTest::mouseClick(frame->field(QLatin1String(name)), Qt::LeftButton);
+        EXPECT_EQ(questions(), before + 1);
+        EXPECT_TRUE(window->isGroupView()) << "the frame was left";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(u.hasAgreed());
+    }
+
+    service->openFrame();
+    frame->setPage(ServiceFrame::PcPage);
+    answers = {MsgAnswer::Yes /* the update */, MsgAnswer::Yes /* close the unsaved new group */};
+    QTest::mouseClick(frame->field(QStringLiteral("Edit_VersionTamrix20")), Qt::LeftButton);
+    EXPECT_EQ(questions(), 3);
+    EXPECT_TRUE(u.hasAgreed());
+    EXPECT_FALSE(window->isVisible());
+    u.finish();
+    EXPECT_EQ(launched.size(), 1);
 }
 
 // A Debian package goes to "pkexec apt-get install" as one argument of a

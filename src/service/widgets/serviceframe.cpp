@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,8 +163,8 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
         const QString n = QLatin1String(name);
         connect(button(n), &QToolButton::clicked, this, [this, n] { openDialogFromButton(n); });
     }
-    for (const char *name : {"Edit_VersionTamrix20", "Edit_Kommunikation"})
-        field(QLatin1String(name))->installEventFilter(this);
+    // A click on the version or the interface field starts a ready update:
+    // the update area watches both fields (update/widgets/updatecontrol.h).
 
     field(QStringLiteral("Edit_VersionTamrix20"))->setText(QStringLiteral(TAMRIX_VERSION));
     setAccessLevel(0);
@@ -632,23 +631,6 @@ void ServiceFrame::openDialogFromButton(const QString &name)
         if (manageLibrary)
             manageLibrary(m_library->currentIndex());
     }
-}
-
-void ServiceFrame::versionOrInterfaceClicked()
-{
-    QAction *update = m_main.action(QStringLiteral("PopupMenu_Service_Update"));
-    if (!update || !update->isEnabled())
-        return;
-    emit closeRequested();
-    update->trigger();
-}
-
-bool ServiceFrame::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == field(QStringLiteral("Edit_VersionTamrix20")) || watched == field(QStringLiteral("Edit_Kommunikation"))))
-        versionOrInterfaceClicked();
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace tamrix

@@ -100,9 +100,6 @@ signals:
     // The frame's close button.
     void closeRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QWidget *buildPrinterPage();
     QWidget *buildControllerPage();
@@ -116,7 +113,6 @@ private:
     void updateProgress();
     void writeEnded();
     void openDialogFromButton(const QString &name);
-    void versionOrInterfaceClicked();
 
     MainWindow &m_main;
     std::function<bool()> m_linkReady;
