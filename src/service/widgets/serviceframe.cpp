@@ -42,20 +42,10 @@ QString serviceKey(const QString &rest)
     return QLatin1String(kFrameKey) + rest;
 }
 
-// Texts of the PC page, relabelled together by the group "Service PC".
-const char *const kPcTexts[][2] = {
-    {"GroupBox_VersionTamrix20->Caption", "Version"},
-    {"Label_VersionTamrix20->Caption", "Tamrix:"},
-    {"Label_Sprache->Caption", "Sprache:"},
-    {"Label_SpracheCRC->Caption", "Prüfwert:"},
-    {"GroupBox_Kommunikation->Caption", "Kommunikation"},
-    {"Label_Kommunikation->Caption", "Schnittstelle:"},
-    {"GroupBox_Verwalten->Caption", "Verwalten"},
-    {"Label_Verwalten->Caption", "Bibliothek:"},
-    {"Output_Verwalten_Gruppen", "Gruppen"},
-    {"Output_Verwalten_Grafiken", "Grafiken"},
-    {"SpeedButton_Verwalten->Hint", "Bibliothek verwalten"},
-};
+// Texts of the PC page that the group "Service PC" of the language files
+// relabels (the group and its members are those of the language key table).
+const char *const kVerwaltenGroupsKey = "Output_VerwaltenGruppen";
+const char *const kVerwaltenGraphicsKey = "Output_VerwaltenGrafiken";
 
 // The buttons that open a setting dialog.
 const std::pair<const char *, SettingKind> kSettingButtons[] = {
@@ -82,12 +72,8 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
     setObjectName(QStringLiteral("Frame_Service"));
     fillBackground(this, m_main.darkerFaceColour());
     defineServiceTexts();
-    QStringList pcMembers;
-    for (const auto &t : kPcTexts) {
-        TextRegistry::instance().define(serviceKey(QLatin1String(t[0])), QString::fromUtf8(t[1]));
-        pcMembers << serviceKey(QLatin1String(t[0]));
-    }
-    TextRegistry::instance().defineGroup(QStringLiteral("Service PC"), pcMembers);
+    TextRegistry::instance().define(serviceKey(QLatin1String(kVerwaltenGroupsKey)), QStringLiteral("Gruppen"));
+    TextRegistry::instance().define(serviceKey(QLatin1String(kVerwaltenGraphicsKey)), QStringLiteral("Grafiken"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 0);
@@ -297,42 +283,42 @@ QWidget *ServiceFrame::buildPcPage()
     auto *l = new QGridLayout(page);
     l->setSpacing(10);
     QGroupBox *g = group(page, QStringLiteral("GroupBox_VersionTamrix20"),
-                         QStringLiteral("GroupBox_VersionTamrix20->Caption"), QStringLiteral("Version"));
-    addField(g, 0, QStringLiteral("Label_VersionTamrix20"), QStringLiteral("Tamrix:"), QStringLiteral("Edit_VersionTamrix20"));
+                         QStringLiteral("GroupBox_VersionTamrix->Caption"), QStringLiteral("Version"));
+    addField(g, 0, QStringLiteral("Label_VersionTamrix"), QStringLiteral("Tamrix:"), QStringLiteral("Edit_VersionTamrix20"));
     addButton(g, 0, QStringLiteral("SpeedButton_Tamrix20"));
     addField(g, 1, QStringLiteral("Label_Sprache"), QStringLiteral("Sprache:"), QStringLiteral("Edit_Sprache"), 260);
-    addButton(g, 1, QStringLiteral("SpeedButton_Sprache"));
+    bindText(addButton(g, 1, QStringLiteral("SpeedButton_Sprache")), "toolTip",
+             serviceKey(QStringLiteral("SpeedButton_Sprache->Hint")), QStringLiteral("Sprache einstellen"));
     addField(g, 2, QStringLiteral("Label_SpracheCRC"), QStringLiteral("Prüfwert:"), QStringLiteral("Edit_SpracheCRC"));
 
     g = group(page, QStringLiteral("GroupBox_Kommunikation"), QStringLiteral("GroupBox_Kommunikation->Caption"),
               QStringLiteral("Kommunikation"));
     addField(g, 0, QStringLiteral("Label_Kommunikation"), QStringLiteral("Schnittstelle:"),
              QStringLiteral("Edit_Kommunikation"), 260);
-    addButton(g, 0, QStringLiteral("SpeedButton_Kommunikation"));
+    bindText(addButton(g, 0, QStringLiteral("SpeedButton_Kommunikation")), "toolTip",
+             serviceKey(QStringLiteral("SpeedButton_Kommunikation->Hint")), QStringLiteral("Kommunikation einstellen"));
 
+    // The library to manage: the group's caption names it, the list holds
+    // the two libraries.
     g = group(page, QStringLiteral("GroupBox_Verwalten"), QStringLiteral("GroupBox_Verwalten->Caption"),
               QStringLiteral("Verwalten"));
-    auto *label = new QLabel(g);
-    label->setObjectName(QStringLiteral("Label_Verwalten"));
-    bindText(label, "text", serviceKey(QStringLiteral("Label_Verwalten->Caption")), QStringLiteral("Bibliothek:"));
-    label->setMinimumWidth(110);
     m_library = new QComboBox(g);
     m_library->setObjectName(QStringLiteral("ComboBox_Verwalten"));
     m_library->setFixedWidth(160);
     auto fillLibrary = [this] {
         const int index = std::max(0, m_library->currentIndex());
         m_library->clear();
-        m_library->addItems({tx(serviceKey(QStringLiteral("Output_Verwalten_Gruppen"))),
-                             tx(serviceKey(QStringLiteral("Output_Verwalten_Grafiken")))});
+        m_library->addItems({tx(serviceKey(QLatin1String(kVerwaltenGroupsKey))),
+                             tx(serviceKey(QLatin1String(kVerwaltenGraphicsKey)))});
         m_library->setCurrentIndex(index);
     };
     fillLibrary();
     onTextsChanged(this, fillLibrary);
     auto *grid = static_cast<QGridLayout *>(g->layout());
-    grid->addWidget(label, 0, 0);
+    grid->setColumnMinimumWidth(0, 110);
     grid->addWidget(m_library, 0, 1);
     QToolButton *manage = addButton(g, 0, QStringLiteral("SpeedButton_Verwalten"));
-    bindText(manage, "toolTip", serviceKey(QStringLiteral("SpeedButton_Verwalten->Hint")), QStringLiteral("Bibliothek verwalten"));
+    bindText(manage, "toolTip", serviceKey(QStringLiteral("GroupBox_Verwalten->Caption")), QStringLiteral("Verwalten"));
     for (const char *name : {"Edit_VersionTamrix20", "Edit_Sprache", "Edit_SpracheCRC", "Edit_Kommunikation"})
         colour(page->findChild<QLineEdit *>(QLatin1String(name)), colors::silver);
     l->setRowStretch(3, 1);
