@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QFrame>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -174,6 +175,27 @@ void PrintFrame::buildOverlays()
     refreshOverlayLabels();
 }
 
+namespace {
+
+// An overlay caption too long for its place (a language's longer words) is
+// drawn smaller, down to 5 points, then cut with "..." and shown whole as
+// its hint.
+void fitOverlayCaption(QLabel *label)
+{
+    if (!label)
+        return;
+    QFont font = verdanaFont(7);
+    while (QFontMetrics(font).horizontalAdvance(label->text()) > label->width() && font.pointSize() > 5)
+        font.setPointSize(font.pointSize() - 1);
+    label->setFont(font);
+    const QString text = label->text();
+    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, label->width());
+    label->setToolTip(shown == text ? QString() : text);
+    label->setText(shown);
+}
+
+} // namespace
+
 void PrintFrame::refreshOverlayLabels()
 {
     auto set = [](QWidget *panel, const char *name, const QString &text) {
@@ -190,6 +212,11 @@ void PrintFrame::refreshOverlayLabels()
     set(m_datePanel, "Label_Format", tx(kDate + QStringLiteral("Label_Format->Caption")));
     set(m_datePanel, "Label_Wechsel", tx(kDate + QStringLiteral("Label_Wechsel->Caption")));
     set(m_datePanel, "Label_Datierung", tx(kDate + QStringLiteral("Label_Datierung->Caption")));
+    for (const char *name : {"Label_Vorlauf", "Label_DrucktextLaenge", "Label_Abstand", "Label_Anzahl", "Label_Nachlauf",
+                             "Label_Lage"})
+        fitOverlayCaption(m_paramPanel->findChild<QLabel *>(QLatin1String(name)));
+    for (const char *name : {"Label_Format", "Label_Wechsel", "Label_Datierung"})
+        fitOverlayCaption(m_datePanel->findChild<QLabel *>(QLatin1String(name)));
     refreshParameterCaptions();
     refreshDateCaptions();
 }

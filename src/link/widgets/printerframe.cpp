@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <utility>
 
 namespace tamrix {
@@ -219,7 +220,9 @@ void PrinterFrame::buildLayout()
         m_orientation0->setText(list.value(0));
         m_orientation180->setText(list.value(1));
     });
+    layOutParameterRows();
     onTextsChanged(this, [this] {
+        layOutParameterRows();
         if (m_edits[0]->text() == QLatin1String(kQuestionMark))
             showUnknownParameters();
         else
@@ -804,6 +807,36 @@ void PrinterFrame::finishUpload(int result, bool group)
     }
     closeFrame();
     emit transferFinished(which, result);
+}
+
+void PrinterFrame::layOutParameterRows()
+{
+    // Each column is as wide as its longest label and unit, so that no
+    // language cuts a label; the second column follows the first.
+    constexpr int kGap = 4;
+    int x = 12;
+    for (int column = 0; column < 2; ++column) {
+        const size_t first = column == 0 ? 0 : 3;
+        const size_t last = column == 0 ? 3 : kFields.size();
+        int labelWidth = 60;
+        int unitWidth = 20;
+        for (size_t i = first; i < last; ++i) {
+            const QString name = QLatin1String(kFields[i].name);
+            auto *label = m_paramGroup->findChild<QLabel *>(QStringLiteral("Label_") + name);
+            auto *unit = m_paramGroup->findChild<QLabel *>(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
+            labelWidth = std::max(labelWidth, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+            unitWidth = std::max(unitWidth, unit->fontMetrics().horizontalAdvance(unit->text()) + 2);
+        }
+        for (size_t i = first; i < last; ++i) {
+            const QString name = QLatin1String(kFields[i].name);
+            const int y = 26 + static_cast<int>(i - first) * 30;
+            m_paramGroup->findChild<QLabel *>(QStringLiteral("Label_") + name)->setGeometry(x, y, labelWidth, 21);
+            m_edits[i]->setGeometry(x + labelWidth + kGap, y, 50, 21);
+            m_paramGroup->findChild<QLabel *>(QStringLiteral("Label_") + name + QStringLiteral("Einheit"))
+                ->setGeometry(x + labelWidth + kGap + 50 + kGap, y, unitWidth, 21);
+        }
+        x += labelWidth + kGap + 50 + kGap + unitWidth + 12;
+    }
 }
 
 } // namespace tamrix

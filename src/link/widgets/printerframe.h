@@ -110,6 +110,7 @@ signals:
     void transferFinished(Transfer transfer, int result);
 
 private:
+    void layOutParameterRows();
     void buildLayout();
     void defineTexts();
     QString tempFile() const;

@@ -16,6 +16,8 @@ namespace tamrix {
 
 namespace {
 const QString kReadGroupWindowKey = QStringLiteral("Form_DruckerUploadGruppe->");
+// Texts the window shares with the main window.
+const QString kReadGroupMainKey = QStringLiteral("Form_Main->");
 constexpr int kFrameLeft = 10;
 constexpr int kFrameTop = 40;
 constexpr int kFrameStep = 62;
@@ -38,17 +40,19 @@ ReadGroupWindow::ReadGroupWindow(QWidget *parent) : BaseDialog(parent)
     m_title->setGeometry(34, 1, width() - 8 - 34 - 80, 25);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFont(QFont(QStringLiteral("Verdana"), 14));
-    bindText(m_title, "text", kReadGroupWindowKey + QStringLiteral("Label_Oben->Caption"), QStringLiteral("Drucker"));
+    // The texts shared with the main window come from its keys, so that a
+    // language file relabels both.
+    bindText(m_title, "text", kReadGroupMainKey + QStringLiteral("SpeedButton_Drucker->Caption"), QStringLiteral("Drucker"));
 
     const int buttonsLeft = top->width() - 75;
     m_showParam = makeViewButton(top, "SpeedButton_ShowParameterX", ViewGlyph::Parameters,
-                                 kReadGroupWindowKey + QStringLiteral("SpeedButton_ShowParameterX->Hint"),
+                                 kReadGroupMainKey + QStringLiteral("SpeedButton_ShowParameterX->Hint"),
                                  QStringLiteral("Ansicht Parameter X"));
     m_showDate = makeViewButton(top, "SpeedButton_ShowDatum", ViewGlyph::Date,
-                                kReadGroupWindowKey + QStringLiteral("SpeedButton_ShowDatum->Hint"),
+                                kReadGroupMainKey + QStringLiteral("SpeedButton_ShowDatum->Hint"),
                                 QStringLiteral("Ansicht Datum Objekte"));
     m_showPreview = makeViewButton(top, "SpeedButton_ShowVorschau", ViewGlyph::Preview,
-                                   kReadGroupWindowKey + QStringLiteral("SpeedButton_ShowVorschau->Hint"),
+                                   kReadGroupMainKey + QStringLiteral("SpeedButton_ShowVorschau->Hint"),
                                    QStringLiteral("Ansicht Druckvorschau"));
     m_showParam->move(buttonsLeft, 3);
     m_showDate->move(buttonsLeft + 23, 3);
