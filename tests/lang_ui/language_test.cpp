@@ -11,10 +11,13 @@
 #include "link/seriallink.h"
 #include "link/widgets/printerframe.h"
 #include "link/widgets/printerlinkui.h"
+#include "link/widgets/readgroupwindow.h"
+#include "update/widgets/updatecontrol.h"
 #include "testutil.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
@@ -184,6 +187,8 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
     link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
     link::PrinterCommands commands(serial);
     installPrinterLink(*window, &commands);
+    new UpdateControl(*window, UpdateServer{QStringLiteral("ftp://127.0.0.1:1/Tamrix"), {}, {}, {}},
+                      tmp.filePath(QStringLiteral("UPDATE")));
     new FontDialog; // a child of the main window
     TextRegistry &reg = TextRegistry::instance();
     for (const lang::LanguageKey &k : lang::languageKeys()) {
@@ -195,6 +200,40 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
         } else if (k.form != lang::ValueForm::Ignored) {
             EXPECT_EQ(reg.defaultText(k.key), lang::registryText(k, k.german)) << qPrintable(k.key);
         }
+    }
+    window.reset(); // before the link it uses
+}
+
+// Longer words of other languages are not cut: the printer frame's
+// parameter labels end before their fields, and its group window takes the
+// main window's heading.
+TEST_F(LanguageTest, PrinterFrameLabelsFitInEveryLanguage)
+{
+    start();
+    link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
+    link::PrinterCommands commands(serial);
+    PrinterLinkUi *printer = installPrinterLink(*window, &commands);
+    const struct {
+        const char *file;
+        const char *printerCaption;
+    } languages[] = {{"Deutsch.lng", "Drucker"}, {"English.lng", "Printer"}, {"Francais.lng", "Imprimante"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.file);
+        lang::LanguageLoader loader;
+        ASSERT_EQ(loader.load(kShipped + QLatin1String(l.file), TextRegistry::instance()), lang::kLoaded);
+        QGroupBox *group = printer->frame()->parameterGroup();
+        for (const char *name : {"Vorlauf", "DrucktextLaenge", "Abstand", "Anzahl", "Nachlauf"}) {
+            auto *label = group->findChild<QLabel *>(QStringLiteral("Label_") + QLatin1String(name));
+            auto *edit = group->findChild<QLineEdit *>(QStringLiteral("Edit_") + QLatin1String(name));
+            auto *unit = group->findChild<QLabel *>(QStringLiteral("Label_%1Einheit").arg(QLatin1String(name)));
+            ASSERT_TRUE(label && edit && unit) << name;
+            EXPECT_LE(label->x() + label->fontMetrics().horizontalAdvance(label->text()), edit->x()) << name;
+            EXPECT_LE(unit->x() + unit->fontMetrics().horizontalAdvance(unit->text()), group->width()) << name;
+        }
+        bool found = false;
+        for (QLabel *label : printer->groupWindow()->findChildren<QLabel *>())
+            found = found || label->text() == QString::fromUtf8(l.printerCaption);
+        EXPECT_TRUE(found) << "the group window's heading";
     }
     window.reset(); // before the link it uses
 }

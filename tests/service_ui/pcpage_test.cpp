@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -63,6 +64,11 @@ TEST_F(PcPageTest, LanguageFieldCheckValueAndLevelAfterLoading)
     EXPECT_EQ(name->toolTip(), english);
     EXPECT_EQ(frame().languageCheckField()->text(), checkValueOf(english));
     EXPECT_TRUE(frame().languageCheckField()->isHidden()) << "shown in Entwicklungs Modus only";
+    // The page's texts are those of the group "Service PC", member by member.
+    EXPECT_EQ(frame().findChild<QGroupBox *>(QStringLiteral("GroupBox_Verwalten"))->title(), QStringLiteral("Manage"));
+    EXPECT_EQ(button("SpeedButton_Kommunikation")->toolTip(), QStringLiteral("Set communication"));
+    EXPECT_EQ(frame().libraryBox()->itemText(1), QStringLiteral("Graphics"));
+    EXPECT_EQ(frame().findChild<QPushButton *>(QStringLiteral("BitBtn_Rapport"))->text(), QStringLiteral("Report"));
 
     service->openFrame();
     EXPECT_EQ(heading(), QStringLiteral("Settings and diagnosis"));

@@ -21,8 +21,9 @@ namespace tamrix {
 
 namespace {
 
-const QString kReadyKey = QStringLiteral("Form_Update->AnsiString_NeueVersionBereit");
-const QString kQuestionKey = QStringLiteral("Form_Update->AnsiString_ExpressInstallationStarten");
+// The members of the language files' group "Update", in its order.
+const QString kReadyKey = QStringLiteral("FormUpdate->Output_Bereit");
+const QString kQuestionKey = QStringLiteral("FormUpdate->Output_Frage");
 
 // The service frame's fields whose click starts the update.
 const char *const kServiceFields[] = {"Edit_VersionTamrix20", "Edit_Kommunikation"};
