@@ -233,6 +233,8 @@ TEST_F(EditorsTest, TotalBeyondThePrintersCountIsRedAndRefused)
     ParameterEditor *ed = frame.findChild<ParameterEditor *>();
     ASSERT_NE(ed, nullptr);
     const QColor normal = ed->groupBox()->palette().color(QPalette::WindowText);
+    // The title and labels of the enabled editor are not the disabled grey.
+    EXPECT_NE(normal, ed->groupBox()->palette().color(QPalette::Disabled, QPalette::WindowText));
     ed->copiesEdit()->lineEdit()->setText(QStringLiteral("50"));
     ed->gapEdit()->lineEdit()->setText(QStringLiteral("100"));
     EXPECT_EQ(ed->groupBox()->palette().color(QPalette::WindowText), QColor(255, 0, 0));

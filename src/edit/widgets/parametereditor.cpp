@@ -118,13 +118,16 @@ void ParameterEditor::rebuildCaption()
 {
     m_group->setTitle(edit::parameterGroupCaption(m_params, tx(kTotalWordKey)));
     // A total the printer cannot count is shown in red (OK refuses it).
+    // The colour of an enabled title, whatever state the editor is in now
+    // (it is disabled while it loads); a disabled editor keeps its grey.
     const char *normalKey = "normalTitleColor";
     if (!m_group->property(normalKey).isValid())
-        m_group->setProperty(normalKey, m_group->palette().color(QPalette::WindowText));
+        m_group->setProperty(normalKey, m_group->palette().color(QPalette::Active, QPalette::WindowText));
+    const QColor title = m_params.totalLengthRefusal().isEmpty() ? m_group->property(normalKey).value<QColor>()
+                                                                  : QColor(255, 0, 0);
     QPalette palette = m_group->palette();
-    palette.setColor(QPalette::WindowText, m_params.totalLengthRefusal().isEmpty()
-                                              ? m_group->property(normalKey).value<QColor>()
-                                              : QColor(255, 0, 0));
+    palette.setColor(QPalette::Active, QPalette::WindowText, title);
+    palette.setColor(QPalette::Inactive, QPalette::WindowText, title);
     m_group->setPalette(palette);
 }
 
