@@ -7,7 +7,7 @@
 //   bench_transfer_group [BAUD]
 #include "link/printercommands.h"
 #include "link/printtransfer.h"
-#include "link/printtransferlink.h"
+#include "link/commandtransferprinter.h"
 #include "link/printtransferrender.h"
 #include "link/seriallink.h"
 #include "model/group.h"

@@ -8,7 +8,7 @@
 #include "link/printersearch.h"
 #include "link/printerstate.h"
 #include "link/printtransfer.h"
-#include "link/printtransferlink.h"
+#include "link/commandtransferprinter.h"
 #include "link/printtransferrender.h"
 #include "link/seriallink.h"
 #include "link/slotverifier.h"

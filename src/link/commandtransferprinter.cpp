@@ -1,4 +1,4 @@
-#include "link/printtransferlink.h"
+#include "link/commandtransferprinter.h"
 
 #include <cstring>
 

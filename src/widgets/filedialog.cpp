@@ -1,6 +1,5 @@
 #include "widgets/filedialog.h"
 
-#include "app/widgets/maintexts.h"
 #include "widgets/messages.h"
 #include "lang/textregistry.h"
 #include "model/grouprename.h"
@@ -34,9 +33,10 @@ bool isGroupFile(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("tmg"), Qt::CaseInsensitive) == 0;
 }
 
+// The dialog's messages are the main window's ("Form_Main->AnsiString_MessageBox_<name>_Text").
 QString fileDialogMessage(const char *name)
 {
-    return tx(mainkeys::msg(name, false));
+    return tx(QStringLiteral("Form_Main->AnsiString_MessageBox_") + QLatin1String(name) + QStringLiteral("_Text"));
 }
 
 // Hides files of the hidden types, whatever filter is chosen, and renames a

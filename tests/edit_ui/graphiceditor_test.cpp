@@ -5,7 +5,7 @@
 #include "edit/editlogic.h"
 #include "edit/graphicpicture.h"
 #include "edit/widgets/editframe.h"
-#include "edit/widgets/graphiceditor.h"
+#include "edit/widgets/graphiceditorframe.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/paintwindow.h"
 #include "model/datetext.h"

@@ -3,7 +3,7 @@
 // link and the command set, and a group of print texts to send to it.
 #include "link/printercommands.h"
 #include "link/printtransfer.h"
-#include "link/printtransferlink.h"
+#include "link/commandtransferprinter.h"
 #include "link/printtransferrender.h"
 #include "link/seriallink.h"
 

@@ -10,7 +10,7 @@
 #include "edit/graphicpicture.h"
 #include "edit/widgets/editframe.h"
 #include "edit/widgets/editinstall.h"
-#include "edit/widgets/graphiceditor.h"
+#include "edit/widgets/graphiceditorframe.h"
 #include "edit/widgets/livenumberedit.h"
 #include "edit/widgets/paintwindow.h"
 #include "edit/widgets/workingselection.h"

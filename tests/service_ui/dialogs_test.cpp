@@ -8,7 +8,7 @@
 #include "service/widgets/communicationdialog.h"
 #include "service/widgets/controllerdialog.h"
 #include "service/widgets/operatingmodedialog.h"
-#include "service/widgets/qualitydialog.h"
+#include "service/widgets/printqualitydialog.h"
 #include "service/widgets/settingdialogs.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 
 #include "app/widgets/mainwindow.h"
 #include "edit/widgets/editframe.h"
-#include "edit/widgets/graphiceditor.h"
+#include "edit/widgets/graphiceditorframe.h"
 
 #include <QDir>
 #include <QToolButton>

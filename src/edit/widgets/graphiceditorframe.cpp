@@ -1,4 +1,4 @@
-#include "edit/widgets/graphiceditor.h"
+#include "edit/widgets/graphiceditorframe.h"
 #include "widgets/widgetlook.h"
 
 #include "model/colors.h"

@@ -1,4 +1,4 @@
-#include "link/widgets/printerwidgets.h"
+#include "link/widgets/imageview.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -7,7 +7,7 @@
 #include "lang/textbinding.h"
 #include "lang/textfill.h"
 #include "lang/textregistry.h"
-#include "link/widgets/printerwidgets.h"
+#include "link/widgets/imageview.h"
 #include "link/widgets/readgroupwindow.h"
 #include "model/printtextfile.h"
 #include "model/rendercaptions.h"

@@ -11,7 +11,7 @@
 // thread stops (and closes the port) when the main window is destroyed.
 #include "link/printercommands.h"
 #include "link/printersearch.h"
-#include "link/printtransferlink.h"
+#include "link/commandtransferprinter.h"
 #include "link/statuspoll.h"
 #include "widgets/printerlinkaccess.h"
 

@@ -2,7 +2,7 @@
 
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "link/widgets/printerwidgets.h"
+#include "link/widgets/imageview.h"
 #include "widgets/appservices.h"
 #include "widgets/printframe.h"
 

@@ -1,4 +1,4 @@
-#include "service/widgets/qualitydialog.h"
+#include "service/widgets/printqualitydialog.h"
 
 #include "model/colors.h"
 #include "service/servicetexts.h"

@@ -12,7 +12,7 @@
 #include "service/servicetables.h"
 #include "service/servicetexts.h"
 #include "service/widgets/controllerdialog.h"
-#include "service/widgets/qualitydialog.h"
+#include "service/widgets/printqualitydialog.h"
 #include "service/widgets/settingdialogs.h"
 
 #include <QAction>

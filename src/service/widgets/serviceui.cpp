@@ -17,7 +17,7 @@
 #include "service/widgets/firmwareinstallerwindow.h"
 #include "service/widgets/controllerdialog.h"
 #include "service/widgets/operatingmodedialog.h"
-#include "service/widgets/qualitydialog.h"
+#include "service/widgets/printqualitydialog.h"
 #include "service/widgets/serviceframe.h"
 #include "service/widgets/settingdialogs.h"
 #include "widgets/printerlinkaccess.h"
