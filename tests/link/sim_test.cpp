@@ -197,8 +197,8 @@ TEST_F(SimulatorTest, CommandsRoundTripThroughTheSimulatorMemory)
     int source = -1, speed = -1;
     ASSERT_EQ(commands.readSpeedSetting(&source, &speed), kResultOk);
     EXPECT_EQ(speed, 100);
-    ASSERT_EQ(commands.writeParameters(9, SlotParameters{2, 480, 0, 60, 120, 0}), kResultOk);
-    SlotParameters p;
+    ASSERT_EQ(commands.writeParameters(9, tamrix::link::SlotParameters{2, 480, 0, 60, 120, 0}), kResultOk);
+    tamrix::link::SlotParameters p;
     ASSERT_EQ(commands.readParameters(0, &p), kResultOk);
     EXPECT_EQ(p.length, 480);
     EXPECT_EQ(p.trail, 60);

@@ -9,7 +9,6 @@
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
 #include "service/settingsfile.h"
-#include "service/widgets/serviceui.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,6 +109,13 @@ int LanguageController::loadAndReport(const QString &path)
     return result;
 }
 
+void LanguageController::notify(QObject *context, std::function<void()> examined,
+                                std::function<void(const QString &path)> loaded)
+{
+    connect(this, &LanguageController::languageExamined, context, std::move(examined));
+    connect(this, &LanguageController::languageLoaded, context, std::move(loaded));
+}
+
 QString LanguageController::lastCheckValue() const
 {
     const lang::LanguageFileCheck &c = m_loader.lastCheck();
@@ -155,8 +161,8 @@ LanguageController *installLanguage(MainWindow &main)
     auto *controller = new LanguageController(main);
     new QtTranslations(controller);
     main.setCommandHandler(MainCommand::Language, [controller] { controller->chooseLanguage(); });
-    if (ServiceUi *service = ServiceUi::of(main))
-        service->attachLanguage(controller);
+    if (LanguageListener *listener = LanguageListener::of(main))
+        listener->attachLanguage(controller);
     if (!main.hasCommandHandler(MainCommand::ReadSettings))
         main.setCommandHandler(MainCommand::ReadSettings, [controller] { controller->loadAtStartup(); });
     return controller;

@@ -4,6 +4,7 @@
 // start, and Qt's own texts (file dialogs, standard buttons) following the
 // language in force.
 #include "widgets/filedialog.h"
+#include "widgets/languageaccess.h"
 #include "lang/languagefile.h"
 
 #include <QObject>
@@ -16,7 +17,7 @@ namespace tamrix {
 
 class MainWindow;
 
-class LanguageController : public QObject {
+class LanguageController : public QObject, public LanguageAccess {
     Q_OBJECT
 public:
     using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest &)>;
@@ -30,7 +31,7 @@ public:
 
     // The language file named in Tamrix.ini, loaded without a message.
     // Answers the result (0 when none is named).
-    int loadAtStartup();
+    int loadAtStartup() override;
     FileDialogRequest chooseRequest() const;
     // The dialog, then loadAndReport with the chosen file.
     void chooseLanguage();
@@ -39,7 +40,9 @@ public:
     int loadAndReport(const QString &path);
 
     // The check value of the last file looked at, as shown in "Entwicklungs Modus".
-    QString lastCheckValue() const;
+    QString lastCheckValue() const override;
+    void notify(QObject *context, std::function<void()> examined,
+                std::function<void(const QString &path)> loaded) override;
 
 signals:
     // A language file was loaded (the service frame shows the path as hint

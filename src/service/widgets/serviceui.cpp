@@ -6,7 +6,6 @@
 #include "lang/languagekeys.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "lang/widgets/languagecontroller.h"
 #include "app/widgets/mainwindow.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
@@ -86,7 +85,7 @@ ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
 
     // The language field shows the name of the language in force.
     bindText(m_frame->languageField(), "text", lang::languageNameKey(), QString());
-    attachLanguage(main.findChild<LanguageController *>(QStringLiteral("Form_Sprachen")));
+    attachLanguage(LanguageAccess::of(main));
 }
 
 ServiceUi::~ServiceUi() = default;
@@ -206,20 +205,22 @@ void ServiceUi::manageLibrary(int library)
     m_main.runFileDialog(libraryRequest(library));
 }
 
-void ServiceUi::attachLanguage(LanguageController *language)
+void ServiceUi::attachLanguage(LanguageAccess *language)
 {
     if (!language || language == m_language)
         return;
     m_language = language;
     auto showCheckValue = [this] { m_frame->languageCheckField()->setText(m_language->lastCheckValue()); };
     showCheckValue();
-    connect(language, &LanguageController::languageExamined, this, showCheckValue);
-    connect(language, &LanguageController::languageLoaded, this, [this](const QString &path) {
+    language->notify(this, showCheckValue, [this](const QString &path) {
         m_frame->languageField()->setToolTip(path);
         applyAccessLevel(m_level);
     });
     // The language file named in the settings file is loaded with them.
-    connect(this, &ServiceUi::settingsRead, language, [language] { language->loadAtStartup(); });
+    // (The connection ends with the controller.)
+    auto *languageObject = dynamic_cast<QObject *>(language);
+    connect(this, &ServiceUi::settingsRead, languageObject ? languageObject : this,
+            [language] { language->loadAtStartup(); });
 }
 
 ServiceUi *installServiceFrame(MainWindow &main)

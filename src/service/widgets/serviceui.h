@@ -8,6 +8,7 @@
 // printer link (whose command set and search it uses).
 #include "service/settingsfile.h"
 #include "widgets/filedialog.h"
+#include "widgets/languageaccess.h"
 
 #include <QObject>
 
@@ -25,9 +26,8 @@ class SettingDialog;
 class PrinterLinkAccess;
 class ConsolePanel;
 class FirmwareInstallerWindow;
-class LanguageController;
 
-class ServiceUi : public QObject {
+class ServiceUi : public QObject, public LanguageListener {
     Q_OBJECT
 public:
     explicit ServiceUi(MainWindow &main);
@@ -74,8 +74,8 @@ public:
     // The language loader: the language field shows the name of the file in
     // force (its path as hint) and the check value of the file last looked
     // at; after a file was loaded the access level is applied again.
-    void attachLanguage(LanguageController *language);
-    LanguageController *language() const { return m_language; }
+    void attachLanguage(LanguageAccess *language) override;
+    LanguageAccess *language() const { return m_language; }
 
 signals:
     void accessLevelChanged(int level);
@@ -98,7 +98,7 @@ private:
     std::array<SettingDialog *, 5> m_settingDialogs{};
     ConsolePanel *m_console = nullptr;
     FirmwareInstallerWindow *m_installer = nullptr;
-    LanguageController *m_language = nullptr;
+    LanguageAccess *m_language = nullptr;
 };
 
 ServiceUi *installServiceFrame(MainWindow &main);
