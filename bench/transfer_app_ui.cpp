@@ -16,6 +16,8 @@
 #include "link/widgets/printerframe.h"
 #include "link/widgets/printerlinkui.h"
 #include "model/group.h"
+
+#include "benchtexts.h"
 #include "model/groupfile.h"
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
@@ -38,26 +40,6 @@
 using namespace tamrix;
 
 namespace {
-
-PrintText fullBenchText(int n)
-{
-    PrintText t;
-    QImage picture(500, 50, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 500; ++x)
-            if ((x + y + n) % 3 == 0)
-                picture.setPixel(x, y, qRgb(0, 0, 0));
-    PrintObject *g = t.insertObject(kKindGraphic, 0, 0);
-    g->setPicture(picture);
-    PrintObject *d = t.insertObject(kKindDate, 20 * n, 10);
-    d->font.size = 12;
-    d->dateOffset = static_cast<std::int8_t>(n);
-    PrintParameters p;
-    p.copies = static_cast<std::uint8_t>(n);
-    t.setParameters(p);
-    return t;
-}
 
 // The simulator program, controlled through its standard input.
 class BenchSimulator {
@@ -234,7 +216,7 @@ int main(int argc, char **argv)
     QDir().mkpath(home + QStringLiteral("/DATA/Bench"));
     Group group;
     for (int n = 1; n <= Group::kSize; ++n)
-        group.text(n) = fullBenchText(n);
+        group.text(n) = benchtexts::fullPrintText(n);
     const QString groupPath = home + QStringLiteral("/DATA/Bench/Bench.tmg");
     saveGroup(group, groupPath);
 

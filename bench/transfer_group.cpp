@@ -12,6 +12,8 @@
 #include "link/seriallink.h"
 #include "model/group.h"
 
+#include "benchtexts.h"
+
 #include "printersimulator.h"
 #include "ptyserver.h"
 
@@ -25,26 +27,6 @@
 using namespace tamrix;
 
 namespace {
-
-PrintText fullText(int n)
-{
-    PrintText t;
-    QImage picture(500, 50, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 500; ++x)
-            if ((x + y + n) % 3 == 0)
-                picture.setPixel(x, y, qRgb(0, 0, 0));
-    PrintObject *g = t.insertObject(kKindGraphic, 0, 0);
-    g->setPicture(picture);
-    PrintObject *d = t.insertObject(kKindDate, 20 * n, 10);
-    d->font.size = 12;
-    d->dateOffset = static_cast<std::int8_t>(n);
-    PrintParameters p;
-    p.copies = static_cast<std::uint8_t>(n);
-    t.setParameters(p);
-    return t;
-}
 
 struct Run {
     double seconds = 0;
@@ -119,7 +101,7 @@ int main(int argc, char **argv)
 
     Group group;
     for (int n = 1; n <= 8; ++n)
-        group.text(n) = fullText(n);
+        group.text(n) = benchtexts::fullPrintText(n);
 
     const Run first = sendGroup(printer, server, group);
     print("Group of eight full print texts, empty printer:", first, baud);
