@@ -213,8 +213,8 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"FormServiceEinlauf->BitBtn_OK->Caption"_s, {u"OK"_s});
     add(ValueForm::Single, u"FormServiceEinlauf->BitBtn_Cancel->Caption"_s, {u"Abbrechen"_s});
     add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->Caption"_s, {u"Druckqualität"_s});
-    add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->Label_Horizontal->Caption"_s, {u"Horizontal:"_s});
-    add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->Label_Vertikal->Caption"_s, {u"Vertikal:"_s});
+    add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->Label_Horizontal->Caption"_s, {u"Horizontal"_s});
+    add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->Label_Vertikal->Caption"_s, {u"Vertikal"_s});
     add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->Label_DruckqualitaetReihen->Caption"_s, {u"Düsenreihen:"_s});
     add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->Label_DruckqualitaetProzent->Caption"_s, {u"Tintenverbrauch:"_s});
     add(ValueForm::Single, u"FormServiceDruckqualitaetInfo->BitBtn_OK->Caption"_s, {u"OK"_s});
@@ -225,18 +225,18 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"FormServiceDrava20->Label_PowerLogik->Caption"_s, {u"Logik Power"_s});
     add(ValueForm::Single, u"FormServiceDrava20->BitBtn_OK->Caption"_s, {u"OK"_s});
     add(ValueForm::Single, u"FormServiceZeit->Caption"_s, {u"Zeit einstellen"_s});
-    add(ValueForm::Single, u"FormServiceZeit->Label_Stunden->Caption"_s, {u"Stunden [0..23]"_s});
-    add(ValueForm::Single, u"FormServiceZeit->Label_Minuten->Caption"_s, {u"Minuten [0..59]"_s});
-    add(ValueForm::Single, u"FormServiceZeit->Label_Sekunden->Caption"_s, {u"Sekunden [0..59]"_s});
+    add(ValueForm::Single, u"FormServiceZeit->Label_Stunden->Caption"_s, {u"Stunden:"_s});
+    add(ValueForm::Single, u"FormServiceZeit->Label_Minuten->Caption"_s, {u"Minuten:"_s});
+    add(ValueForm::Single, u"FormServiceZeit->Label_Sekunden->Caption"_s, {u"Sekunden:"_s});
     add(ValueForm::Single, u"FormServiceZeit->CheckBox_ZeitVonPC->Caption"_s, {u"Zeit von PC übernehmen."_s});
     add(ValueForm::Single, u"FormServiceZeit->AnsiString_MessageBox_ZeitNichtUebertragen_Title"_s, {u"Zeit einstellen"_s});
     add(ValueForm::Single, u"FormServiceZeit->AnsiString_MessageBox_ZeitNichtUebertragen_Text"_s, {u"Einstellung konnte nicht auf den Drucker übertragen werden."_s});
     add(ValueForm::Single, u"FormServiceZeit->BitBtn_OK->Caption"_s, {u"OK"_s});
     add(ValueForm::Single, u"FormServiceZeit->BitBtn_Cancel->Caption"_s, {u"Abbrechen"_s});
     add(ValueForm::Single, u"FormServiceDatum->Caption"_s, {u"Datum einstellen"_s});
-    add(ValueForm::Single, u"FormServiceDatum->Label_Tag->Caption"_s, {u"Tag [1..31]"_s});
-    add(ValueForm::Single, u"FormServiceDatum->Label_Monat->Caption"_s, {u"Monat [1..12]"_s});
-    add(ValueForm::Single, u"FormServiceDatum->Label_Jahr->Caption"_s, {u"Jahr [2000..2099]"_s});
+    add(ValueForm::Single, u"FormServiceDatum->Label_Tag->Caption"_s, {u"Tag:"_s});
+    add(ValueForm::Single, u"FormServiceDatum->Label_Monat->Caption"_s, {u"Monat:"_s});
+    add(ValueForm::Single, u"FormServiceDatum->Label_Jahr->Caption"_s, {u"Jahr:"_s});
     add(ValueForm::Single, u"FormServiceDatum->CheckBox_DatumVonPC->Caption"_s, {u"Datum von PC übernehmen."_s});
     add(ValueForm::Single, u"FormServiceDatum->AnsiString_MessageBox_DatumNichtUebertragen_Title"_s, {u"Datum einstellen"_s});
     add(ValueForm::Single, u"FormServiceDatum->AnsiString_MessageBox_DatumNichtUebertragen_Text"_s, {u"Einstellung konnte nicht auf den Drucker übertragen werden."_s});
@@ -250,7 +250,7 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"FormServiceModusTamrix20->Output_ModusTamrix20_Admin"_s, {u"Administrator Modus"_s});
     add(ValueForm::Single, u"FormServiceModusTamrix20->Output_ModusTamrix20_Service"_s, {u"Service Modus"_s});
     add(ValueForm::Single, u"FormServiceModusTamrix20->Output_ModusTamrix20_Engineering"_s, {u"Entwicklungs Modus"_s});
-    add(ValueForm::Single, u"FormServiceModusTamrix20->AnsiString_MessageBox_PasswortFalsch_Title"_s, {u"Bedienungsmodus einstellen"_s});
+    add(ValueForm::Single, u"FormServiceModusTamrix20->AnsiString_MessageBox_PasswortFalsch_Title"_s, {u"Bedienungsmodus"_s});
     add(ValueForm::Single, u"FormServiceModusTamrix20->AnsiString_MessageBox_PasswortFalsch_Text"_s, {u"Passwort ist nicht bekannt."_s});
     add(ValueForm::Single, u"FormServiceModusTamrix20->BitBtn_OK->Caption"_s, {u"OK"_s});
     add(ValueForm::Single, u"FormServiceModusTamrix20->BitBtn_Cancel->Caption"_s, {u"Abbrechen"_s});
@@ -301,8 +301,8 @@ QList<LanguageKey> buildTable()
           {u"Modus"_s, u"Maus"_s, u"Ausrichten"_s, u"Tasten"_s, u"Horizontal"_s, u"Links"_s, u"Zentriert"_s, u"Rechts"_s, u"Vertikal"_s, u"Oben"_s, u"Zentriert"_s, u"Unten"_s});
     group(u"Service PC"_s, {u"Form_Main->Frame_Service->GroupBox_VersionTamrix->Caption"_s, u"Form_Main->Frame_Service->Label_VersionTamrix->Caption"_s, u"Form_Main->Frame_Service->Label_Sprache->Caption"_s, u"Form_Main->Frame_Service->SpeedButton_Sprache->Hint"_s, u"Form_Main->Frame_Service->GroupBox_Kommunikation->Caption"_s, u"Form_Main->Frame_Service->Label_Kommunikation->Caption"_s, u"Form_Main->Frame_Service->SpeedButton_Kommunikation->Hint"_s, u"Form_Main->Frame_Service->GroupBox_Verwalten->Caption"_s, u"Form_Main->Frame_Service->Output_VerwaltenGruppen"_s, u"Form_Main->Frame_Service->Output_VerwaltenGrafiken"_s, u"Form_Main->Frame_Service->BitBtn_Rapport->Caption"_s},
           {u"Version"_s, u"Tamrix:"_s, u"Sprache:"_s, u"Sprache einstellen"_s, u"Kommunikation"_s, u"Schnittstelle:"_s, u"Kommunikation einstellen"_s, u"Verwalten"_s, u"Gruppen"_s, u"Grafiken"_s, u"Rapport"_s});
-    group(u"Service Fenster Kommunikation"_s, {u"FormServiceKommunikation->Caption"_s, u"FormServiceKommunikation->CheckBox_SerialUsb->Caption"_s, u"FormServiceKommunikation->CheckBox_Bluetooth->Caption"_s, u"FormServiceKommunikation->CheckBox_Netzwerk->Caption"_s},
-          {u"Kommunikation einstellen"_s, u"RS232 + USB"_s, u"Bluetooth"_s, u"LAN + WLAN"_s});
+    group(u"Service Fenster Kommunikation"_s, {u"FormServiceKommunikation->Caption"_s, u"FormServiceKommunikation->CheckBox_RS232USB->Caption"_s, u"FormServiceKommunikation->CheckBox_Bluetooth->Caption"_s, u"FormServiceKommunikation->CheckBox_LANWAN->Caption"_s},
+          {u"Kommunikation einstellen"_s, u"RS232 + USB"_s, u"Bluetooth"_s, u"LAN + WAN"_s});
     group(u"Form_FileDialog"_s, {u"Form_FileDialog->Button_Oeffnen->Caption"_s, u"Form_FileDialog->Button_Speichern->Caption"_s, u"Form_FileDialog->Button_Abbrechen->Caption"_s, u"Form_FileDialog->Label_Dateiname->Caption"_s, u"Form_FileDialog->Label_Dateityp->Caption"_s, u"Form_FileDialog->Label_SuchenIn->Caption"_s, u"Form_FileDialog->Label_SpeichernIn->Caption"_s, u"Form_FileDialog->Output_Ordner"_s, u"Form_FileDialog->Output_SpalteName"_s, u"Form_FileDialog->Output_SpalteGroesse"_s, u"Form_FileDialog->Output_SpalteTyp"_s, u"Form_FileDialog->Output_SpalteGeaendert"_s, u"Form_FileDialog->MenuItem_NeuerOrdner->Caption"_s, u"Form_FileDialog->MenuItem_Umbenennen->Caption"_s, u"Form_FileDialog->MenuItem_Loeschen->Caption"_s, u"Form_FileDialog->MenuItem_Kopieren->Caption"_s, u"Form_FileDialog->MenuItem_Ausschneiden->Caption"_s, u"Form_FileDialog->MenuItem_Einfuegen->Caption"_s, u"Form_FileDialog->MenuItem_Aktualisieren->Caption"_s, u"Form_FileDialog->SpeedButton_Zurueck->Hint"_s, u"Form_FileDialog->SpeedButton_Hoch->Hint"_s, u"Form_FileDialog->SpeedButton_Ansicht->Hint"_s, u"Form_FileDialog->MenuItem_Liste->Caption"_s, u"Form_FileDialog->MenuItem_Details->Caption"_s, u"Form_FileDialog->Label_Vorschau->Caption"_s, u"Form_FileDialog->Output_DateiErsetzen"_s, u"Form_FileDialog->Output_DateiNichtGefunden"_s, u"Form_FileDialog->Output_AlleDateien"_s},
           {u"Öffnen"_s, u"Speichern"_s, u"Abbrechen"_s, u"Dateiname:"_s, u"Dateityp:"_s, u"Suchen in:"_s, u"Speichern in:"_s, u"Ordner"_s, u"Name"_s, u"Größe"_s, u"Typ"_s, u"Geändert am"_s, u"Neuer Ordner"_s, u"Umbenennen"_s, u"Löschen"_s, u"Kopieren"_s, u"Ausschneiden"_s, u"Einfügen"_s, u"Aktualisieren"_s, u"Zurück"_s, u"Übergeordneter Ordner"_s, u"Ansicht"_s, u"Liste"_s, u"Details"_s, u"Vorschau"_s, u"Datei existiert bereits. Ersetzen?"_s, u"Datei nicht gefunden."_s, u"Alle Dateien"_s});
     group(u"Paint"_s, {u"FormPaint->Caption"_s, u"FormPaint->SpeedButton_Zeichnen->Hint"_s, u"FormPaint->SpeedButton_Linie->Hint"_s, u"FormPaint->SpeedButton_Rechteck->Hint"_s, u"FormPaint->SpeedButton_RechteckGefuellt->Hint"_s, u"FormPaint->SpeedButton_Kreis->Hint"_s, u"FormPaint->SpeedButton_KreisGefuellt->Hint"_s, u"FormPaint->SpeedButton_Fuellen->Hint"_s, u"FormPaint->SpeedButton_Pinsel->Hint"_s, u"FormPaint->Label_Strichdicke->Caption"_s, u"FormPaint->Label_Zoom->Caption"_s, u"FormPaint->SpeedButton_Raster->Hint"_s, u"FormPaint->SpeedButton_Rueckgaengig->Hint"_s, u"FormPaint->SpeedButton_Wiederherstellen->Hint"_s, u"FormPaint->SpeedButton_Ausschneiden->Hint"_s, u"FormPaint->SpeedButton_Kopieren->Hint"_s, u"FormPaint->SpeedButton_Einfuegen->Hint"_s, u"FormPaint->SpeedButton_Invertieren->Hint"_s, u"FormPaint->SpeedButton_SpiegelnHorizontal->Hint"_s, u"FormPaint->SpeedButton_SpiegelnVertikal->Hint"_s, u"FormPaint->SpeedButton_Rastern->Hint"_s, u"FormPaint->SpeedButton_RasternHorizontal->Hint"_s, u"FormPaint->SpeedButton_RasternVertikal->Hint"_s, u"FormPaint->RadioButton_SchwarzWeiss->Caption"_s, u"FormPaint->RadioButton_WeissSchwarz->Caption"_s, u"FormPaint->BitBtn_OK->Caption"_s, u"FormPaint->BitBtn_Cancel->Caption"_s},

@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScreen>
 
 #include <algorithm>
@@ -54,8 +55,32 @@ void BaseDialog::centreOnMainWindow()
     move(own.topLeft());
 }
 
+void BaseDialog::settleLayouts()
+{
+    // Texts replaced while the dialog was hidden leave the layouts of its
+    // inner widgets waiting; each settles only when shown and then asks its
+    // parent again, one level per event. Settling them here, innermost
+    // first, gives the dialog its size before it is placed and painted.
+    QList<QWidget *> widgets = findChildren<QWidget *>();
+    auto depth = [this](const QWidget *w) {
+        int d = 0;
+        for (; w && w != this; w = w->parentWidget())
+            ++d;
+        return d;
+    };
+    std::stable_sort(widgets.begin(), widgets.end(),
+                     [&](const QWidget *a, const QWidget *b) { return depth(a) > depth(b); });
+    for (QWidget *w : std::as_const(widgets)) {
+        if (w->layout() && !w->isWindow())
+            w->layout()->activate();
+    }
+    if (layout())
+        layout()->activate();
+}
+
 void BaseDialog::showEvent(QShowEvent *event)
 {
+    settleLayouts();
     centreOnMainWindow();
     QDialog::showEvent(event);
 }

@@ -19,6 +19,8 @@ public:
     // screen's centre without a main window), then wholly into the screen's
     // available area where it would reach beyond it.
     void centreOnMainWindow();
+    // Brings every layout of the dialog up to date with its texts.
+    void settleLayouts();
 
 protected:
     void showEvent(QShowEvent *event) override;

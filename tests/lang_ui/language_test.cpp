@@ -12,14 +12,24 @@
 #include "link/widgets/printerframe.h"
 #include "link/widgets/printerlinkui.h"
 #include "link/widgets/readgroupwindow.h"
+#include "service/widgets/communicationdialog.h"
+#include "service/widgets/controllerdialog.h"
+#include "service/widgets/operatingmodedialog.h"
+#include "service/widgets/printqualitydialog.h"
+#include "service/widgets/serviceui.h"
+#include "service/widgets/settingdialogs.h"
 #include "update/widgets/updatecontrol.h"
 #include "testutil.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace tamrix::testing_ui {
@@ -187,6 +197,7 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
     link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
     link::PrinterCommands commands(serial);
     installPrinterLink(*window, &commands);
+    installServiceFrame(*window);
     new UpdateControl(*window, UpdateServer{QStringLiteral("ftp://127.0.0.1:1/Tamrix"), {}, {}, {}},
                       tmp.filePath(QStringLiteral("UPDATE")));
     new FontDialog; // a child of the main window
@@ -199,6 +210,65 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
                 EXPECT_EQ(reg.defaultText(members[i]), k.german[i]) << qPrintable(members[i]);
         } else if (k.form != lang::ValueForm::Ignored) {
             EXPECT_EQ(reg.defaultText(k.key), lang::registryText(k, k.german)) << qPrintable(k.key);
+        }
+    }
+    window.reset(); // before the link it uses
+}
+
+// The service frame's dialogs in each language: shown at their final size,
+// no label, check box, button or frame narrower than its text, and no German
+// word left in English or French.
+TEST_F(LanguageTest, ServiceDialogsShowTheirTextsWholeInEveryLanguage)
+{
+    start();
+    link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
+    link::PrinterCommands commands(serial);
+    installPrinterLink(*window, &commands);
+    ServiceUi *service = installServiceFrame(*window);
+    QList<QDialog *> dialogs{service->modeDialog(), service->communicationDialog(), service->controllerDialog(),
+                             service->qualityDialog()};
+    for (int kind = 0; kind < 5; ++kind)
+        dialogs << service->settingDialog(kind);
+    // Words that are the same in every language.
+    const QStringList sameEverywhere{QStringLiteral("OK"), QStringLiteral("RS232 + USB"), QStringLiteral("Bluetooth"),
+                                     QStringLiteral("LAN + WAN"), QStringLiteral("Horizontal")};
+    QHash<const QWidget *, QString> german;
+    const QString shots = testutil::screenshotDir();
+    for (const char *file : {"Deutsch.lng", "English.lng", "Francais.lng"}) {
+        SCOPED_TRACE(file);
+        const bool isGerman = QLatin1String(file) == QLatin1String("Deutsch.lng");
+        lang::LanguageLoader loader;
+        ASSERT_EQ(loader.load(kShipped + QLatin1String(file), TextRegistry::instance()), lang::kLoaded);
+        for (QDialog *dialog : dialogs) {
+            ASSERT_TRUE(dialog);
+            dialog->show();
+            const QSize shown = dialog->size();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(dialog->size(), shown) << qPrintable(dialog->objectName()) << " is shown at its final size";
+            auto check = [&](QWidget *w, const QString &text, int needed) {
+                if (!w->isVisible() || text.isEmpty())
+                    return;
+                const std::string where = dialog->objectName().toStdString() + " \"" + text.toStdString() + '"';
+                EXPECT_GE(w->width(), needed) << where;
+                if (isGerman) {
+                    german.insert(w, text);
+                } else if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))) &&
+                           !sameEverywhere.contains(text)) {
+                    EXPECT_NE(text, german.value(w)) << where << " stays German";
+                }
+            };
+            for (QLabel *label : dialog->findChildren<QLabel *>()) {
+                if (!label->wordWrap())
+                    check(label, label->text(), label->sizeHint().width());
+            }
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                check(button, button->text(), button->sizeHint().width());
+            for (QGroupBox *group : dialog->findChildren<QGroupBox *>())
+                check(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()));
+            if (!shots.isEmpty())
+                dialog->grab().save(QStringLiteral("%1/%2-%3.png")
+                                        .arg(shots, dialog->objectName(), QLatin1String(file).left(2)));
+            dialog->hide();
         }
     }
     window.reset(); // before the link it uses

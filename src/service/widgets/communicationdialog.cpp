@@ -1,6 +1,7 @@
 #include "service/widgets/communicationdialog.h"
 
 #include "widgets/messages.h"
+#include "lang/textbinding.h"
 #include "lang/textregistry.h"
 
 #include <QCheckBox>
@@ -19,9 +20,18 @@ const char *const kBoxTexts[] = {"RS232 + USB", "Bluetooth", "LAN + WAN"};
 
 CommunicationDialog::CommunicationDialog(QWidget *parent)
     : ServiceDialog(QStringLiteral("FormServiceKommunikation"), QStringLiteral("Kommunikation einstellen"), true,
-                    parent)
+                    parent, QStringLiteral("FormServiceModusTamrix20"))
 {
-    bind(group(), "title", QStringLiteral("GroupBox_Schnittstelle->Caption"), QStringLiteral("Schnittstelle"));
+    // The language files give this dialog only its caption and check boxes:
+    // its frame takes the service frame's word for the interface (without
+    // the colon) and its buttons those of the operating mode dialog.
+    bindText(group(), QStringLiteral("Form_Main->Frame_Service->Label_Kommunikation->Caption"),
+             QStringLiteral("Schnittstelle:"), [box = group()](const QString &text) {
+                 QString title = text.trimmed();
+                 if (title.endsWith(QLatin1Char(':')))
+                     title = title.chopped(1).trimmed();
+                 box->setTitle(title);
+             });
     group()->setObjectName(QStringLiteral("GroupBox_Schnittstelle"));
     QStringList members{key(QStringLiteral("Caption"))};
     for (int i = 0; i < 3; ++i) {

@@ -12,9 +12,11 @@
 
 namespace tamrix {
 
-ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, bool withCancel, QWidget *parent)
+ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, bool withCancel, QWidget *parent,
+                             const QString &buttonWindowKey)
     : BaseDialog(parent), m_windowKey(windowKey)
 {
+    const QString buttonKey = (buttonWindowKey.isEmpty() ? windowKey : buttonWindowKey) + QStringLiteral("->");
     setObjectName(windowKey);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -45,14 +47,14 @@ ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, b
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
-    bind(m_ok, "text", QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", buttonKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(m_ok);
     if (withCancel) {
         m_cancel = new QPushButton(panel);
         m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
         m_cancel->setAutoDefault(false);
-        bind(m_cancel, "text", QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
+        bindText(m_cancel, "text", buttonKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
         connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
         buttons->addWidget(m_cancel);
     }

@@ -23,7 +23,10 @@ class ServiceDialog : public BaseDialog {
     Q_OBJECT
 public:
     // `windowKey` is the window part of the dialog's keys and its objectName.
-    ServiceDialog(const QString &windowKey, const QString &caption, bool withCancel, QWidget *parent = nullptr);
+    // A dialog without button texts of its own in the language files names
+    // the window whose OK and Cancel texts it shows as `buttonWindowKey`.
+    ServiceDialog(const QString &windowKey, const QString &caption, bool withCancel, QWidget *parent = nullptr,
+                  const QString &buttonWindowKey = {});
 
     QString key(const QString &rest) const { return m_windowKey + QStringLiteral("->") + rest; }
     // Binds a property to the key windowKey->rest with its default.

@@ -245,7 +245,7 @@ QWidget *ServiceFrame::buildPrinterPage()
 
     g = group(page, QStringLiteral("GroupBox_Bedienteil"), QStringLiteral("GroupBox_Bedienteil->Caption"),
               QStringLiteral("Bedienteil"));
-    addField(g, 0, QStringLiteral("Label_BedienteilIst"), QStringLiteral("Ist:"), QStringLiteral("Edit_BedienteilIst"));
+    addField(g, 0, QStringLiteral("Label_BedienteilIst"), QStringLiteral("Typ:"), QStringLiteral("Edit_BedienteilIst"));
     l->setRowStretch(3, 1);
     l->setColumnStretch(0, 1);
     l->setColumnStretch(1, 1);
