@@ -315,6 +315,13 @@ QList<LanguageKey> buildTable()
           {u"Shop"_s});
     group(u"Rapport"_s, {u"FormRapport->Caption"_s, u"FormRapport->CheckBox_Drucktext->Caption"_s, u"FormRapport->CheckBox_Parameter->Caption"_s, u"FormRapport->CheckBox_Datum->Caption"_s, u"FormRapport->CheckBox_Info->Caption"_s, u"FormRapport->Output_Seite"_s, u"FormRapport->BitBtn_OK->Caption"_s, u"FormRapport->BitBtn_Cancel->Caption"_s, u"Form_Main->PrintRapport->Caption"_s},
           {u"Rapport drucken"_s, u"Drucktext"_s, u"Parameter"_s, u"Datum Objekt"_s, u"Info"_s, u"Seite %1 von %2"_s, u"OK"_s, u"Abbrechen"_s, u"Rapport drucken"_s});
+    // Keys after the 283 of the older files: the check of a download (the
+    // setting on the service frame's PC page and its messages). A file
+    // without them keeps the German texts.
+    add(ValueForm::Single, u"Form_Main->Frame_Service->CheckBox_Pruefen->Caption"_s, {u"Nach dem Download prüfen"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadErfolgreichGeprueft_Text"_s, {u"Download erfolgreich beendet und geprüft."_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadPruefungAbweichung_Text"_s, {u"Drucktext %1 auf dem Drucker stimmt nicht mit dem gesendeten überein (%2)."_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadPruefungNichtGelesen_Text"_s, {u"Drucktext %1 konnte zur Prüfung nicht gelesen werden."_s});
     return table;
 }
 

@@ -14,7 +14,8 @@ namespace {
 TEST(LanguageKeys, CountsOfKeysAndValueLines)
 {
     const QList<LanguageKey> &keys = languageKeys();
-    EXPECT_EQ(keys.size(), 283);
+    // The 283 keys of the older files and 4 of the check after a download.
+    EXPECT_EQ(keys.size(), 287);
     QSet<QString> seen;
     int groups = 0;
     for (const LanguageKey &k : keys) {

@@ -252,7 +252,7 @@ TEST_F(ServiceUiTest, AccessLevelsGateTheirControls)
     }
 }
 
-TEST_F(ServiceUiTest, CommentsAndInterfacesGoIntoTheSettingsFile)
+TEST_F(ServiceUiTest, CommentsInterfacesAndTheDownloadCheckGoIntoTheSettingsFile)
 {
     startService();
     service->applyAccessLevel(10);
@@ -287,11 +287,23 @@ TEST_F(ServiceUiTest, CommentsAndInterfacesGoIntoTheSettingsFile)
     EXPECT_FALSE(back.serialUsb);
     EXPECT_TRUE(back.bluetooth);
     EXPECT_EQ(back.inputComments[0], QStringLiteral("[Kommunikation]"));
+    // The check after a download is written at once, beside the rest.
+    QCheckBox *verify = frame().verifyBox();
+    EXPECT_FALSE(verify->isChecked());
+    verify->click();
+    ASSERT_TRUE(readSettingsFile(service->settingsPath(), back));
+    EXPECT_TRUE(back.verifyAfterDownload);
+    EXPECT_TRUE(back.bluetooth);
+    EXPECT_EQ(back.inputComments[0], QStringLiteral("[Kommunikation]"));
+    frame().setPage(ServiceFrame::PcPage);
+    shot(frame(), QStringLiteral("service-pc-page"));
     service->closeFrame();
 
     // The next start reads them back.
     c->setComments({});
+    verify->setChecked(false);
     service->readSettings();
     EXPECT_EQ(c->commentField(0)->text(), QStringLiteral("[Kommunikation]"));
     EXPECT_EQ(text("Edit_Kommunikation"), QStringLiteral("Bluetooth"));
+    EXPECT_TRUE(verify->isChecked());
 }

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -297,6 +298,11 @@ QWidget *ServiceFrame::buildPcPage()
              QStringLiteral("Edit_Kommunikation"), 260);
     bindText(addButton(g, 0, QStringLiteral("SpeedButton_Kommunikation")), "toolTip",
              serviceKey(QStringLiteral("SpeedButton_Kommunikation->Hint")), QStringLiteral("Kommunikation einstellen"));
+    m_verify = new QCheckBox(g);
+    m_verify->setObjectName(QStringLiteral("CheckBox_Pruefen"));
+    bindText(m_verify, "text", serviceKey(QStringLiteral("CheckBox_Pruefen->Caption")),
+             QStringLiteral("Nach dem Download prüfen"));
+    static_cast<QGridLayout *>(g->layout())->addWidget(m_verify, 1, 0, 1, 3);
 
     // The library to manage: the group's caption names it, the list holds
     // the two libraries.

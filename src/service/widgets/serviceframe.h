@@ -20,6 +20,7 @@
 #include <functional>
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -90,6 +91,8 @@ public:
     QLineEdit *languageCheckField() const { return field(QStringLiteral("Edit_SpracheCRC")); }
     QLineEdit *communicationField() const { return field(QStringLiteral("Edit_Kommunikation")); }
     QComboBox *libraryBox() const { return m_library; }
+    // Whether a download is read back and compared (the setting of Tamrix.ini).
+    QCheckBox *verifyBox() const { return m_verify; }
 
     // Refreshes every field from the machine's readout.
     void showReadout();
@@ -128,6 +131,7 @@ private:
     QButtonGroup *m_tabGroup = nullptr;
     QGroupBox *m_qualityGroup = nullptr;
     QComboBox *m_library = nullptr;
+    QCheckBox *m_verify = nullptr;
     std::array<SettingDialog *, 5> m_settingDialogs{};
     ControllerDialog *m_controller = nullptr;
     PrintQualityDialog *m_quality = nullptr;

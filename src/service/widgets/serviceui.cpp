@@ -22,6 +22,7 @@
 #include "widgets/printerlinkaccess.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 
@@ -76,6 +77,8 @@ ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
     m_frame->manageLibrary = [this](int library) { manageLibrary(library); };
     connect(m_frame, &ServiceFrame::closeRequested, this, &ServiceUi::closeFrame);
     connect(m_frame, &ServiceFrame::communicationRequested, this, &ServiceUi::chooseCommunication);
+    // The setting is written at once; the next download reads it.
+    connect(m_frame->verifyBox(), &QCheckBox::clicked, this, [this] { writeSettings(); });
 
     main.setCommandHandler(MainCommand::ServiceFrame, [this] { openFrame(); });
     main.setCommandHandler(MainCommand::OperatingMode, [this] { chooseOperatingMode(); });
@@ -116,6 +119,7 @@ void ServiceUi::writeSettings()
     m_settings.serialUsb = m_communication->serialUsb();
     m_settings.bluetooth = m_communication->bluetooth();
     m_settings.network = m_communication->network();
+    m_settings.verifyAfterDownload = m_frame->verifyBox()->isChecked();
     // A file that cannot be written is ignored.
     writeSettingsFile(settingsPath(), m_settings);
 }
@@ -123,6 +127,7 @@ void ServiceUi::writeSettings()
 void ServiceUi::applyCommunication()
 {
     m_communication->setFlags(m_settings.serialUsb, m_settings.bluetooth, m_settings.network);
+    m_frame->verifyBox()->setChecked(m_settings.verifyAfterDownload);
     m_frame->communicationField()->setText(
         service::communicationSummary(m_settings.serialUsb, m_settings.bluetooth, m_settings.network));
     if (m_link)
@@ -164,6 +169,7 @@ void ServiceUi::chooseOperatingMode()
 void ServiceUi::chooseCommunication()
 {
     m_communication->setFlags(m_settings.serialUsb, m_settings.bluetooth, m_settings.network);
+    m_frame->verifyBox()->setChecked(m_settings.verifyAfterDownload);
     if (m_communication->exec() != QDialog::Accepted)
         return;
     writeSettings();
