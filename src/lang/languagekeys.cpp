@@ -92,7 +92,7 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"Form_Main->OpenDialog_Manual->Title"_s, {u"Öffnen Benutzerhandbuch"_s});
     add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_ExitGruppeNichtGespeichert_Title"_s, {u"Beenden"_s});
     add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_ExitGruppeNichtGespeichert_Text"_s, {u"Gruppe ist noch nicht gespeichert."_s, u"Soll 'Tamrix' dennoch beendet werden?"_s});
-    add(ValueForm::Single, u"Form_Vorschau->Caption"_s, {u"Vorschau"_s});
+    add(ValueForm::Single, u"Form_Vorschau->Caption"_s, {u"Druckvorschau"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->AnsiString_ObenElse"_s, {u"Bearbeiten"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->TabSheet_Einfuegen->Caption"_s, {u"Einfügen"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->TabSheet_Verschieben->Caption"_s, {u"Verschieben"_s});
@@ -316,12 +316,57 @@ QList<LanguageKey> buildTable()
     group(u"Rapport"_s, {u"FormRapport->Caption"_s, u"FormRapport->CheckBox_Drucktext->Caption"_s, u"FormRapport->CheckBox_Parameter->Caption"_s, u"FormRapport->CheckBox_Datum->Caption"_s, u"FormRapport->CheckBox_Info->Caption"_s, u"FormRapport->Output_Seite"_s, u"FormRapport->BitBtn_OK->Caption"_s, u"FormRapport->BitBtn_Cancel->Caption"_s, u"Form_Main->PrintRapport->Caption"_s},
           {u"Rapport drucken"_s, u"Drucktext"_s, u"Parameter"_s, u"Datum Objekt"_s, u"Info"_s, u"Seite %1 von %2"_s, u"OK"_s, u"Abbrechen"_s, u"Rapport drucken"_s});
     // Keys after the 283 of the older files: the check of a download (the
-    // setting on the service frame's PC page and its messages). A file
-    // without them keeps the German texts.
+    // setting on the service frame's PC page and its messages), then the
+    // texts of this program's windows that the older files leave German
+    // (messages, file dialog places, the preview's hints, report errors).
+    // A file without them keeps the German texts.
     add(ValueForm::Single, u"Form_Main->Frame_Service->CheckBox_Pruefen->Caption"_s, {u"Nach dem Download prüfen"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadErfolgreichGeprueft_Text"_s, {u"Download erfolgreich beendet und geprüft."_s});
     add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadPruefungAbweichung_Text"_s, {u"Drucktext %1 auf dem Drucker stimmt nicht mit dem gesendeten überein (%2)."_s});
     add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadPruefungNichtGelesen_Text"_s, {u"Drucktext %1 konnte zur Prüfung nicht gelesen werden."_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_FileDialog_VerwaltenGruppen"_s, {u"Verwalten Gruppen"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_FileDialog_VerwaltenGrafiken"_s, {u"Verwalten Grafiken"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_FileDialog_OrtEigeneDateien"_s, {u"Eigene Dateien"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_FileDialog_OrtDesktop"_s, {u"Desktop"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_FileDialog_OrtArbeitsplatz"_s, {u"Arbeitsplatz"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_FileDialog_OrtNetzwerkumgebung"_s, {u"Netzwerkumgebung"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_Benutzerhandbuch_Text"_s, {u"Benutzerhandbuch konnte nicht geöffnet werden."_s});
+    add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_Update_Text"_s, {u"Eine neue Version von 'Tamrix' ist verfügbar."_s, u"Bitte führen Sie ein Update durch."_s});
+    add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_SpeichernFehler_Text"_s, {u"Die Datei '%1' konnte nicht gespeichert werden."_s, u"Die Gruppe wurde nicht gespeichert."_s});
+    add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_LadenFehler_Text"_s, {u"Der Drucktext %1 ('%2') konnte nicht gelesen werden."_s, u"Die Gruppe wurde nur bis dahin geöffnet und wird beim Speichern nicht über die alten Dateien geschrieben."_s});
+    add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_GruppeErsetzen_Text"_s, {u"Die Gruppe '%1' ist bereits vorhanden."_s, u"Soll sie ersetzt werden?"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_GruppeNameTmg_Text"_s, {u"Der Name einer Gruppe muss auf '.tmg' enden."_s});
+    add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_GruppeUmbenennenFehler_Text"_s, {u"Die Gruppe konnte nicht umbenannt werden."_s, u"Die Datei '%1' ist bereits vorhanden oder kann nicht umbenannt werden."_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_GruppeLoeschen_Text"_s, {u"Soll die Gruppe '%1' mit ihren Drucktexten gelöscht werden?"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_DateiLoeschen_Text"_s, {u"Soll '%1' gelöscht werden?"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_LoeschenFehler_Text"_s, {u"'%1' konnte nicht gelöscht werden."_s});
+    add(ValueForm::Single, u"Form_Main->SavePictureDialog->Title"_s, {u"Exportieren Objekt als Grafik"_s});
+    add(ValueForm::Single, u"Form_Main->SpeedButton_DrucktextgruppeSpeichern->Hint"_s, {u"Speichern Gruppe"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->AnsiString_FileDialog_OrtEigeneDateien"_s, {u"Eigene Dateien"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->AnsiString_FileDialog_OrtDesktop"_s, {u"Desktop"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->AnsiString_FileDialog_OrtArbeitsplatz"_s, {u"Arbeitsplatz"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->AnsiString_FileDialog_OrtNetzwerkumgebung"_s, {u"Netzwerkumgebung"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Service->Label_SpracheCRC->Caption"_s, {u"Prüfwert:"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Service->AnsiString_EinstellungUebertragen"_s, {u"Neue Einstellung wird auf den Drucker übertragen..."_s});
+    add(ValueForm::Single, u"Form_Vorschau->ComboBox_DPI->Hint"_s, {u"Druckauflösung"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_Koordinaten->Hint"_s, {u"Koordinaten"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_PrintPlay->Hint"_s, {u"Drucksimulation starten"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_PrintPause->Hint"_s, {u"Drucksimulation anhalten"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_PrintStop->Hint"_s, {u"Drucksimulation beenden"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_PrintScreen->Hint"_s, {u"Bildschirm drucken"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_RasterGitter->Hint"_s, {u"Raster Gitter"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_RasterPunkte->Hint"_s, {u"Raster Punkte"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_ShowDatum->Hint"_s, {u"Datum anzeigen"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_ShowParameter->Hint"_s, {u"Parameter anzeigen"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_Size11->Hint"_s, {u"1:1 (ein Punkt je Bildpunkt)"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_SizeHorizontalFit->Hint"_s, {u"Auf Fensterbreite"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedButton_SizeVertikalFit->Hint"_s, {u"Auf Fensterhöhe"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedHigh->Caption"_s, {u"High"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedMedium->Caption"_s, {u"Medium"_s});
+    add(ValueForm::Single, u"Form_Vorschau->SpeedLow->Caption"_s, {u"Low"_s});
+    add(ValueForm::Single, u"FormRapport->AnsiString_FehlerStart"_s, {u"Der Ausdruck konnte nicht begonnen werden."_s});
+    add(ValueForm::Single, u"FormRapport->AnsiString_Fehler"_s, {u"Der Ausdruck ist fehlgeschlagen: Seite %1 konnte nicht gedruckt werden."_s});
+    add(ValueForm::Single, u"FormRapport->AnsiString_ErrorSize"_s, {u"Error size."_s});
     return table;
 }
 

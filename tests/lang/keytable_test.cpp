@@ -14,8 +14,8 @@ namespace {
 TEST(LanguageKeys, CountsOfKeysAndValueLines)
 {
     const QList<LanguageKey> &keys = languageKeys();
-    // The 283 keys of the older files and 4 of the check after a download.
-    EXPECT_EQ(keys.size(), 287);
+    // The 283 keys of the older files and 47 of this program.
+    EXPECT_EQ(keys.size(), 330);
     QSet<QString> seen;
     int groups = 0;
     for (const LanguageKey &k : keys) {
@@ -33,7 +33,8 @@ TEST(LanguageKeys, CountsOfKeysAndValueLines)
     QHash<QString, int> exceptions;
     for (const char *m : {"96DPI", "DatumUpdateAktiv", "NeueGruppeGruppeNichtGespeichert",
                           "LadenGruppeGruppeNichtGespeichert", "ImportGruppeGruppeNichtGespeichert",
-                          "ExitGruppeNichtGespeichert"})
+                          "ExitGruppeNichtGespeichert", "Update", "SpeichernFehler", "LadenFehler", "GruppeErsetzen",
+                          "GruppeUmbenennenFehler"})
         exceptions.insert(main + QStringLiteral("AnsiString_MessageBox_%1_Text").arg(QLatin1String(m)), 2);
     for (const char *m : {"FileNichtOeffnen", "FileNichtKompatibel", "FileFehlerhaft", "FehlerNichtBekannt"})
         exceptions.insert(service + QStringLiteral("AnsiString_MessageBox_%1_Text").arg(QLatin1String(m)), 2);

@@ -2,6 +2,8 @@
 // Qt's own texts following, the path kept in Tamrix.ini.
 #include "../app_ui/mainwindow_fixture.h"
 
+#include "app/widgets/helpmenu.h"
+#include "archive/widgets/archivecommands.h"
 #include "edit/widgets/editinstall.h"
 #include "edit/widgets/fontdialog.h"
 #include "lang/languagekeys.h"
@@ -12,6 +14,8 @@
 #include "link/widgets/printerframe.h"
 #include "link/widgets/printerlinkui.h"
 #include "link/widgets/readgroupwindow.h"
+#include "preview/widgets/previewinstall.h"
+#include "report/widgets/reportprinting.h"
 #include "service/widgets/communicationdialog.h"
 #include "service/widgets/controllerdialog.h"
 #include "service/widgets/operatingmodedialog.h"
@@ -30,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QSet>
 #include <QToolButton>
 
 namespace tamrix::testing_ui {
@@ -201,7 +206,32 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
     new UpdateControl(*window, UpdateServer{QStringLiteral("ftp://127.0.0.1:1/Tamrix"), {}, {}, {}},
                       tmp.filePath(QStringLiteral("UPDATE")));
     new FontDialog; // a child of the main window
+    installHelpMenu(*window);
+    installArchiveCommands(*window);
+    installPreviewWindow(*window);
+    installReports(*window);
     TextRegistry &reg = TextRegistry::instance();
+    // Every text of a window is in the table, so that a language file can
+    // replace it, except names, numbers and units, message titles (the boxes
+    // carry the program's caption), the start-up checks shown before any
+    // language file is read, and the console's texts, which are in English
+    // and German already.
+    QSet<QString> inTable;
+    for (const lang::LanguageKey &k : lang::languageKeys()) {
+        inTable.insert(k.key);
+        for (const QString &m : k.members)
+            inTable.insert(m);
+    }
+    const QRegularExpression leftOut(QStringLiteral(
+        "^(Application->Title|Form_DruckerUploadGruppe->BitBtn_OK->Caption|.*_Title"
+        "|.*AnsiString_FileDialog_OrtTamrix(20|50)?|Form_Main->AnsiString_Start_.*"
+        "|Form_Main->Label_(Gruppenname|LinksOben|XCOM)->Caption|.*_Zeiteinheit"
+        "|Form_Main->Frame_Drucker->Output_GruppeFortschritt"
+        "|Form_Main->Frame_Service->(AnsiString_CLI.*|SpeedButton_SendCmdCLI->Caption)"
+        "|Form_Vorschau->(ComboBox_DPI->Items\\d|KoordinatenEinheitC?M+->Caption|RasterSize\\d+mm->Caption"
+        "|SpeedButton_Size100->Hint))$"));
+    for (const QString &key : reg.keys())
+        EXPECT_TRUE(inTable.contains(key) || leftOut.match(key).hasMatch()) << "not in the table: " << qPrintable(key);
     for (const lang::LanguageKey &k : lang::languageKeys()) {
         if (k.form == lang::ValueForm::Group) {
             const QStringList members = reg.groupMembers(k.key);
