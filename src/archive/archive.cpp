@@ -318,10 +318,21 @@ ArchiveResult importGroupArchive(const QString &archivePath, const QString &fold
 {
     // The password of the setting first; archives written before it was set
     // (or elsewhere) still carry the built-in one.
+    // Each step is reported once: the second try passes on only the steps
+    // the first did not reach, so a progress bar moved by each report ends
+    // where one try would leave it.
+    int reported = 0;
+    const ArchiveStepFn onNewStep = [&onStep, &reported](int step) {
+        if (step <= reported)
+            return;
+        reported = step;
+        if (onStep)
+            onStep(step);
+    };
     bool wrongPassword = false;
-    ArchiveResult result = importWithPassword(archivePath, folder, onStep, password, &wrongPassword);
+    ArchiveResult result = importWithPassword(archivePath, folder, onNewStep, password, &wrongPassword);
     if (!result.ok() && wrongPassword && password != QByteArray(kArchivePasswordDefault))
-        result = importWithPassword(archivePath, folder, onStep, QByteArray(kArchivePasswordDefault), &wrongPassword);
+        result = importWithPassword(archivePath, folder, onNewStep, QByteArray(kArchivePasswordDefault), &wrongPassword);
     return result;
 }
 

@@ -80,8 +80,16 @@ TEST(ArchiveCase, SettingPasswordFirstThenTheBuiltInOne)
     ASSERT_TRUE(exportGroupArchive(group, own, {}, "site password").ok());
 
     QTemporaryDir one, two, three;
-    const ArchiveResult fallback = importGroupArchive(builtIn, one.path(), {}, "site password");
+    QList<int> steps;
+    const ArchiveResult fallback =
+        importGroupArchive(builtIn, one.path(), [&steps](int step) { steps << step; }, "site password");
     EXPECT_TRUE(fallback.ok()) << fallback.error.toStdString();
+    // The steps of both tries, each once and in order, as one try reports them.
+    QList<int> oneTry;
+    QTemporaryDir direct;
+    importGroupArchive(builtIn, direct.path(), [&oneTry](int step) { oneTry << step; },
+                       QByteArray(kArchivePasswordDefault));
+    EXPECT_EQ(steps, oneTry);
     EXPECT_TRUE(importGroupArchive(own, two.path(), {}, "site password").ok());
     const ArchiveResult wrong = importGroupArchive(own, three.path(), {}, "another password");
     EXPECT_FALSE(wrong.ok());
