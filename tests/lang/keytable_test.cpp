@@ -14,8 +14,8 @@ namespace {
 TEST(LanguageKeys, CountsOfKeysAndValueLines)
 {
     const QList<LanguageKey> &keys = languageKeys();
-    // The 283 keys of the older files and 47 of this program.
-    EXPECT_EQ(keys.size(), 330);
+    // The 283 keys of the older files and 49 of this program.
+    EXPECT_EQ(keys.size(), 332);
     QSet<QString> seen;
     int groups = 0;
     for (const LanguageKey &k : keys) {

@@ -6,6 +6,7 @@
 #include "archive/widgets/archivecommands.h"
 #include "edit/widgets/editinstall.h"
 #include "edit/widgets/fontdialog.h"
+#include "edit/widgets/paintwindow.h"
 #include "lang/languagekeys.h"
 #include "lang/textregistry.h"
 #include "lang/widgets/languagecontroller.h"
@@ -15,6 +16,7 @@
 #include "link/widgets/printerlinkui.h"
 #include "link/widgets/readgroupwindow.h"
 #include "preview/widgets/previewinstall.h"
+#include "report/widgets/reportdialog.h"
 #include "report/widgets/reportprinting.h"
 #include "service/widgets/communicationdialog.h"
 #include "service/widgets/controllerdialog.h"
@@ -66,7 +68,31 @@ protected:
         });
         return controller;
     }
+    // The main window with every area of the program, as the program installs
+    // them, and the dialogs that are otherwise made when first opened.
+    void startEverything()
+    {
+        start();
+        installEditFrame(*window);
+        serial = std::make_unique<link::SerialLink>(
+            [] { return link::PortCatalogue(QList<link::PortEntry>{}); });
+        commands = std::make_unique<link::PrinterCommands>(*serial);
+        installPrinterLink(*window, commands.get());
+        installServiceFrame(*window);
+        new UpdateControl(*window, UpdateServer{QStringLiteral("ftp://127.0.0.1:1/Tamrix"), {}, {}, {}},
+                          tmp.filePath(QStringLiteral("UPDATE")));
+        new FontDialog; // a child of the main window
+        installHelpMenu(*window)->infoWindow();
+        installArchiveCommands(*window);
+        installPreviewWindow(*window);
+        installReports(*window);
+        new PaintWindow(window.get());
+        new ReportDialog(window.get());
+    }
     LanguageController *controller = nullptr;
+    // The fixture's TearDown closes the window before the link it uses.
+    std::unique_ptr<link::SerialLink> serial;
+    std::unique_ptr<link::PrinterCommands> commands;
 };
 
 TEST_F(LanguageTest, ChoosingAFileRelabelsEveryWindowAndKeepsThePath)
@@ -197,19 +223,7 @@ TEST_F(LanguageTest, PlaceholdersInReplacedTextsStayText)
 // table the language files and the template are made from.
 TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
 {
-    start();
-    installEditFrame(*window);
-    link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
-    link::PrinterCommands commands(serial);
-    installPrinterLink(*window, &commands);
-    installServiceFrame(*window);
-    new UpdateControl(*window, UpdateServer{QStringLiteral("ftp://127.0.0.1:1/Tamrix"), {}, {}, {}},
-                      tmp.filePath(QStringLiteral("UPDATE")));
-    new FontDialog; // a child of the main window
-    installHelpMenu(*window);
-    installArchiveCommands(*window);
-    installPreviewWindow(*window);
-    installReports(*window);
+    startEverything();
     TextRegistry &reg = TextRegistry::instance();
     // Every text of a window is in the table, so that a language file can
     // replace it, except names, numbers and units, message titles (the boxes
@@ -226,7 +240,7 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
         "^(Application->Title|Form_DruckerUploadGruppe->BitBtn_OK->Caption|.*_Title"
         "|.*AnsiString_FileDialog_OrtTamrix(20|50)?|Form_Main->AnsiString_Start_.*"
         "|Form_Main->Label_(Gruppenname|LinksOben|XCOM)->Caption|.*_Zeiteinheit"
-        "|Form_Main->Frame_Drucker->Output_GruppeFortschritt"
+        "|Form_Main->Frame_Drucker->Output_GruppeFortschritt|Form_Paint->Caption"
         "|Form_Main->Frame_Service->(AnsiString_CLI.*|SpeedButton_SendCmdCLI->Caption)"
         "|Form_Vorschau->(ComboBox_DPI->Items\\d|KoordinatenEinheitC?M+->Caption|RasterSize\\d+mm->Caption"
         "|SpeedButton_Size100->Hint))$"));
@@ -242,26 +256,23 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
             EXPECT_EQ(reg.defaultText(k.key), lang::registryText(k, k.german)) << qPrintable(k.key);
         }
     }
-    window.reset(); // before the link it uses
 }
 
-// The service frame's dialogs in each language: shown at their final size,
-// no label, check box, button or frame narrower than its text, and no German
+// Every dialog of the program in each language: shown at its final size, no
+// label, check box, button or frame narrower than its text, and no German
 // word left in English or French.
-TEST_F(LanguageTest, ServiceDialogsShowTheirTextsWholeInEveryLanguage)
+TEST_F(LanguageTest, DialogsShowTheirTextsWholeInEveryLanguage)
 {
-    start();
-    link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
-    link::PrinterCommands commands(serial);
-    installPrinterLink(*window, &commands);
-    ServiceUi *service = installServiceFrame(*window);
-    QList<QDialog *> dialogs{service->modeDialog(), service->communicationDialog(), service->controllerDialog(),
-                             service->qualityDialog()};
-    for (int kind = 0; kind < 5; ++kind)
-        dialogs << service->settingDialog(kind);
+    startEverything();
+    QList<QDialog *> dialogs;
+    for (QDialog *dialog : window->findChildren<QDialog *>())
+        if (!dialog->objectName().isEmpty())
+            dialogs << dialog;
     // Words that are the same in every language.
     const QStringList sameEverywhere{QStringLiteral("OK"), QStringLiteral("RS232 + USB"), QStringLiteral("Bluetooth"),
-                                     QStringLiteral("LAN + WAN"), QStringLiteral("Horizontal")};
+                                     QStringLiteral("LAN + WAN"), QStringLiteral("Horizontal"),
+                                     QStringLiteral("ABCDEFG abcdefg 0123456789"), QStringLiteral("Internet"),
+                                     QStringLiteral("Shop"), QStringLiteral("Info"), QStringLiteral("Zoom")};
     QHash<const QWidget *, QString> german;
     const QString shots = testutil::screenshotDir();
     for (const char *file : {"Deutsch.lng", "English.lng", "Francais.lng"}) {
@@ -291,8 +302,12 @@ TEST_F(LanguageTest, ServiceDialogsShowTheirTextsWholeInEveryLanguage)
                 if (!label->wordWrap())
                     check(label, label->text(), label->sizeHint().width());
             }
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
-                check(button, button->text(), button->sizeHint().width());
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+                // Tool buttons are small squares by design; their text must fit inside.
+                const bool tool = qobject_cast<QToolButton *>(button);
+                check(button, button->text(),
+                      tool ? button->fontMetrics().horizontalAdvance(button->text()) : button->sizeHint().width());
+            }
             for (QGroupBox *group : dialog->findChildren<QGroupBox *>())
                 check(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()));
             if (!shots.isEmpty())
@@ -301,7 +316,6 @@ TEST_F(LanguageTest, ServiceDialogsShowTheirTextsWholeInEveryLanguage)
             dialog->hide();
         }
     }
-    window.reset(); // before the link it uses
 }
 
 // Longer words of other languages are not cut: the printer frame's
