@@ -106,7 +106,11 @@ TEST_F(ServiceUiTest, ConsolePageRunsCommandsWithItsColoursAndHistory)
     typeLine(panel, QStringLiteral("CLI.CLS 1"));
     typeLine(panel, QStringLiteral("IO"));
     EXPECT_EQ(panel->memo()->toPlainText(), QStringLiteral("Port0 0x05,   Port1 0x00,   Port2 0x00,   Port3 0x14"));
-    frame().setPage(ServiceFrame::PrinterPage);
+    // Any level applied on the console page, even one that allows it,
+    // brings the frame back to its first page.
+    service->applyAccessLevel(30);
+    EXPECT_EQ(frame().pages()->currentIndex(), int(ServiceFrame::PrinterPage));
+    EXPECT_FALSE(frame().tabButton(ServiceFrame::ConsolePage)->isHidden());
     service->closeFrame();
 }
 

@@ -546,9 +546,11 @@ void ServiceFrame::setAccessLevel(int level)
     languageCheckField()->setVisible(rights.languageCheckField);
     if (QWidget *label = findChild<QLabel *>(QStringLiteral("Label_SpracheCRC")))
         label->setVisible(rights.languageCheckField);
-    if (m_page > PcPage && !rights.consolePage)
+    // A level applied while a page beyond the third is shown (the console)
+    // brings the frame back to its first page, whatever the level allows.
+    if (m_page > PcPage)
         setPage(PrinterPage);
-    else if (m_page != NoPage && m_page != ConsolePage)
+    else if (m_page != NoPage)
         m_machine.startReading();
 }
 
