@@ -182,6 +182,18 @@ FileDialogAnswer FileDialog::execute(const FileDialogRequest &request, QWidget *
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultExtension);
+    // The file dialog's own texts of the language files ([Form_FileDialog]);
+    // Qt's are kept for those no text is defined for.
+    auto relabel = [&dialog](QFileDialog::DialogLabel label, const char *rest) {
+        const QString text = TextRegistry::instance().text(QStringLiteral("Form_FileDialog->") + QLatin1String(rest));
+        if (!text.isEmpty())
+            dialog.setLabelText(label, text);
+    };
+    relabel(QFileDialog::LookIn, request.save ? "Label_SpeichernIn->Caption" : "Label_SuchenIn->Caption");
+    relabel(QFileDialog::FileName, "Label_Dateiname->Caption");
+    relabel(QFileDialog::FileType, "Label_Dateityp->Caption");
+    relabel(QFileDialog::Accept, request.save ? "Button_Speichern->Caption" : "Button_Oeffnen->Caption");
+    relabel(QFileDialog::Reject, "Button_Abbrechen->Caption");
     const QStringList filters = nameFilters(request);
     dialog.setNameFilters(filters);
     // Open mode with all files: the other files are shown beside the groups.

@@ -25,11 +25,14 @@
 #include "service/widgets/serviceui.h"
 #include "service/widgets/settingdialogs.h"
 #include "update/widgets/updatecontrol.h"
+#include "widgets/filedialog.h"
 #include "testutil.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -37,6 +40,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 
 namespace tamrix::testing_ui {
@@ -201,6 +205,33 @@ TEST_F(LanguageTest, StartUpLoadsTheKeptFileSilently)
     window->runStartup();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(window->button(QStringLiteral("SpeedButton_LadenGruppe"))->text(), QStringLiteral("Ouvrir"));
+}
+
+// The program's file dialog takes its labels and buttons from the language
+// file's [Form_FileDialog] group.
+TEST_F(LanguageTest, FileDialogTakesTheTextsOfTheLanguageFile)
+{
+    lang::LanguageLoader loader;
+    ASSERT_EQ(loader.load(kShipped + QStringLiteral("Francais.lng"), TextRegistry::instance()), lang::kLoaded);
+    FileDialogRequest request;
+    request.title = QStringLiteral("Enregistrer le groupe");
+    request.save = true;
+    request.places = {{QStringLiteral("Tamrix"), tmp.path()}};
+    request.shownTypes = {QStringLiteral("tmg")};
+    QStringList labels;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (QFileDialog::DialogLabel l : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType,
+                                           QFileDialog::Accept, QFileDialog::Reject})
+            labels << dialog->labelText(l);
+        dialog->reject();
+    });
+    FileDialog::execute(request);
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Enregistrer dans :"), QStringLiteral("Nom du fichier :"),
+                                   QStringLiteral("Type de fichier :"), QStringLiteral("Enregistrer"),
+                                   QStringLiteral("Annuler")}));
 }
 
 // A replaced text is data: a placeholder in it is never filled.
