@@ -1,6 +1,7 @@
 // Paint editor figures on a 1000 x 1000 picture: the flood fill of the whole
 // picture and of a serpentine corridor through every row, one snapshot of
 // the undo ring, and the memory the 64 snapshots take.
+#include "benchstats.h"
 #include "edit/graphicpicture.h"
 #include "edit/paintmodel.h"
 
@@ -15,12 +16,6 @@ using namespace tamrix::paint;
 
 namespace {
 
-double medianMs(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 template <typename Setup, typename Run>
 double timeIt(int runs, Setup setup, Run run)
 {
@@ -32,7 +27,7 @@ double timeIt(int runs, Setup setup, Run run)
         run();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    return medianMs(ms);
+    return benchstats::median(ms);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // of eight print texts restored from the last state.
 //
 // usage: bench_startup_ui [RUNS] [PATH-TO-tamrix]
+#include "benchstats.h"
 #include "model/group.h"
 #include "model/groupfile.h"
 #include "model/objectdraw.h"
@@ -46,11 +47,6 @@ void writeGroup(const QString &home)
     writeTextLines(home + QStringLiteral("/CONFIG/Top.ini"), top);
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,9 +96,9 @@ int main(int argc, char **argv)
         finished.push_back(double(f - start));
     }
     std::printf("runs %d (group of 8 print texts restored, platform %s)\n", runs, qgetenv("QT_QPA_PLATFORM").constData());
-    std::printf("process start -> window visible:      median %.0f ms, min %.0f ms, max %.0f ms\n", median(visible),
+    std::printf("process start -> window visible:      median %.0f ms, min %.0f ms, max %.0f ms\n", benchstats::median(visible),
                 *std::min_element(visible.begin(), visible.end()), *std::max_element(visible.begin(), visible.end()));
-    std::printf("process start -> start-up timer done: median %.0f ms, min %.0f ms, max %.0f ms\n", median(finished),
+    std::printf("process start -> start-up timer done: median %.0f ms, min %.0f ms, max %.0f ms\n", benchstats::median(finished),
                 *std::min_element(finished.begin(), finished.end()), *std::max_element(finished.begin(), finished.end()));
     return 0;
 }

@@ -17,8 +17,10 @@
 #include "link/widgets/printerlinkui.h"
 #include "model/group.h"
 
+#include "benchstats.h"
 #include "benchtexts.h"
 #include "model/groupfile.h"
+#include "simprocess.h"
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
 
@@ -40,49 +42,6 @@
 using namespace tamrix;
 
 namespace {
-
-// The simulator program, controlled through its standard input.
-class BenchSimulator {
-public:
-    ~BenchSimulator()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            m_process.terminate();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    bool start(const QString &program, int baud)
-    {
-        m_process.setProgram(program);
-        m_process.setArguments({QStringLiteral("--no-register"), QStringLiteral("--startup-ms"), QStringLiteral("0"),
-                                QStringLiteral("--baud"), QString::number(baud)});
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        m_device = QString::fromUtf8(readLine()).trimmed();
-        return m_device.startsWith(QLatin1Char('/'));
-    }
-    QString device() const { return m_device; }
-    QByteArray command(const QByteArray &line)
-    {
-        m_process.write(line + '\n');
-        m_process.waitForBytesWritten(2000);
-        return readLine();
-    }
-
-private:
-    QByteArray readLine()
-    {
-        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
-            m_process.waitForReadyRead(100);
-        return m_process.readLine();
-    }
-
-    QProcess m_process;
-    QString m_device;
-};
 
 // Runs the event loop until `condition` holds or `ms` have passed.
 template <class Condition>
@@ -182,12 +141,6 @@ BenchRun runApplication(const QString &device, const Group &group, const QString
     return run;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -220,8 +173,8 @@ int main(int argc, char **argv)
     const QString groupPath = home + QStringLiteral("/DATA/Bench/Bench.tmg");
     saveGroup(group, groupPath);
 
-    BenchSimulator simulator;
-    if (!simulator.start(simProgram, kBaud)) {
+    simprocess::SimProcess simulator;
+    if (!simulator.start(simProgram, {QStringLiteral("--baud"), QString::number(kBaud)})) {
         std::fprintf(stderr, "bench_transfer_app_ui: cannot start the simulator\n");
         return 1;
     }
@@ -230,9 +183,9 @@ int main(int argc, char **argv)
     std::vector<double> cliTimes, appTimes;
     bool ok = true;
     for (int i = 0; i < runs; ++i) {
-        simulator.command("format");
+        simulator.command(QStringLiteral("format"));
         const BenchRun cli = runCli(tamrixctl, simulator.device(), groupPath, home);
-        simulator.command("format");
+        simulator.command(QStringLiteral("format"));
         const BenchRun application = runApplication(simulator.device(), group, home);
         std::printf("  run %d: tamrixctl %.3f s%s, application %.3f s%s, ratio %.3f\n", i + 1, cli.seconds,
                     cli.ok ? "" : " (FAILED)", application.seconds, application.ok ? "" : " (FAILED)",
@@ -242,8 +195,8 @@ int main(int argc, char **argv)
         cliTimes.push_back(cli.seconds);
         appTimes.push_back(application.seconds);
     }
-    const double cliMedian = median(cliTimes);
-    const double appMedian = median(appTimes);
+    const double cliMedian = benchstats::median(cliTimes);
+    const double appMedian = benchstats::median(appTimes);
     std::printf("  tamrixctl (median)                      %.3f s\n", cliMedian);
     std::printf("  application's printer frame (median)    %.3f s\n", appMedian);
     std::printf("  application / tamrixctl                 %.3f\n", cliMedian > 0 ? appMedian / cliMedian : 0.0);

@@ -10,6 +10,7 @@
 #include "link/widgets/printerlinkui.h"
 #include "link/widgets/readgroupwindow.h"
 #include "messagecapture.h"
+#include "simprocess.h"
 #include "widgets/messages.h"
 
 #include <QDir>
@@ -27,54 +28,12 @@
 namespace tamrix::printer_ui {
 
 // One simulated printer process, controlled through its standard input.
-class SimProcess {
+class SimProcess : public simprocess::SimProcess {
 public:
-    ~SimProcess()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.closeWriteChannel();
-            m_process.terminate();
-            m_process.waitForFinished(5000);
-        }
-    }
-
     bool start(const QStringList &extra = {})
     {
-        QStringList args{QStringLiteral("--no-register"), QStringLiteral("--startup-ms"), QStringLiteral("0")};
-        args += extra;
-        m_process.setProgram(QStringLiteral(TAMRIX_SIM_PATH));
-        m_process.setArguments(args);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start();
-        if (!m_process.waitForStarted(10000))
-            return false;
-        const QByteArray line = readLine();
-        m_device = QString::fromUtf8(line).trimmed();
-        return m_device.startsWith(QLatin1Char('/'));
+        return simprocess::SimProcess::start(QStringLiteral(TAMRIX_SIM_PATH), extra);
     }
-
-    QString device() const { return m_device; }
-
-    // One control command and its JSON answer.
-    QJsonObject command(const QString &line)
-    {
-        m_process.write(line.toUtf8() + '\n');
-        m_process.waitForBytesWritten(2000);
-        return QJsonDocument::fromJson(readLine()).object();
-    }
-    QJsonObject status() { return command(QStringLiteral("status")).value(QStringLiteral("status")).toObject(); }
-    QJsonObject stats() { return command(QStringLiteral("stats")).value(QStringLiteral("stats")).toObject(); }
-
-private:
-    QByteArray readLine()
-    {
-        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
-            m_process.waitForReadyRead(100);
-        return m_process.readLine();
-    }
-
-    QProcess m_process;
-    QString m_device;
 };
 
 class PrinterUiTest : public ::testing::Test {
