@@ -19,10 +19,10 @@ public:
     // screen's centre without a main window), then wholly into the screen's
     // available area where it would reach beyond it.
     void centreOnMainWindow();
-    // Brings every layout of the dialog up to date with its texts.
-    void settleLayouts();
 
 protected:
+    // Brings every layout of the dialog up to date with its texts.
+    void settleLayouts();
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 

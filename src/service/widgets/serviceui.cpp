@@ -169,7 +169,6 @@ void ServiceUi::chooseOperatingMode()
 void ServiceUi::chooseCommunication()
 {
     m_communication->setFlags(m_settings.serialUsb, m_settings.bluetooth, m_settings.network);
-    m_frame->verifyBox()->setChecked(m_settings.verifyAfterDownload);
     if (m_communication->exec() != QDialog::Accepted)
         return;
     writeSettings();
