@@ -17,7 +17,8 @@ using namespace tamrix::preview;
 
 namespace {
 
-template <class F> double medianMicroseconds(int runs, F &&f)
+template <class F>
+double medianMicroseconds(int runs, F &&f)
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {

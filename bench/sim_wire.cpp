@@ -26,7 +26,7 @@ QByteArray request(std::uint8_t command, const QByteArray &data)
     body.append(data);
     const std::uint16_t crc = tamrix::crc16(body);
     return QByteArray(1, char(0x02)) + body + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8))
-        + QByteArray(1, char(0x03));
+           + QByteArray(1, char(0x03));
 }
 
 // Sends `req` and reads until `replySize` bytes came; false on a time-out.

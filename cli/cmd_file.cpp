@@ -128,8 +128,8 @@ struct GroupReport {
     int lines = 0;
     QJsonArray texts;
     std::optional<LayFileError> firstError; // of the group file or a print text
-    QString firstErrorWhere;  // the file the first error concerns
-    QString firstMissing;     // the first print text that does not exist
+    QString firstErrorWhere;                // the file the first error concerns
+    QString firstMissing;                   // the first print text that does not exist
 };
 
 GroupReport examineGroup(const QString &path)

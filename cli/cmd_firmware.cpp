@@ -27,7 +27,10 @@ using namespace tamrix;
 // otherwise a line per step.
 class FirmwareProgressBar {
 public:
-    FirmwareProgressBar() : m_tty(::isatty(STDERR_FILENO) == 1) {}
+    FirmwareProgressBar()
+        : m_tty(::isatty(STDERR_FILENO) == 1)
+    {
+    }
     ~FirmwareProgressBar() { finish(); }
 
     void update(const QString &label, int value, int maximum)

@@ -81,10 +81,10 @@ int seal(const QStringList &args)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxLanguageFileSize || !file.open(QIODevice::ReadOnly)) {
         err(QStringLiteral("%1: %2\n")
-                .arg(path, !info.exists()           ? QStringLiteral("file does not exist")
-                           : !info.isFile()         ? QStringLiteral("not a regular file")
+                .arg(path, !info.exists()                       ? QStringLiteral("file does not exist")
+                           : !info.isFile()                     ? QStringLiteral("not a regular file")
                            : info.size() > kMaxLanguageFileSize ? QStringLiteral("larger than a language file may be")
-                                                    : file.errorString()));
+                                                                : file.errorString()));
         return kExitFailure;
     }
     QByteArray bytes = file.readAll();

@@ -69,7 +69,10 @@ int runPreview(Context &ctx)
     const preview::ShownSize shown{strip.width() * scale, strip.height() * scale};
     if (qint64(shown.width) * shown.height > kMaxPixels) {
         err(QStringLiteral("%1: the strip of %2 x %3 dots at scale %4 is too large for one picture; choose a smaller scale\n")
-                .arg(path).arg(strip.width()).arg(strip.height()).arg(scale));
+                .arg(path)
+                .arg(strip.width())
+                .arg(strip.height())
+                .arg(scale));
         return kExitTooLarge;
     }
     preview::PreviewLayers layers;

@@ -99,8 +99,8 @@ int runReport(Context &ctx)
                                             {QStringLiteral("pages"), outcome.pages},
                                             {QStringLiteral("title"), QString::fromLatin1(report::kGroupReportTitle)},
                                         })
-                              .toJson(QJsonDocument::Compact)) +
-        QLatin1Char('\n'));
+                              .toJson(QJsonDocument::Compact))
+        + QLatin1Char('\n'));
     return kExitOk;
 }
 

@@ -132,7 +132,7 @@ QJsonObject settingsJson(const service::ServiceReadout &r)
     o.insert(QStringLiteral("time"), stateText(r.clockState, clockTimeText(r.clock)));
     const QDate date(r.clock.year, r.clock.month, r.clock.day);
     o.insert(QStringLiteral("date"), stateText(r.clockState, date.isValid() ? date.toString(Qt::ISODate)
-                                                                           : clockDateText(r.clock)));
+                                                                            : clockDateText(r.clock)));
     o.insert(QStringLiteral("weekday"), r.clock.weekday);
     return o;
 }
@@ -156,10 +156,10 @@ int runSettings(Context &ctx)
 // printer's device type).
 struct SetRequest {
     service::SettingKind kind = service::SettingKind::Direction;
-    int index = -1;           // direction, infeed, clock source item
-    int speed = 0;            // speed: set value
-    QTime time;               // invalid: the PC's time when sending
-    QDate date;               // invalid: the PC's date when sending
+    int index = -1; // direction, infeed, clock source item
+    int speed = 0;  // speed: set value
+    QTime time;     // invalid: the PC's time when sending
+    QDate date;     // invalid: the PC's date when sending
 };
 
 int parseNumber(const QString &text, int lo, int hi, const QString &what)

@@ -56,7 +56,10 @@ const QString kDateUpdateMessage = QString::fromUtf8(
 // line whenever another tenth is reached.
 class Progress {
 public:
-    Progress() : m_tty(::isatty(STDERR_FILENO) == 1) {}
+    Progress()
+        : m_tty(::isatty(STDERR_FILENO) == 1)
+    {
+    }
     ~Progress() { finish(); }
 
     void update(const QString &label, int value, int maximum)

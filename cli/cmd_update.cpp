@@ -197,8 +197,7 @@ const CommandRegistration reg{Command{
         "of INFO.UPD made with the PEM private key KEY (e.g. from\n"
         "`openssl genpkey -algorithm ed25519`). The release stamp is now (UTC)\n"
         "unless --date and --time give it. Prints the public key that checks it.\n"
-        "Exit codes: 0 success, 1 failure, 2 usage.")
-        ,
+        "Exit codes: 0 success, 1 failure, 2 usage."),
     [](Context &ctx) {
         if (ctx.args.isEmpty())
             throw UsageError{QStringLiteral("expected check or publish")};

@@ -10,7 +10,6 @@
 
 namespace tamrixctl {
 
-
 struct GlobalOptions {
     QString port; // --port DEV: a device path or a port number of the catalogue
 };
@@ -44,7 +43,10 @@ void err(const QString &text);
 // Simple argument scanner for verbs.
 class Args {
 public:
-    explicit Args(const QStringList &args) : m_args(args) {}
+    explicit Args(const QStringList &args)
+        : m_args(args)
+    {
+    }
     // Removes "--name VALUE" (or "--name=VALUE") and returns VALUE; empty
     // optional when absent. Throws UsageError when the value is missing.
     std::optional<QString> option(const QString &name);

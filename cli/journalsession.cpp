@@ -13,7 +13,7 @@ using namespace tamrix;
 
 JournalSession::JournalSession(const QString &operation, QList<int> slotNumbers, bool verify)
     : m_journal(TransferJournal::pathIn(
-          resolveBaseFolder(QCoreApplication::applicationDirPath(), qEnvironmentVariable("TAMRIX_HOME"))))
+        resolveBaseFolder(QCoreApplication::applicationDirPath(), qEnvironmentVariable("TAMRIX_HOME"))))
 {
     m_record.operation = operation;
     m_record.program = QStringLiteral("tamrixctl");
@@ -57,7 +57,7 @@ QString downloadJournalResult(int result)
 QString uploadJournalResult(int result)
 {
     return result == kUploadDone || result == kUploadDateWarning ? QString::fromLatin1(kJournalOk)
-                                                                  : QString::fromLatin1(kJournalFailed);
+                                                                 : QString::fromLatin1(kJournalFailed);
 }
 
 } // namespace tamrixctl

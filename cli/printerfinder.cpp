@@ -35,7 +35,7 @@ SearchOptions searchOptions(Args &args)
     } else {
         tamrix::Settings settings;
         const QString base = tamrix::resolveBaseFolder(QCoreApplication::applicationDirPath(),
-                                                        qEnvironmentVariable("TAMRIX_HOME"));
+                                                       qEnvironmentVariable("TAMRIX_HOME"));
         const QString file = QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
                                                  + QLatin1Char('/') + QLatin1String(tamrix::kSettingsFileName));
         tamrix::readSettingsFile(file, settings);

@@ -69,7 +69,9 @@ std::optional<qint64> parseSeconds(QString text)
 class Program {
 public:
     Program(PrinterSimulator &sim, PtyServer &server, QString memoryFile)
-        : m_sim(sim), m_server(server), m_memoryFile(std::move(memoryFile))
+        : m_sim(sim)
+        , m_server(server)
+        , m_memoryFile(std::move(memoryFile))
     {
     }
 
@@ -303,46 +305,50 @@ int main(int argc, char **argv)
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption profile(QStringLiteral("profile"),
-        QStringLiteral("Device type (%1) with -new (default) or -old firmware; older firmware "
-                       "answers in the older reply formats, dates only -28..+28 days and sends no "
-                       "bytes after the device name. Default KAL-new.").arg(profileTypeList()),
-        QStringLiteral("NAME"), QStringLiteral("KAL-new"));
+                                     QStringLiteral("Device type (%1) with -new (default) or -old firmware; older firmware "
+                                                    "answers in the older reply formats, dates only -28..+28 days and sends no "
+                                                    "bytes after the device name. Default KAL-new.")
+                                         .arg(profileTypeList()),
+                                     QStringLiteral("NAME"), QStringLiteral("KAL-new"));
     const QCommandLineOption voltage(QStringLiteral("voltage"),
-        QStringLiteral("Print head voltage in the version text: 24 (default) or 18."), QStringLiteral("V"), QStringLiteral("24"));
+                                     QStringLiteral("Print head voltage in the version text: 24 (default) or 18."), QStringLiteral("V"), QStringLiteral("24"));
     const QCommandLineOption versionText(QStringLiteral("version-text"),
-        QStringLiteral("Answer to the version request instead of the profile's."), QStringLiteral("TEXT"));
+                                         QStringLiteral("Answer to the version request instead of the profile's."), QStringLiteral("TEXT"));
     const QCommandLineOption deviceName(QStringLiteral("device-name"),
-        QStringLiteral("Answer to the device-name request instead of the profile's."), QStringLiteral("TEXT"));
+                                        QStringLiteral("Answer to the device-name request instead of the profile's."), QStringLiteral("TEXT"));
     const QCommandLineOption bluetooth(QStringLiteral("bluetooth"),
-        QStringLiteral("Register as a Bluetooth serial port (\"%1\") instead of a USB virtual COM port (\"%2\").")
-            .arg(QLatin1String(kDeviceNameBluetooth), QLatin1String(kDeviceNameVcp)));
+                                       QStringLiteral("Register as a Bluetooth serial port (\"%1\") instead of a USB virtual COM port (\"%2\").")
+                                           .arg(QLatin1String(kDeviceNameBluetooth), QLatin1String(kDeviceNameVcp)));
     const QCommandLineOption noRegister(QStringLiteral("no-register"),
-        QStringLiteral("Do not write the registration file <pid>.port into the registry folder "
-                       "($TAMRIX_PORT_REGISTRY, else <runtime folder>/tamrix-ports)."));
+                                        QStringLiteral("Do not write the registration file <pid>.port into the registry folder "
+                                                       "($TAMRIX_PORT_REGISTRY, else <runtime folder>/tamrix-ports)."));
     const QCommandLineOption memory(QStringLiteral("memory"),
-        QStringLiteral("Keep the controller memory (64 KiB) in FILE across runs; it is replaced atomically "
-                       "after changes and at exit. Without it the memory starts freshly formatted."),
-        QStringLiteral("FILE"));
+                                    QStringLiteral("Keep the controller memory (64 KiB) in FILE across runs; it is replaced atomically "
+                                                   "after changes and at exit. Without it the memory starts freshly formatted."),
+                                    QStringLiteral("FILE"));
     const QCommandLineOption baud(QStringLiteral("baud"),
-        QStringLiteral("Pace reading and writing at the wire speed of this baud rate (e.g. 19200); "
-                       "default 0 answers at once."), QStringLiteral("RATE"), QStringLiteral("0"));
+                                  QStringLiteral("Pace reading and writing at the wire speed of this baud rate (e.g. 19200); "
+                                                 "default 0 answers at once."),
+                                  QStringLiteral("RATE"), QStringLiteral("0"));
     const QCommandLineOption clockOffset(QStringLiteral("clock-offset"),
-        QStringLiteral("Printer clock = PC clock + OFFSET (seconds, or with unit s, m, h, d)."), QStringLiteral("OFFSET"));
+                                         QStringLiteral("Printer clock = PC clock + OFFSET (seconds, or with unit s, m, h, d)."), QStringLiteral("OFFSET"));
     const QCommandLineOption startup(QStringLiteral("startup-ms"),
-        QStringLiteral("Time in state 1 (starting up) before state 3; default 500."), QStringLiteral("MS"));
+                                     QStringLiteral("Time in state 1 (starting up) before state 3; default 500."), QStringLiteral("MS"));
     const QCommandLineOption pcDelay(QStringLiteral("pc-delay"),
-        QStringLiteral("Read-state polls before a requested state 5 (PC) shows; default 2."), QStringLiteral("N"));
+                                     QStringLiteral("Read-state polls before a requested state 5 (PC) shows; default 2."), QStringLiteral("N"));
     const QCommandLineOption flashBusy(QStringLiteral("flash-busy"),
-        QStringLiteral("Flash busy reported for MS after each memory write; default 5."), QStringLiteral("MS"));
+                                       QStringLiteral("Flash busy reported for MS after each memory write; default 5."), QStringLiteral("MS"));
     const QCommandLineOption installTime(QStringLiteral("install-time"),
-        QStringLiteral("Silence after the start-installation request; default 3000."), QStringLiteral("MS"));
+                                         QStringLiteral("Silence after the start-installation request; default 3000."), QStringLiteral("MS"));
     const QCommandLineOption formatKey(QStringLiteral("format-key"),
-        QStringLiteral("Confirmation value of the format operation (default 0x%1).")
-            .arg(kDefaultFormatConfirmation, 2, 16, QLatin1Char('0')), QStringLiteral("VALUE"));
+                                       QStringLiteral("Confirmation value of the format operation (default 0x%1).")
+                                           .arg(kDefaultFormatConfirmation, 2, 16, QLatin1Char('0')),
+                                       QStringLiteral("VALUE"));
     const QCommandLineOption exchange(QStringLiteral("exchange"),
-        QStringLiteral("Byte pair exchanged on the way to and from 0xE000..0xFFFF (default 0x%1,0x%2).")
-            .arg(kDefaultExchangeA, 2, 16, QLatin1Char('0')).arg(kDefaultExchangeB, 2, 16, QLatin1Char('0')),
-        QStringLiteral("A,B"));
+                                      QStringLiteral("Byte pair exchanged on the way to and from 0xE000..0xFFFF (default 0x%1,0x%2).")
+                                          .arg(kDefaultExchangeA, 2, 16, QLatin1Char('0'))
+                                          .arg(kDefaultExchangeB, 2, 16, QLatin1Char('0')),
+                                      QStringLiteral("A,B"));
     const QCommandLineOption drop(QStringLiteral("drop"), QStringLiteral("Fault: leave every Nth reply unsent."), QStringLiteral("N"));
     const QCommandLineOption corruptCrc(QStringLiteral("corrupt-crc"), QStringLiteral("Fault: every Nth reply with a wrong CRC."), QStringLiteral("N"));
     const QCommandLineOption wrongEcho(QStringLiteral("wrong-echo"), QStringLiteral("Fault: every Nth reply echoes another command code."), QStringLiteral("N"));
@@ -351,17 +357,19 @@ int main(int argc, char **argv)
     const QCommandLineOption silent(QStringLiteral("silent"), QStringLiteral("Fault: answer nothing for the first SECONDS (a pulled cable)."), QStringLiteral("SECONDS"));
     const QCommandLineOption busy(QStringLiteral("busy"), QStringLiteral("Fault: report flash busy all the time."));
     const QCommandLineOption set(QStringLiteral("set"),
-        QStringLiteral("Run a control command at start (repeatable), e.g. --set \"inputs 1 0 0 4\"."), QStringLiteral("COMMAND"));
+                                 QStringLiteral("Run a control command at start (repeatable), e.g. --set \"inputs 1 0 0 4\"."), QStringLiteral("COMMAND"));
     const QCommandLineOption controlSocket(QStringLiteral("control-socket"),
-        QStringLiteral("Also take control commands on a local socket at PATH (mode 0600), for a simulator "
-                       "that runs in the background; e.g. socat - UNIX-CONNECT:PATH."), QStringLiteral("PATH"));
+                                           QStringLiteral("Also take control commands on a local socket at PATH (mode 0600), for a simulator "
+                                                          "that runs in the background; e.g. socat - UNIX-CONNECT:PATH."),
+                                           QStringLiteral("PATH"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Print every request and reply (hex) on stderr."));
     const QCommandLineOption preset(QStringLiteral("preset"),
-        QStringLiteral("Start with the settings of a printer at work: 'configured' (direction -->, internal "
-                       "clock at 120 mm/s, infeed positive with filter 30, belt delay 500 ms, operator panel "
-                       "code 3, some inputs set). Applied after --memory is loaded."), QStringLiteral("NAME"));
+                                    QStringLiteral("Start with the settings of a printer at work: 'configured' (direction -->, internal "
+                                                   "clock at 120 mm/s, infeed positive with filter 30, belt delay 500 ms, operator panel "
+                                                   "code 3, some inputs set). Applied after --memory is loaded."),
+                                    QStringLiteral("NAME"));
     const QCommandLineOption strict(QStringLiteral("strict"),
-        QStringLiteral("Writes that arrive outside state 5 (PC) are counted and not carried out."));
+                                    QStringLiteral("Writes that arrive outside state 5 (PC) are counted and not carried out."));
     parser.addOptions({preset, strict, profile, voltage, versionText, deviceName, bluetooth, noRegister, memory, baud, clockOffset,
                        startup, pcDelay, flashBusy, installTime, formatKey, exchange, drop, corruptCrc, wrongEcho,
                        garbage, delay, silent, busy, set, controlSocket, trace});
@@ -466,7 +474,7 @@ int main(int argc, char **argv)
     }
 
     if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) == 0) {
-        struct sigaction sa {};
+        struct sigaction sa { };
         sa.sa_handler = onSignal;
         sigemptyset(&sa.sa_mask);
         sigaction(SIGINT, &sa, nullptr);

@@ -43,14 +43,22 @@ std::uint8_t oldQualityCode(int code)
 std::uint8_t oldInputsByte(const std::array<std::uint8_t, 4> &in)
 {
     std::uint8_t b = 0;
-    if (in[0] & 0x01) b |= 0x80;
-    if (in[0] & 0x02) b |= 0x40;
-    if (in[0] & 0x04) b |= 0x20;
-    if (in[0] & 0x08) b |= 0x10;
-    if (in[3] & 0x04) b |= 0x08;
-    if (in[3] & 0x08) b |= 0x04;
-    if (in[3] & 0x10) b |= 0x02;
-    if (in[3] & 0x20) b |= 0x01;
+    if (in[0] & 0x01)
+        b |= 0x80;
+    if (in[0] & 0x02)
+        b |= 0x40;
+    if (in[0] & 0x04)
+        b |= 0x20;
+    if (in[0] & 0x08)
+        b |= 0x10;
+    if (in[3] & 0x04)
+        b |= 0x08;
+    if (in[3] & 0x08)
+        b |= 0x04;
+    if (in[3] & 0x10)
+        b |= 0x02;
+    if (in[3] & 0x20)
+        b |= 0x01;
     return b;
 }
 
@@ -86,7 +94,10 @@ QByteArray exchangeBytes(QByteArray bytes, std::uint8_t a, std::uint8_t b)
     return bytes;
 }
 
-PrinterSimulator::PrinterSimulator() : PrinterSimulator(Profile{}, Settings{}) {}
+PrinterSimulator::PrinterSimulator()
+    : PrinterSimulator(Profile{}, Settings{})
+{
+}
 
 PrinterSimulator::PrinterSimulator(const Profile &profile, const Settings &settings)
     : m_settings(settings)
@@ -439,8 +450,8 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
             return malformed();
         if (!m_identity.newFirmware) {
             const int period = m_actualSpeed > 0
-                ? std::min(65535, static_cast<int>(kSpeedPeriodProduct / m_actualSpeed))
-                : 0;
+                                   ? std::min(65535, static_cast<int>(kSpeedPeriodProduct / m_actualSpeed))
+                                   : 0;
             QByteArray r;
             r.append(char(period & 0xFF));
             r.append(char(period >> 8));

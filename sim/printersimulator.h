@@ -92,17 +92,17 @@ struct Faults {
     int wrongEchoEvery = 0;  // every Nth reply echoes another command code
     int garbageEvery = 0;    // every Nth reply preceded by `garbage`
     QByteArray garbage = QByteArray(1, char(0xFF));
-    int delayMs = 0;         // every reply written this much later
-    bool stayBusy = false;   // flash busy reported all the time
-    int badCell = -1;        // reads of this address (0..0xFFFF) come back wrong; -1 none
+    int delayMs = 0;            // every reply written this much later
+    bool stayBusy = false;      // flash busy reported all the time
+    int badCell = -1;           // reads of this address (0..0xFFFF) come back wrong; -1 none
     bool installRefuse = false; // installations are refused even for a correct image
 };
 
 struct Settings {
-    int startupMs = 500;       // state 1 ('starting up') before state 3
-    int pcDelayPolls = 2;      // read-state polls before a requested state 5 shows
-    int flashBusyMs = 5;       // flash busy after each memory write
-    int installMs = 3000;      // silence after start installation
+    int startupMs = 500;  // state 1 ('starting up') before state 3
+    int pcDelayPolls = 2; // read-state polls before a requested state 5 shows
+    int flashBusyMs = 5;  // flash busy after each memory write
+    int installMs = 3000; // silence after start installation
     std::uint8_t formatConfirmation = kDefaultFormatConfirmation;
     std::uint8_t exchangeA = kDefaultExchangeA;
     std::uint8_t exchangeB = kDefaultExchangeB;
@@ -117,8 +117,8 @@ struct Settings {
 struct LoggedRequest {
     std::uint8_t command = 0;
     QByteArray data;
-    int state = 0;        // the printer state when it arrived
-    bool applied = true;  // false for a write that strict mode or write protection refused
+    int state = 0;       // the printer state when it arrived
+    bool applied = true; // false for a write that strict mode or write protection refused
 };
 
 struct Response {

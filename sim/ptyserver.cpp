@@ -30,7 +30,10 @@ QString sysError(const char *what)
 
 } // namespace
 
-PtyServer::PtyServer(PrinterSimulator &simulator) : m_sim(simulator) {}
+PtyServer::PtyServer(PrinterSimulator &simulator)
+    : m_sim(simulator)
+{
+}
 
 PtyServer::~PtyServer()
 {

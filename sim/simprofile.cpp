@@ -75,7 +75,7 @@ std::optional<Profile> parseProfile(const QString &text)
 QString profileName(const Profile &profile)
 {
     return QString::fromLatin1(info(profile.type).name)
-        + (profile.newFirmware ? QStringLiteral("-new") : QStringLiteral("-old"));
+           + (profile.newFirmware ? QStringLiteral("-new") : QStringLiteral("-old"));
 }
 
 QString profileTypeList()

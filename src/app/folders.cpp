@@ -15,8 +15,21 @@ namespace tamrix {
 
 namespace {
 const char *const kNames[kFolderCount] = {
-    "",        "CONFIG", "DRIVER", "SOUND", "TMP",    "DATA", "HELP", "LANGUAGE",
-    "TEAMVIEWER", "SERVICE", "BMP", "UPDATE", "LOG", "BROWSER", "HEX",
+    "",
+    "CONFIG",
+    "DRIVER",
+    "SOUND",
+    "TMP",
+    "DATA",
+    "HELP",
+    "LANGUAGE",
+    "TEAMVIEWER",
+    "SERVICE",
+    "BMP",
+    "UPDATE",
+    "LOG",
+    "BROWSER",
+    "HEX",
 };
 
 QString withSlash(QString path)

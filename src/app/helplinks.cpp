@@ -100,7 +100,10 @@ bool hasIPv4Address(const QString &host)
     return found;
 }
 
-InternetCheck::InternetCheck(QObject *parent) : QObject(parent) {}
+InternetCheck::InternetCheck(QObject *parent)
+    : QObject(parent)
+{
+}
 
 InternetCheck::~InternetCheck() = default;
 

@@ -27,7 +27,7 @@ QString identifierText(std::uint32_t id);
 QString pageParameters(std::uint32_t id, UiLanguage language, const QColor &background);
 
 struct MakerAddresses {
-    QString emailPage;      // the page parameters are appended
+    QString emailPage; // the page parameters are appended
     QString shopPage;
     QUrl siteGerman;        // the maker's web site for German
     QUrl siteOther;         // ... for the other languages

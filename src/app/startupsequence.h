@@ -15,7 +15,10 @@ public:
     // 0: read and apply the settings file; 1: show the group view, make a new
     // group, restore the last state, play the start sound, become visible;
     // 2: start the printer search; 3: focus, start the date and status timers.
-    explicit StartupSequence(std::array<Step, kStepCount> steps) : m_steps(std::move(steps)) {}
+    explicit StartupSequence(std::array<Step, kStepCount> steps)
+        : m_steps(std::move(steps))
+    {
+    }
 
     // Runs the current step. Answers whether another step follows (the
     // caller starts the timer again).

@@ -47,7 +47,7 @@ OldTextImport importOldPrintText(PrintText &text, const QString &path)
             return OldTextImport::Missing;
     } catch (const LayFileError &e) {
         return e.kind() == LayFileError::Kind::UnsupportedVersion ? OldTextImport::VersionRefused
-                                                                   : OldTextImport::Failed;
+                                                                  : OldTextImport::Failed;
     }
     text.setFilePath(path);
     return OldTextImport::Loaded;

@@ -16,19 +16,19 @@
 namespace tamrix {
 
 struct ArchiveMember {
-    int index = 0;              // position in the archive, 0 ...
-    QString name;               // empty when the stored name cannot be decoded
-    bool regularFile = false;   // false for folders, links and other special entries
-    qint64 size = -1;           // unpacked size as the archive states it (not trusted), -1 unknown
+    int index = 0;            // position in the archive, 0 ...
+    QString name;             // empty when the stored name cannot be decoded
+    bool regularFile = false; // false for folders, links and other special entries
+    qint64 size = -1;         // unpacked size as the archive states it (not trusted), -1 unknown
 };
 
 enum class ArchiveReadEnd {
     Ok,
-    OpenFailed,     // not a zip archive this reader can open, or its directory is damaged
-    WrongPassword,  // the member is encrypted and the password does not fit
-    TooLarge,       // the member unpacks to more than the limit
-    Failed,         // damaged data, failed check, unsupported method, no such member
-    SinkFailed,     // the sink refused the data (its own error stands)
+    OpenFailed,    // not a zip archive this reader can open, or its directory is damaged
+    WrongPassword, // the member is encrypted and the password does not fit
+    TooLarge,      // the member unpacks to more than the limit
+    Failed,        // damaged data, failed check, unsupported method, no such member
+    SinkFailed,    // the sink refused the data (its own error stands)
 };
 
 class ArchiveReader {

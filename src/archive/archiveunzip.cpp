@@ -15,7 +15,10 @@
 
 namespace tamrix {
 
-ArchiveUnzip::ArchiveUnzip() : m_workingFolder(defaultWorkingFolder()) {}
+ArchiveUnzip::ArchiveUnzip()
+    : m_workingFolder(defaultWorkingFolder())
+{
+}
 
 QString ArchiveUnzip::defaultWorkingFolder()
 {
@@ -47,7 +50,7 @@ int ArchiveUnzip::setWorkingFolder(const QString &folder)
 }
 
 int ArchiveUnzip::unpackToBuffer(const QString &archivePath, char *buffer, const QByteArray &password,
-                             qint64 byteCount, qint64 *unpacked)
+                                 qint64 byteCount, qint64 *unpacked)
 {
     if (unpacked)
         *unpacked = 0;

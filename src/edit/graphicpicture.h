@@ -45,8 +45,8 @@ QStringList readableExtensions();
 bool isReadableExtension(const QString &extension);
 
 struct LoadedPicture {
-    QImage picture;   // black and white; null when the file was refused
-    QString error;    // why it was refused: names the file and the reason
+    QImage picture; // black and white; null when the file was refused
+    QString error;  // why it was refused: names the file and the reason
 
     bool ok() const { return !picture.isNull(); }
 };

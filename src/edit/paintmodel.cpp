@@ -53,9 +53,18 @@ int zoomOutIndex(int index)
 // --- undo ring -------------------------------------------------------------------------
 
 namespace {
-int next(int i) { return (i + 1) % UndoRing::kSize; }
-int previous(int i) { return (i + UndoRing::kSize - 1) % UndoRing::kSize; }
-int rowBytes(int width) { return (width + 7) / 8; }
+int next(int i)
+{
+    return (i + 1) % UndoRing::kSize;
+}
+int previous(int i)
+{
+    return (i + UndoRing::kSize - 1) % UndoRing::kSize;
+}
+int rowBytes(int width)
+{
+    return (width + 7) / 8;
+}
 } // namespace
 
 std::int64_t UndoRing::bytesFor(int width, int height)

@@ -41,7 +41,10 @@ int zoomInIndex(int index);
 // Ctrl+Left / Ctrl+wheel-down: the next entry (smaller), at most "1x".
 int zoomOutIndex(int index);
 // The grid shows only when ticked and the zoom is above 3.
-inline bool gridShown(bool ticked, int zoom) { return ticked && zoom > 3; }
+inline bool gridShown(bool ticked, int zoom)
+{
+    return ticked && zoom > 3;
+}
 
 // --- undo ring -------------------------------------------------------------------
 
@@ -97,18 +100,22 @@ private:
 
 // --- the model -------------------------------------------------------------------
 
-enum class MouseButton { Left, Right };
+enum class MouseButton { Left,
+                         Right };
 
 // The dotted frame shown around a copied, cut or pasted rectangle while the
 // mouse is held. It is drawn over the picture, never into it.
 struct SelectionFrame {
-    QRect rect;     // picture pixels, both ends included
-    QColor colour;  // sky blue (copy), red (cut), green (paste)
+    QRect rect;    // picture pixels, both ends included
+    QColor colour; // sky blue (copy), red (cut), green (paste)
 };
 
 class PaintModel {
 public:
-    explicit PaintModel(PaintState &state) : m_state(state) {}
+    explicit PaintModel(PaintState &state)
+        : m_state(state)
+    {
+    }
 
     // Loading: the picture becomes black and white (white stays white, every
     // other colour black). 0, or -10 for a picture without pixels.
@@ -129,18 +136,18 @@ public:
 
     // --- mouse, in picture coordinates -------------------------------------------
     void press(QPoint point, MouseButton button);
-    void move(QPoint point);    // only while a button is held
+    void move(QPoint point); // only while a button is held
     void release(QPoint point);
     bool isPressed() const { return m_pressed; }
     std::optional<SelectionFrame> selectionFrame() const { return m_frame; }
 
     // --- whole-picture operations (each saves a snapshot first) ----------------------
     void invert();
-    void whitenOddRows();      // "Rastern Horizontal"
-    void whitenOddColumns();   // "Rastern Vertikal"
-    void whitenOddSum();       // "Rastern": x + y odd
-    void mirrorHorizontal();   // new (w - 1 - x, y) = old (x, y)
-    void mirrorVertical();     // new (x, h - 1 - y) = old (x, y)
+    void whitenOddRows();    // "Rastern Horizontal"
+    void whitenOddColumns(); // "Rastern Vertikal"
+    void whitenOddSum();     // "Rastern": x + y odd
+    void mirrorHorizontal(); // new (w - 1 - x, y) = old (x, y)
+    void mirrorVertical();   // new (x, h - 1 - y) = old (x, y)
 
     bool undo();
     bool redo();

@@ -22,10 +22,10 @@ enum class Tool : int {
     Cut = 100,
     Paste = 110,
 };
-inline constexpr std::array<Tool, 11> kTools = {Tool::Draw,    Tool::Brush,         Tool::Line,
+inline constexpr std::array<Tool, 11> kTools = {Tool::Draw, Tool::Brush, Tool::Line,
                                                 Tool::Rectangle, Tool::FilledRectangle, Tool::Ellipse,
-                                                Tool::FilledEllipse, Tool::Fill,     Tool::Copy,
-                                                Tool::Cut,     Tool::Paste};
+                                                Tool::FilledEllipse, Tool::Fill, Tool::Copy,
+                                                Tool::Cut, Tool::Paste};
 
 // Which of the side controls a tool shows.
 struct ToolControls {
@@ -46,9 +46,9 @@ struct PaintState {
     Tool tool = Tool::Draw;
     // "Schwarz Weiss": left black, right white; otherwise the other way round.
     bool blackOnLeft = true;
-    int thickness = 1;        // 1 ... 10
-    bool transparent = true;  // paste leaves the picture where the clipboard is white
-    QImage clipboard;         // the last copied or cut rectangle; null until then
+    int thickness = 1;       // 1 ... 10
+    bool transparent = true; // paste leaves the picture where the clipboard is white
+    QImage clipboard;        // the last copied or cut rectangle; null until then
 
     uchar leftColour() const { return blackOnLeft ? kBlack : kWhite; }
     uchar rightColour() const { return blackOnLeft ? kWhite : kBlack; }

@@ -10,15 +10,19 @@
 namespace tamrix::edit {
 
 // The numeric fields in the order the editor loads them.
-enum class ParamField { Lead, PrintLength, Gap, Copies, Trail };
+enum class ParamField { Lead,
+                        PrintLength,
+                        Gap,
+                        Copies,
+                        Trail };
 
 struct ParamFieldInfo {
     ParamField field;
-    const char *name;      // "Vorlauf" ... (control names Edit_<name>, Label_<name>)
+    const char *name; // "Vorlauf" ... (control names Edit_<name>, Label_<name>)
     int minimum;
     int maximum;
-    const char *label;     // default label text
-    const char *unit;      // default unit text
+    const char *label; // default label text
+    const char *unit;  // default unit text
 };
 
 inline constexpr std::array<ParamFieldInfo, 5> kParamFields = {{

@@ -36,9 +36,9 @@ struct LanguageKey;
 enum LoadResult : int {
     kLoaded = 1,
     kFileMissing = -1,
-    kNotCompatible = -2,  // line 5 is not "Tamrix"
+    kNotCompatible = -2, // line 5 is not "Tamrix"
     kCheckValueWrong = -3,
-    kOtherFailure = -4,   // unreadable, too large, shorter than nine lines
+    kOtherFailure = -4, // unreadable, too large, shorter than nine lines
 };
 
 inline constexpr std::uint32_t kCheckStartValue = 0x54414D58u;
@@ -75,7 +75,7 @@ struct LanguageFileCheck {
     LanguageCounters counters;
     QList<UnrecognisedLine> unrecognised;
     QList<LanguageAssignment> assignments; // in file order; later ones win
-    QString error; // why the result is not 1, in English
+    QString error;                         // why the result is not 1, in English
 
     // Lines 6 and 7 joined by one blank, as the service frame shows it.
     QString languageName() const;

@@ -23,7 +23,7 @@ enum class ValueForm {
 };
 
 struct LanguageKey {
-    QString key;         // as in the file, without the square brackets
+    QString key; // as in the file, without the square brackets
     ValueForm form = ValueForm::Single;
     QStringList german;  // the built-in value lines, one per value line
     QStringList members; // Group: the registry keys it relabels, in order

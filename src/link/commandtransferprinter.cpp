@@ -5,7 +5,8 @@
 namespace tamrix {
 
 CommandTransferPrinter::CommandTransferPrinter(link::PrinterCommands &commands, std::function<bool()> ready)
-    : m_commands(commands), m_ready(std::move(ready))
+    : m_commands(commands)
+    , m_ready(std::move(ready))
 {
 }
 

@@ -166,7 +166,7 @@ QStringList PortCatalogue::extraPorts()
     const QVariant value = settings.value(QStringLiteral("ports/extra"));
     // An unquoted value with commas comes back as a list: join it again.
     const QString text = value.typeId() == QMetaType::QStringList ? value.toStringList().join(QLatin1Char(','))
-                                                                   : value.toString();
+                                                                  : value.toString();
     ports << splitPortList(text);
     ports << splitPortList(qEnvironmentVariable("TAMRIX_SERIAL_PORTS"));
     return ports;
@@ -178,9 +178,7 @@ PortCatalogue PortCatalogue::scan()
 
     // Real devices, numbered by their kernel names.
     static const QRegularExpression ttyName(QStringLiteral("^(ttyS|ttyUSB|ttyACM|rfcomm)(\\d+)$"));
-    const QStringList names = QDir(QStringLiteral("/dev")).entryList(
-        {QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*"), QStringLiteral("rfcomm*")},
-        QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    const QStringList names = QDir(QStringLiteral("/dev")).entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*"), QStringLiteral("rfcomm*")}, QDir::System | QDir::Files | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         const auto m = ttyName.match(name);
         if (!m.hasMatch())

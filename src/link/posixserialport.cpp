@@ -28,7 +28,7 @@ namespace {
 // Pseudo-terminal slaves (Unix 98 ptys use majors 136..143).
 bool isPseudoTerminal(int fd)
 {
-    struct stat st {};
+    struct stat st { };
     if (::fstat(fd, &st) != 0)
         return false;
     const unsigned maj = major(st.st_rdev);
@@ -124,12 +124,12 @@ int PosixSerialPort::configure(int baudRate)
     }
     // Driver buffer sizes and time-outs are fixed by the kernel (buffers)
     // or given per call (time-outs): nothing to refuse here.
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(m_fd, &tio) != 0) {
         setError(QStringLiteral("cannot read the line settings"));
         return -3;
     }
-    speed_t speed {};
+    speed_t speed{};
     if (!baudConstant(baudRate, speed)) {
         errno = EINVAL;
         setError(QStringLiteral("unsupported baud rate %1").arg(baudRate));

@@ -6,9 +6,18 @@ namespace tamrix::link {
 
 namespace {
 
-std::uint8_t lo(unsigned v) { return static_cast<std::uint8_t>(v & 0xFF); }
-std::uint8_t hi(unsigned v) { return static_cast<std::uint8_t>((v >> 8) & 0xFF); }
-int word(std::uint8_t high, std::uint8_t low) { return high * 256 + low; }
+std::uint8_t lo(unsigned v)
+{
+    return static_cast<std::uint8_t>(v & 0xFF);
+}
+std::uint8_t hi(unsigned v)
+{
+    return static_cast<std::uint8_t>((v >> 8) & 0xFF);
+}
+int word(std::uint8_t high, std::uint8_t low)
+{
+    return high * 256 + low;
+}
 
 // The NUL-terminated text at the start of a reply's data.
 QByteArray replyText(const Frame &reply)
@@ -19,7 +28,10 @@ QByteArray replyText(const Frame &reply)
     return QByteArray(reinterpret_cast<const char *>(begin), static_cast<qsizetype>(nul - begin));
 }
 
-int digit(char c) { return static_cast<std::uint8_t>(c - '0'); }
+int digit(char c)
+{
+    return static_cast<std::uint8_t>(c - '0');
+}
 
 // The digits of a version text laid out like "…xx-y.y" starting at `at`.
 VersionNumbers versionDigits(const QByteArray &t, int at)
@@ -58,8 +70,7 @@ DeviceInfo decodeDeviceName(std::span<const std::uint8_t> data)
     info.text = QByteArray(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(nul - data.begin()));
 
     info.deviceType = 4;
-    static const std::pair<const char *, int> types[] = {{"TIVE", 3}, {"VEL1", 1}, {"Tuma", 0},
-                                                         {"KAL2", 5}, {"KAL", 4},  {"ZET", 2}};
+    static const std::pair<const char *, int> types[] = {{"TIVE", 3}, {"VEL1", 1}, {"Tuma", 0}, {"KAL2", 5}, {"KAL", 4}, {"ZET", 2}};
     for (const auto &[code, type] : types) {
         if (info.text.contains(code)) {
             info.deviceType = type;

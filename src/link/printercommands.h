@@ -26,9 +26,9 @@
 namespace tamrix::link {
 
 struct StatusCache {
-    int state = 0;              // last state value; 0 after a failed read
-    std::uint8_t flags = 0;     // sent back with every read-state and set-state request
-    int flashBusy = 0;          // 1 while the printer writes its own memory
+    int state = 0;                // last state value; 0 after a failed read
+    std::uint8_t flags = 0;       // sent back with every read-state and set-state request
+    int flashBusy = 0;            // 1 while the printer writes its own memory
     std::uint8_t diagnostic1 = 0; // "SFCF"
     std::uint8_t diagnostic2 = 0; // "SFST"
 };
@@ -46,8 +46,8 @@ bool isControllerVersion(const QByteArray &text);
 struct DeviceInfo {
     QByteArray text;
     int deviceType = 4;
-    int generation = 0;     // hardware generation
-    int maxDayOffset = 28;  // 125 with the long date range
+    int generation = 0;    // hardware generation
+    int maxDayOffset = 28; // 125 with the long date range
 };
 // `data` holds the reply data: the NUL-terminated text, then, for newer
 // firmware, three bytes.

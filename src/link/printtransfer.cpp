@@ -169,7 +169,9 @@ void leavePcAfterFailure(TransferPrinter &printer, int result, bool &pcRequested
 // --- DownloadMachine -----------------------------------------------------------
 
 DownloadMachine::DownloadMachine(TransferPrinter &printer, TransferRenderer renderer, Today today)
-    : m_printer(printer), m_renderer(std::move(renderer)), m_today(today ? std::move(today) : Today(systemToday))
+    : m_printer(printer)
+    , m_renderer(std::move(renderer))
+    , m_today(today ? std::move(today) : Today(systemToday))
 {
 }
 
@@ -508,7 +510,8 @@ QByteArray SlotContents::raster() const
 }
 
 UploadMachine::UploadMachine(TransferPrinter &printer, Today today)
-    : m_printer(printer), m_today(today ? std::move(today) : Today(systemToday))
+    : m_printer(printer)
+    , m_today(today ? std::move(today) : Today(systemToday))
 {
 }
 

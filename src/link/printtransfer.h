@@ -88,11 +88,17 @@ inline constexpr int kRepeatLimitShort = 200;
 // Error and repeat counting shared by both machines.
 class StepCounters {
 public:
-    enum class Outcome { Success, Repeat, Error };
+    enum class Outcome { Success,
+                         Repeat,
+                         Error };
     // Books one tick; answers 0 to go on, or the giving-up result (-1 after
     // the tenth consecutive error, -2 after too many repetitions).
     int book(Outcome outcome, int repeatLimit);
-    void reset() { m_errors = 0; m_repeats = 0; }
+    void reset()
+    {
+        m_errors = 0;
+        m_repeats = 0;
+    }
     int errors() const { return m_errors; }
     int repeats() const { return m_repeats; }
 
@@ -106,9 +112,9 @@ private:
 enum class DownloadStep : int {
     CheckLink = 0,
     CheckPrinterDate = 1,
-    KeepState = 2,         // the shared opening: keep the state,
-    SetPcState = 3,        // set PC,
-    WaitForPcState = 4,    // and wait until the printer reports PC
+    KeepState = 2,      // the shared opening: keep the state,
+    SetPcState = 3,     // set PC,
+    WaitForPcState = 4, // and wait until the printer reports PC
     MakeHeader = 100,
     RenderRaster = 200,
     EncodeRaster = 201,
@@ -135,13 +141,13 @@ enum class DownloadStep : int {
     WriteRasterChecksum = 1000,
     WriteGlyphStripChecksum = 1001,
     WriteParameterChecksum = 1002,
-    Finish = 1100,         // restores the state (unless more texts follow)
+    Finish = 1100, // restores the state (unless more texts follow)
 };
 
 // The steps of an upload.
 enum class UploadStep : int {
     CheckLink = 0,
-    KeepState = 1,         // the shared opening, as in a download
+    KeepState = 1, // the shared opening, as in a download
     SetPcState = 2,
     WaitForPcState = 3,
     ReadParameterChecksum = 100,
@@ -150,7 +156,7 @@ enum class UploadStep : int {
     PrepareRaster = 300,
     ReadRaster = 301,
     ReadPrinterDate = 400,
-    Finish = 401,          // restores the state (unless more slots follow)
+    Finish = 401, // restores the state (unless more slots follow)
 };
 
 // Where a single transfer stands in a group transfer.

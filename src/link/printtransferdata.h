@@ -13,9 +13,9 @@
 
 namespace tamrix {
 
-inline constexpr int kMaxPrintColumns = 500;  // the length field is capped here
-inline constexpr int kLengthFieldExtra = 9;   // the printer stores length + 9
-inline constexpr int kGlyphCount = 12;         // "0123456789." start positions and the end
+inline constexpr int kMaxPrintColumns = 500; // the length field is capped here
+inline constexpr int kLengthFieldExtra = 9;  // the printer stores length + 9
+inline constexpr int kGlyphCount = 12;       // "0123456789." start positions and the end
 inline constexpr std::uint16_t kEmptyChecksum = 0xFFFF;
 
 // Base address of slot n (0..7); any other number means slot 0.
@@ -23,7 +23,7 @@ std::uint16_t slotAddress(int n);
 
 // Memory command limits.
 inline constexpr int kMaxWriteChunk = link::kMaxWriteData; // 21
-inline constexpr int kMaxReadChunk = link::kMaxData;        // 23
+inline constexpr int kMaxReadChunk = link::kMaxData;       // 23
 
 // Print parameters in printer columns (1/12 mm), as the slot holds them.
 struct SlotParameters {
@@ -107,7 +107,7 @@ struct SlotChecksums {
 // Everything a download writes into one slot.
 struct SlotImage {
     ParameterHeader header{};
-    std::vector<std::uint8_t> raster;     // kEncodedRasterSize bytes
+    std::vector<std::uint8_t> raster; // kEncodedRasterSize bytes
     bool hasDate = false;
     std::vector<std::uint8_t> glyphStrip; // kEncodedGlyphStripSize bytes when hasDate
     GlyphTable glyphTable{};

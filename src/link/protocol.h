@@ -10,9 +10,9 @@ namespace tamrix::link {
 // --- Frame -----------------------------------------------------------------
 inline constexpr std::uint8_t kStx = 0x02;
 inline constexpr std::uint8_t kEtx = 0x03;
-inline constexpr int kMaxData = 23;        // data bytes in one frame
-inline constexpr int kMaxFrameBytes = 30;  // wire bytes of a frame with 23 data bytes
-inline constexpr int kMaxWriteData = 21;   // data bytes of one write-memory request
+inline constexpr int kMaxData = 23;       // data bytes in one frame
+inline constexpr int kMaxFrameBytes = 30; // wire bytes of a frame with 23 data bytes
+inline constexpr int kMaxWriteData = 21;  // data bytes of one write-memory request
 
 // Control byte: bits 7..6 length mode, 0x20 sent by the printer, 0x10 sent
 // by the PC, 0x01 unit address 1.
@@ -25,7 +25,7 @@ inline constexpr std::uint8_t kFromPrinter = 0x20;
 inline constexpr std::uint8_t kFromPc = 0x10;
 inline constexpr std::uint8_t kUnitAddress = 0x01;
 inline constexpr std::uint8_t kRequestControl = kLengthExplicit | kFromPc | kUnitAddress; // 0xD1
-inline constexpr std::uint8_t kReplyBits = kFromPrinter | kUnitAddress;                  // 0x21
+inline constexpr std::uint8_t kReplyBits = kFromPrinter | kUnitAddress;                   // 0x21
 
 inline constexpr int kBaudRate = 19200;
 inline constexpr int kByteTimeoutMs = 100; // per received byte; the first byte waits n + 100
@@ -117,7 +117,8 @@ inline constexpr std::uint8_t kInstallerSwapB = 0x03;
 
 inline constexpr std::uint8_t installerExchange(std::uint8_t b)
 {
-    return b == kInstallerSwapA ? kInstallerSwapB : b == kInstallerSwapB ? kInstallerSwapA : b;
+    return b == kInstallerSwapA ? kInstallerSwapB : b == kInstallerSwapB ? kInstallerSwapA
+                                                                         : b;
 }
 
 // --- Wait for an idle printer ------------------------------------------------

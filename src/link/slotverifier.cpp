@@ -19,7 +19,10 @@ int requestsFor(std::size_t bytes)
 
 } // namespace
 
-SlotVerifier::SlotVerifier(TransferPrinter &printer) : m_printer(printer) {}
+SlotVerifier::SlotVerifier(TransferPrinter &printer)
+    : m_printer(printer)
+{
+}
 
 void SlotVerifier::start(std::vector<std::pair<int, SlotImage>> images)
 {
@@ -40,11 +43,9 @@ void SlotVerifier::start(std::vector<std::pair<int, SlotImage>> images)
         m_regions.push_back({number, at(link::kSlotDigitChecksum), word, checksums});
 
         const SlotParameterBytes parameters = slotParameterBytes(headerParameters(image.header));
-        m_regions.push_back({number, at(link::kSlotParameters), {parameters.begin(), parameters.end()},
-                             QStringLiteral("Parameter")});
+        m_regions.push_back({number, at(link::kSlotParameters), {parameters.begin(), parameters.end()}, QStringLiteral("Parameter")});
         const SlotDateBytes date = slotDateBytes(headerDateSettings(image.header));
-        m_regions.push_back({number, at(link::kSlotDateSettings), {date.begin(), date.end()},
-                             QStringLiteral("Datumseinstellungen")});
+        m_regions.push_back({number, at(link::kSlotDateSettings), {date.begin(), date.end()}, QStringLiteral("Datumseinstellungen")});
         m_regions.push_back({number, at(link::kSlotRaster), image.raster, QStringLiteral("Druckbild")});
         if (image.hasDate) {
             m_regions.push_back({number, at(link::kSlotDigitStrip), image.glyphStrip, QStringLiteral("Datumsziffern")});

@@ -14,7 +14,7 @@
 
 namespace tamrix {
 
-inline constexpr int kVerifyDone = 0;      // every slot holds what was sent
+inline constexpr int kVerifyDone = 0; // every slot holds what was sent
 inline constexpr int kVerifyContinue = 1;
 inline constexpr int kVerifyFailed = -7;   // the printer did not answer the reads
 inline constexpr int kVerifyMismatch = -6; // a slot holds something else
@@ -45,7 +45,7 @@ public:
 
 private:
     struct Region {
-        int slot;                          // 1 ... 8
+        int slot; // 1 ... 8
         std::uint16_t address;
         std::vector<std::uint8_t> expected;
         QString label;

@@ -97,12 +97,14 @@ std::uint16_t printTextChecksum(const PrintText &text)
     }
 }
 
-TransferJournal::TransferJournal(QString path) : m_path(std::move(path)) {}
+TransferJournal::TransferJournal(QString path)
+    : m_path(std::move(path))
+{
+}
 
 QString TransferJournal::pathIn(const QString &baseFolder)
 {
-    return QDir(baseFolder).filePath(FolderTable::folderName(Folder::Log) + QLatin1Char('/')
-                                     + QLatin1String(kJournalFileName));
+    return QDir(baseFolder).filePath(FolderTable::folderName(Folder::Log) + QLatin1Char('/') + QLatin1String(kJournalFileName));
 }
 
 bool TransferJournal::append(const QByteArray &line)

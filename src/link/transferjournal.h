@@ -29,14 +29,14 @@ inline constexpr const char *kJournalFileName = "transfers.jsonl";
 
 // Results of a transfer as the journal names them.
 inline constexpr const char *kJournalOk = "ok";
-inline constexpr const char *kJournalFailed = "failed";       // the link or a step failed
-inline constexpr const char *kJournalRefused = "refused";     // nothing was done (date, state, usage)
-inline constexpr const char *kJournalMismatch = "mismatch";   // verification found a difference
+inline constexpr const char *kJournalFailed = "failed";           // the link or a step failed
+inline constexpr const char *kJournalRefused = "refused";         // nothing was done (date, state, usage)
+inline constexpr const char *kJournalMismatch = "mismatch";       // verification found a difference
 inline constexpr const char *kJournalInterrupted = "interrupted"; // no finished line
 
 struct JournalText {
-    int slot = 0;          // 1 ... 8
-    QString name;          // file name of the print text
+    int slot = 0;               // 1 ... 8
+    QString name;               // file name of the print text
     std::uint16_t checksum = 0; // checksum of its print-text file
     friend bool operator==(const JournalText &, const JournalText &) = default;
 };

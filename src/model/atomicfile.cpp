@@ -23,7 +23,9 @@ QString temporaryTemplate(const QString &target)
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString &path) : QTemporaryFile(temporaryTemplate(path)), m_target(path)
+AtomicFile::AtomicFile(const QString &path)
+    : QTemporaryFile(temporaryTemplate(path))
+    , m_target(path)
 {
     setAutoRemove(true);
 }
@@ -49,7 +51,7 @@ bool AtomicFile::open(QIODevice::OpenMode)
     // The new file gets the permissions of the regular file it replaces, or
     // those a new file gets (0666 less the umask); never those of a link's
     // target.
-    struct stat old {};
+    struct stat old { };
     const QByteArray target = QFile::encodeName(m_target);
     mode_t mode;
     if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode)) {

@@ -27,8 +27,14 @@ inline QColor reduced(const QColor &face, int amount)
 }
 
 // The main window's background: the button face, each channel less 27.
-inline QColor darkerFace(const QColor &face) { return reduced(face, 27); }
+inline QColor darkerFace(const QColor &face)
+{
+    return reduced(face, 27);
+}
 // The bottom panels of the work frames and dialogs: each channel less 9.
-inline QColor panelColour(const QColor &face) { return reduced(face, 9); }
+inline QColor panelColour(const QColor &face)
+{
+    return reduced(face, 9);
+}
 
 } // namespace tamrix::colors

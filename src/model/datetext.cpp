@@ -65,7 +65,8 @@ void setTodaySource(std::function<QDate()> source)
     todaySource() = std::move(source);
 }
 
-ScopedToday::ScopedToday(QDate day) : m_previous(todaySource())
+ScopedToday::ScopedToday(QDate day)
+    : m_previous(todaySource())
 {
     setTodaySource([day] { return day; });
 }

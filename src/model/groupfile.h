@@ -49,8 +49,8 @@ void writeTextLines(const QString &path, const QStringList &lines);
 // Largest group file, Top.ini or other text-line file read (bytes).
 inline constexpr qint64 kMaxTextLinesFileSize = 1 << 20;
 
-inline constexpr int kGroupNotFound = -1;  // the group file does not exist
-inline constexpr int kGroupTooShort = -2;  // 8 lines or fewer
+inline constexpr int kGroupNotFound = -1; // the group file does not exist
+inline constexpr int kGroupTooShort = -2; // 8 lines or fewer
 
 // Saves the group as `path`: the group takes the path (and name), each print
 // text takes its path F/G_0N.tmx and is saved there, then the group file is

@@ -44,8 +44,8 @@ Margins measureMargins(const QFont &font, const QString &sample);
 
 // A text or date object drawn from plain values.
 struct DrawnText {
-    QString text;      // the text kept by the object ("[]" for an empty one)
-    QImage picture;    // RGB32; white (or yellow) background, black ink
+    QString text;   // the text kept by the object ("[]" for an empty one)
+    QImage picture; // RGB32; white (or yellow) background, black ink
     int width = 0;
     int height = 0;
     Margins margins;
@@ -113,8 +113,8 @@ void redrawAfterLoad(PrintText &text);
 // Text and font answer -11 when nothing is selected, -12 when the object
 // would be too large to draw (tooLargeToDraw) or the print text's text
 // objects would cover more than kMaxDrawnDots; it is unchanged then.
-int setSelectedTextAndDraw(PrintText &text, const QString &value);       // 0
-int setSelectedFontAndDraw(PrintText &text, const FontSpec &font);       // 0 or -2
+int setSelectedTextAndDraw(PrintText &text, const QString &value); // 0
+int setSelectedFontAndDraw(PrintText &text, const FontSpec &font); // 0 or -2
 // Date values of the selected object: the value is set, a date object works
 // out its date text anew and is drawn. Answers 0, also without effect when
 // nothing is selected.

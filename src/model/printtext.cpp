@@ -74,7 +74,8 @@ PrintParameters PrintParameters::fromRecord(const QByteArray &record)
 
 // --- PrintObject -------------------------------------------------------------
 
-PrintObject::PrintObject(std::uint16_t k) : kind(k)
+PrintObject::PrintObject(std::uint16_t k)
+    : kind(k)
 {
     if (isGraphic())
         text = QString::fromLatin1(PrintText::kGraphicText);
@@ -414,7 +415,9 @@ void PrintText::setMode(int mode)
 int PrintText::clickModeForFrameMode(int mode)
 {
     switch (mode) {
-    case 2: case 3: case 8: return 1;
+    case 2:
+    case 3:
+    case 8: return 1;
     case 4: return 2;
     case 5: return 3;
     case 6: return 4;

@@ -16,9 +16,9 @@ namespace tamrix {
 
 // Units: one dot is one screen pixel and one printer column; 12 dots per mm.
 inline constexpr int kDotsPerMm = 12;
-inline constexpr int kPrintAreaHeight = 50;      // dots
-inline constexpr int kMaxPrintLengthMm = 42;     // 504 dots
-inline constexpr int kMaxObjects = 255;          // the object count is stored in 8 bits
+inline constexpr int kPrintAreaHeight = 50;  // dots
+inline constexpr int kMaxPrintLengthMm = 42; // 504 dots
+inline constexpr int kMaxObjects = 255;      // the object count is stored in 8 bits
 inline constexpr int kMaxDateObjects = 1;
 
 // Object kinds. Any kind other than graphic and date is a text object.
@@ -29,10 +29,10 @@ inline constexpr std::uint16_t kKindDate = 3000;
 // The print parameters: a fixed ten-byte record (in field order, packed,
 // little-endian), copied as a whole between print texts.
 struct PrintParameters {
-    std::uint8_t copies = 1;            // copies of the print length, 1 ... 50
-    std::int16_t trail = 0;          // trail after the last copy, mm
-    std::int16_t lead = 0;           // lead before the first copy, mm
-    std::uint8_t orientation = 0;              // 0 = 0 degrees, 1 = 180 degrees
+    std::uint8_t copies = 1;        // copies of the print length, 1 ... 50
+    std::int16_t trail = 0;         // trail after the last copy, mm
+    std::int16_t lead = 0;          // lead before the first copy, mm
+    std::uint8_t orientation = 0;   // 0 = 0 degrees, 1 = 180 degrees
     std::uint16_t printLength = 42; // print length of one copy, mm, 1 ... 42
     std::int16_t gap = 10;          // gap between two copies, mm
 
@@ -53,7 +53,7 @@ struct PrintParameters {
     // the print-text file stores the total instead of trail.
     std::int16_t trailForTotal(std::uint16_t total) const;
 
-    QByteArray toRecord() const;                          // 10 bytes
+    QByteArray toRecord() const;                                 // 10 bytes
     static PrintParameters fromRecord(const QByteArray &record); // needs 10 bytes
 
     friend bool operator==(const PrintParameters &, const PrintParameters &) = default;
@@ -62,8 +62,8 @@ struct PrintParameters {
 // Font of a text or date object. The style holds bold and italic only.
 struct FontSpec {
     QString face = QStringLiteral("Arial");
-    int size = 20;              // points
-    std::uint8_t charset = 1;   // 1 = the system default character set
+    int size = 20;            // points
+    std::uint8_t charset = 1; // 1 = the system default character set
     bool bold = false;
     bool italic = false;
     QRgb color = qRgb(0, 0, 0);
@@ -76,24 +76,24 @@ class PrintObject {
 public:
     explicit PrintObject(std::uint16_t kind = kKindText);
 
-    std::uint16_t kind = kKindText;   // 1000 text, 2000 graphic, 3000 date, other = text
-    int left = 0;                     // dots; may be negative
+    std::uint16_t kind = kKindText; // 1000 text, 2000 graphic, 3000 date, other = text
+    int left = 0;                   // dots; may be negative
     int top = 0;
-    int width = 0;                    // size of the picture
+    int width = 0; // size of the picture
     int height = 0;
-    int topMargin = 0;                // blank rows above the ink, cut off when drawing
-    int bottomMargin = 0;             // blank rows below the ink
-    QString text;                     // text: its text; date: the date text; graphic: "[Grafik]"
-    FontSpec font;                    // text and date objects
+    int topMargin = 0;    // blank rows above the ink, cut off when drawing
+    int bottomMargin = 0; // blank rows below the ink
+    QString text;         // text: its text; date: the date text; graphic: "[Grafik]"
+    FontSpec font;        // text and date objects
     // What is shown and printed; white is transparent. Pictures read from a
     // file are Format_Grayscale8 (0 black, 255 white); any format can be set.
     QImage picture;
 
     // Date values (date objects only).
-    std::uint8_t dateFormat = 2;      // 1, 2, 3, 4, 11, 12, 13, 21, 22
-    std::uint8_t changeMode = 0;      // 0 ... 10
-    std::int8_t dateOffset = 0;       // days, -28 ... +28
-    QDateTime printedDate;            // the date last worked out for the date text
+    std::uint8_t dateFormat = 2; // 1, 2, 3, 4, 11, 12, 13, 21, 22
+    std::uint8_t changeMode = 0; // 0 ... 10
+    std::int8_t dateOffset = 0;  // days, -28 ... +28
+    QDateTime printedDate;       // the date last worked out for the date text
 
     bool isGraphic() const { return kind == kKindGraphic; }
     bool isDate() const { return kind == kKindDate; }
@@ -119,7 +119,7 @@ public:
 
     PrintText();
     ~PrintText();
-    PrintText(const PrintText &other);            // deep copy, selection kept by position
+    PrintText(const PrintText &other); // deep copy, selection kept by position
     PrintText &operator=(const PrintText &other);
     PrintText(PrintText &&) noexcept;
     PrintText &operator=(PrintText &&) noexcept;
@@ -131,7 +131,7 @@ public:
     // --- objects -----------------------------------------------------------
     const std::vector<std::unique_ptr<PrintObject>> &objects() const { return m_objects; }
     int objectCount() const { return static_cast<int>(m_objects.size()); }
-    PrintObject *object(int index) const;  // nullptr when out of range
+    PrintObject *object(int index) const;         // nullptr when out of range
     int indexOf(const PrintObject *object) const; // -1 when not in the list
     int dateObjectCount() const;
     bool isFull() const { return objectCount() >= kMaxObjects; }

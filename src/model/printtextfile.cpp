@@ -279,7 +279,9 @@ FontSpec LayFontRecord::toFont(const QString &face) const
 
 // --- PrintTextFile ----------------------------------------------------------------
 
-PrintTextFile::PrintTextFile(const QString &path, Mode mode) : m_path(path), m_mode(mode)
+PrintTextFile::PrintTextFile(const QString &path, Mode mode)
+    : m_path(path)
+    , m_mode(mode)
 {
     if (mode == Write)
         return;

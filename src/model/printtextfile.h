@@ -46,7 +46,11 @@ inline const char *const kVersionNotSupportedMessage =
 // byte count is not W x H) are kinds of their own with number 0.
 class LayFileError : public std::runtime_error {
 public:
-    enum class Kind { CannotRead, CannotWrite, ChecksumMismatch, UnsupportedVersion, Malformed };
+    enum class Kind { CannotRead,
+                      CannotWrite,
+                      ChecksumMismatch,
+                      UnsupportedVersion,
+                      Malformed };
 
     LayFileError(Kind kind, const QString &detail = QString(), std::uint16_t version = 0);
 
@@ -76,16 +80,16 @@ private:
 
 // Header, 32 bytes.
 struct LayHeader {
-    std::uint16_t checksum = 0;      // 0: CRC-16 of bytes 2 ... end
+    std::uint16_t checksum = 0;              // 0: CRC-16 of bytes 2 ... end
     std::uint16_t version = kLayFileVersion; // 2
-    std::uint8_t objectCount = 0;    // 4
-    std::uint16_t reservedWord = 0;  // 6
-    std::uint8_t copies = 1;         // 13
-    std::uint16_t total = 42;        // 14: total length, mm (instead of trail)
-    std::int16_t lead = 0;        // 16
-    std::uint8_t orientation = 0;           // 18
-    std::uint16_t printLength = 42; // 20
-    std::int16_t gap = 10;       // 22
+    std::uint8_t objectCount = 0;            // 4
+    std::uint16_t reservedWord = 0;          // 6
+    std::uint8_t copies = 1;                 // 13
+    std::uint16_t total = 42;                // 14: total length, mm (instead of trail)
+    std::int16_t lead = 0;                   // 16
+    std::uint8_t orientation = 0;            // 18
+    std::uint16_t printLength = 42;          // 20
+    std::int16_t gap = 10;                   // 22
 
     QByteArray encode() const;
     static LayHeader decode(const char *bytes); // kLayHeaderSize bytes
@@ -97,19 +101,19 @@ struct LayHeader {
 
 // Object record, 24 bytes.
 struct LayObjectRecord {
-    std::uint16_t kind = 0;          // 0
-    std::int16_t dateFormat = 0;     // 2: date objects
-    std::int16_t left = 0;           // 4
-    std::int16_t top = 0;            // 6
-    std::uint16_t width = 0;         // 8: picture width W for graphics
-    std::uint16_t height = 0;        // 10: picture height H for graphics
-    std::uint8_t changeMode = 0;     // 12: date objects
-    std::int8_t dateOffset = 0;      // 13: date objects, days
-    std::uint8_t topMargin = 0;      // 14
-    std::uint8_t bottomMargin = 0;   // 15
-    std::uint16_t faceLength = 0;    // 16: face name bytes including the 0
-    std::uint16_t textLength = 0;    // 18: text bytes including the 0
-    std::uint32_t pictureBytes = 0;  // 20: W x H for graphics
+    std::uint16_t kind = 0;         // 0
+    std::int16_t dateFormat = 0;    // 2: date objects
+    std::int16_t left = 0;          // 4
+    std::int16_t top = 0;           // 6
+    std::uint16_t width = 0;        // 8: picture width W for graphics
+    std::uint16_t height = 0;       // 10: picture height H for graphics
+    std::uint8_t changeMode = 0;    // 12: date objects
+    std::int8_t dateOffset = 0;     // 13: date objects, days
+    std::uint8_t topMargin = 0;     // 14
+    std::uint8_t bottomMargin = 0;  // 15
+    std::uint16_t faceLength = 0;   // 16: face name bytes including the 0
+    std::uint16_t textLength = 0;   // 18: text bytes including the 0
+    std::uint32_t pictureBytes = 0; // 20: W x H for graphics
 
     QByteArray encode() const;
     static LayObjectRecord decode(const char *bytes); // kLayObjectRecordSize bytes
@@ -121,7 +125,7 @@ struct LayFontRecord {
     std::uint8_t size = 20;
     std::uint8_t style = kStyleRegular;
     std::uint8_t reserved = 0;
-    std::uint32_t color = 0;         // 0x00BBGGRR
+    std::uint32_t color = 0; // 0x00BBGGRR
 
     QByteArray encode() const;
     static LayFontRecord decode(const char *bytes); // kLayFontRecordSize bytes
@@ -140,7 +144,8 @@ inline constexpr qint64 kMaxPrintTextFileSize = qint64(64) << 20;
 // The buffer of one print-text file.
 class PrintTextFile {
 public:
-    enum Mode { Write = 0, Read = 1 };
+    enum Mode { Write = 0,
+                Read = 1 };
 
     // Write mode: an empty buffer. Read mode: the whole file is read (error 2
     // when it cannot be, is no regular file or is larger than
@@ -176,7 +181,11 @@ public:
     std::uint16_t finish();
 
 private:
-    PrintTextFile(Mode mode, QString path) : m_path(std::move(path)), m_mode(mode) {}
+    PrintTextFile(Mode mode, QString path)
+        : m_path(std::move(path))
+        , m_mode(mode)
+    {
+    }
     void checkChecksum();
 
     QString m_path;
@@ -198,7 +207,7 @@ struct LayObject {
 struct LayFile {
     LayHeader header;
     std::vector<LayObject> objects;
-    qsizetype size = 0;                // bytes in the file
+    qsizetype size = 0; // bytes in the file
 };
 
 // Decodes a print-text file. Throws LayFileError: 6 checksum mismatch,

@@ -15,14 +15,14 @@ namespace tamrix {
 namespace raster {
 inline constexpr int kWidth = 500;
 inline constexpr int kHeight = 50;
-inline constexpr int kSize = kWidth * kHeight;          // 25 000 bytes
+inline constexpr int kSize = kWidth * kHeight; // 25 000 bytes
 inline constexpr int kStripWidth = 490;
 inline constexpr int kStripSize = kStripWidth * kHeight; // 24 500 bytes
 inline constexpr std::uint8_t kDot = 255;                // a printed dot
 inline constexpr std::uint8_t kNoDot = 0;
-inline constexpr int kGlyphEntries = 12;                 // 11 glyph starts and the end
-inline constexpr std::uint16_t kFirstGlyph = 3602;       // entry 0 of the glyph table
-inline constexpr int kGlyphUnit = 7;                     // table unit: 1/7 dot
+inline constexpr int kGlyphEntries = 12;           // 11 glyph starts and the end
+inline constexpr std::uint16_t kFirstGlyph = 3602; // entry 0 of the glyph table
+inline constexpr int kGlyphUnit = 7;               // table unit: 1/7 dot
 inline constexpr int kDateRecordSize = 24;
 
 // Files written into the temporary folder on every rendering, for

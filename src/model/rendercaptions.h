@@ -10,19 +10,19 @@ namespace tamrix {
 // Default words of the titles and units (a language file may replace them;
 // callers pass the current texts).
 inline constexpr const char *kParameterPageCaption = "Parameter";
-QString defaultTotalLengthWord();   // "Gesamtlänge"
+QString defaultTotalLengthWord(); // "Gesamtlänge"
 inline constexpr const char *kDaysUnit = "Tage";
 inline constexpr const char *kQuestionMark = "?";
 inline constexpr const char *kNoDateValue = "-";
 
 struct ParameterCaptions {
     QString title;
-    QString lead;          // "10 mm"
-    QString printLength;  // "42 mm"
-    QString gap;          // "10 mm"
-    QString copies;           // "1"
-    QString trail;         // "0 mm"
-    QString orientation;             // "0°" or "180°"
+    QString lead;        // "10 mm"
+    QString printLength; // "42 mm"
+    QString gap;         // "10 mm"
+    QString copies;      // "1"
+    QString trail;       // "0 mm"
+    QString orientation; // "0°" or "180°"
 };
 
 // The overlay title. Its form follows what the lead value label showed
@@ -43,9 +43,9 @@ ParameterCaptions parameterCaptions(const PrintParameters &p, const QString &pre
 ParameterCaptions questionMarkParameterCaptions(const QString &title = {});
 
 struct DateCaptions {
-    QString format;     // entry of the format list, e.g. "dd.mm.yy"
-    QString changeMode;    // entry of the change-mode list
-    QString datingOffset;  // "-3 Tage"
+    QString format;       // entry of the format list, e.g. "dd.mm.yy"
+    QString changeMode;   // entry of the change-mode list
+    QString datingOffset; // "-3 Tage"
 };
 
 // Values of the print text's (first) date object; "-" for all three without

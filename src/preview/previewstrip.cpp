@@ -81,7 +81,10 @@ QImage printTextPicture(const PrintText &text, int width)
     return picture;
 }
 
-PreviewStrip::PreviewStrip() : PreviewStrip(PrintText()) {}
+PreviewStrip::PreviewStrip()
+    : PreviewStrip(PrintText())
+{
+}
 
 PreviewStrip::PreviewStrip(const PrintText &text)
     : m_layout(StripLayout::from(text.parameters()))

@@ -89,7 +89,7 @@ QString coordinateText(QPointF mm, CoordinateUnit unit, QChar decimalPoint)
         return t;
     };
     return QStringLiteral(" x = ") + number(mm.x()) + word + QStringLiteral(" / ") + QStringLiteral("y = ")
-        + number(mm.y()) + word + QLatin1Char(' ');
+           + number(mm.y()) + word + QLatin1Char(' ');
 }
 
 QRgb layeredDot(const PreviewLayers &layers, int x, int y)

@@ -5,8 +5,13 @@ namespace tamrix::preview {
 QString resolutionText(int entry)
 {
     static const char *const texts[kResolutionCount] = {
-        "300x300 DPI (R1+R2)", "300x150 DPI (R1)", "300x150 DPI (R2)", "150x300 DPI (R1+R2)",
-        "150x150 DPI (R1)",    "150x150 DPI (R2)", "0 DPI",
+        "300x300 DPI (R1+R2)",
+        "300x150 DPI (R1)",
+        "300x150 DPI (R2)",
+        "150x300 DPI (R1+R2)",
+        "150x150 DPI (R1)",
+        "150x150 DPI (R2)",
+        "0 DPI",
     };
     if (entry < 0 || entry >= kResolutionCount)
         return {};

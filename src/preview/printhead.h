@@ -8,9 +8,9 @@
 namespace tamrix::preview {
 
 inline constexpr int kResolutionCount = 7;
-inline constexpr int kFullResolution = 0;  // "300x300 DPI (R1+R2)"
-inline constexpr int kNoResolution = 6;    // "0 DPI"
-inline constexpr int kHeadRowOffset = 9;   // R2 lags R1 by this many columns
+inline constexpr int kFullResolution = 0; // "300x300 DPI (R1+R2)"
+inline constexpr int kNoResolution = 6;   // "0 DPI"
+inline constexpr int kHeadRowOffset = 9;  // R2 lags R1 by this many columns
 
 // The entry text of resolution entry 0 ... 6 (its German default).
 QString resolutionText(int entry);
@@ -22,6 +22,9 @@ bool headPrints(int entry, int row, int column);
 
 // Whether the dot at (x, y) is printed at resolution `entry`; the resolution
 // mask covers every dot for which this is false.
-inline bool dotPrinted(int entry, int x, int y) { return headPrints(entry, y, x); }
+inline bool dotPrinted(int entry, int x, int y)
+{
+    return headPrints(entry, y, x);
+}
 
 } // namespace tamrix::preview

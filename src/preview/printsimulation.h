@@ -18,9 +18,13 @@ namespace tamrix::preview {
 
 class PrintSimulation {
 public:
-    enum class State { Stopped, Running, Paused };
+    enum class State { Stopped,
+                       Running,
+                       Paused };
     // What a column shows in its even or odd rows while a run is shown.
-    enum class Dot : std::uint8_t { Blank, Red, Printed };
+    enum class Dot : std::uint8_t { Blank,
+                                    Red,
+                                    Printed };
 
     static constexpr QRgb kHeadColour = 0xFFFF0000u; // red
 
@@ -46,7 +50,7 @@ public:
     struct Step {
         std::array<int, 4> columns{}; // strip columns changed by the tick
         int changed = 0;
-        bool finished = false;        // the last column is printed: call stop()
+        bool finished = false; // the last column is printed: call stop()
     };
     // One tick at resolution `entry`. After the last tick the run stays
     // shown (finished) until stop().

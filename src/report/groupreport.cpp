@@ -42,7 +42,7 @@ void mapPanel(QPainter &painter, const QRect &target)
 }
 
 void drawPanelText(QPainter &painter, const QRect &box, const QString &text, const QFont &font, const QColor &colour,
-               Qt::Alignment align, const QColor &background = QColor())
+                   Qt::Alignment align, const QColor &background = QColor())
 {
     if (background.isValid())
         painter.fillRect(box, background);
@@ -143,7 +143,7 @@ void drawDateOverlay(QPainter &painter, const QRect &target, const PrintText &te
     mapPanel(painter, target);
     painter.fillRect(QRect(0, 0, kOverlayWidth, kOverlayHeight), Qt::white);
     drawPanelText(painter, QRect(0, 0, kOverlayWidth, 16), labels.dateCaption, panelFont(8, true), Qt::black,
-              Qt::AlignCenter);
+                  Qt::AlignCenter);
     const DateCaptions c = dateCaptions(text, labels.days);
     const QString names[3] = {labels.format, labels.changeMode, labels.datingOffset};
     const QString values[3] = {c.format, c.changeMode, c.datingOffset};

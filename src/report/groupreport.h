@@ -27,8 +27,8 @@ struct GroupReportOptions {
 
 // The layout constants of the switches (for R = 300).
 struct GroupReportSpacing {
-    int firstTop;   // the running top before the first print text of a page
-    int step;       // what the running top grows by per print text
+    int firstTop; // the running top before the first print text of a page
+    int step;     // what the running top grows by per print text
 };
 GroupReportSpacing groupReportSpacing(bool parameters, bool date);
 
@@ -38,12 +38,12 @@ inline constexpr int kOverlayHeight = 50;
 
 // One print text on a page, in page pixels.
 struct PlacedPrintText {
-    int index = 0;            // 0 ... 7
-    QPoint numberAt;          // top-left of the number "1" ... "8"
-    QRect area;               // the print area, one dot per pixel at 300 DPI
-    QRect frame;              // the purple frame, 10 larger on every side
-    QRect parameterOverlay;   // null when not shown
-    QRect dateOverlay;        // null when not shown
+    int index = 0;          // 0 ... 7
+    QPoint numberAt;        // top-left of the number "1" ... "8"
+    QRect area;             // the print area, one dot per pixel at 300 DPI
+    QRect frame;            // the purple frame, 10 larger on every side
+    QRect parameterOverlay; // null when not shown
+    QRect dateOverlay;      // null when not shown
 };
 
 struct GroupReportPage {

@@ -6,7 +6,8 @@
 namespace tamrix::report {
 
 ReportDocument::ReportDocument(QPagedPaintDevice &device)
-    : m_device(device), m_geometry(PageGeometry::forDevice(device))
+    : m_device(device)
+    , m_geometry(PageGeometry::forDevice(device))
 {
 }
 

@@ -15,8 +15,8 @@ namespace tamrix::report {
 
 // Results of a page.
 inline constexpr int kPageOk = 1;
-inline constexpr int kPageEmpty = -1;    // the page has no pixels (paper too small)
-inline constexpr int kPageFailed = -3;   // the device refused the page or the drawing failed
+inline constexpr int kPageEmpty = -1;  // the page has no pixels (paper too small)
+inline constexpr int kPageFailed = -3; // the device refused the page or the drawing failed
 
 // What a page draws besides its frame; false when it cannot be drawn.
 using PageContent = std::function<bool(QPainter &painter, const PageGeometry &geometry)>;

@@ -72,9 +72,9 @@ QList<PlannedPage> groupReportPages(const PageGeometry &geometry, const GroupRep
     const OverlayLabels labels = job.labels;
     for (const GroupReportPage &page : layout) {
         pages.append(PlannedPage{dataHeading(job.language), [group, name, labels, page](QPainter &p, const PageGeometry &g) {
-                                        drawGroupReportPage(p, g, page, *group, name, labels);
-                                        return true;
-                                    }});
+                                     drawGroupReportPage(p, g, page, *group, name, labels);
+                                     return true;
+                                 }});
     }
     if (job.options.info)
         pages.append(job.infoPage);
@@ -93,10 +93,10 @@ ReportOutcome printGroupReport(ReportDocument &document, const GroupReportJob &j
 PlannedPage infoTextPage(const QString &title, const QString &heading, const QStringList &lines)
 {
     return PlannedPage{heading, [title, lines](QPainter &p, const PageGeometry &g) {
-                              const WindowCopyFit fit = fitWindowCopy(g, QSize(kInfoWindowWidth, kInfoWindowHeight));
-                              drawWindowCopyPage(p, g, title, fit, [&lines](QPainter &q) { drawInfoLines(q, lines); });
-                              return true;
-                          }};
+                           const WindowCopyFit fit = fitWindowCopy(g, QSize(kInfoWindowWidth, kInfoWindowHeight));
+                           drawWindowCopyPage(p, g, title, fit, [&lines](QPainter &q) { drawInfoLines(q, lines); });
+                           return true;
+                       }};
 }
 
 QStringList programInfoLines()

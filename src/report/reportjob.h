@@ -17,16 +17,16 @@
 namespace tamrix::report {
 
 struct PlannedPage {
-    QString heading;     // right-hand heading of the page
+    QString heading; // right-hand heading of the page
     PageContent content;
 };
 
 struct ReportOutcome {
     bool ok = false;
-    int pages = 0;        // pages of one copy
-    int failedPage = 0;   // the page (from 1, counted over all copies) that failed
+    int pages = 0;      // pages of one copy
+    int failedPage = 0; // the page (from 1, counted over all copies) that failed
     int pageResult = kPageOk;
-    QString error;        // what went wrong, for logs and the command line
+    QString error; // what went wrong, for logs and the command line
 };
 
 // Progress in percent (0 ... 99 while printing).

@@ -24,8 +24,8 @@ inline constexpr int kBaseResolution = 300;
 struct PageGeometry {
     int dpiX = 0;
     int dpiY = 0;
-    QSize paper;      // physical page in printer dots
-    int left = 0;     // printable rectangle, printer dots
+    QSize paper;  // physical page in printer dots
+    int left = 0; // printable rectangle, printer dots
     int top = 0;
     int right = 0;
     int bottom = 0;

@@ -6,7 +6,9 @@
 
 namespace tamrix::report {
 
-enum class ReportLanguage { German, English, French };
+enum class ReportLanguage { German,
+                            English,
+                            French };
 
 // The language of the reports from the language name of the service frame:
 // German when the name is empty (after trimming) or begins with "Deutsch",

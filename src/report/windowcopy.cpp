@@ -15,8 +15,8 @@ namespace {
 const QColor kWindowFramePurple(128, 0, 128);
 constexpr int kTitleTop = 250;
 constexpr int kCopyTop = 450;
-constexpr int kBorder = 8;      // screen pixels left, right and below the image
-constexpr int kTitleBar = 32;   // screen pixels above it
+constexpr int kBorder = 8;    // screen pixels left, right and below the image
+constexpr int kTitleBar = 32; // screen pixels above it
 constexpr int kMaxDown = 19;
 
 // n screen pixels in page pixels at the factors of a fit.

@@ -19,9 +19,9 @@ namespace tamrix::report {
 // window keeps its size on paper, and goes down, then `down` goes up until
 // the framed image fits between the title and the footer.
 struct WindowCopyFit {
-    QRect frame;          // the purple frame: the image with its border
-    QRect image;          // the window image inside it
-    QSize window;         // the window's size in screen pixels
+    QRect frame;  // the purple frame: the image with its border
+    QRect image;  // the window image inside it
+    QSize window; // the window's size in screen pixels
     int up = 1;
     int down = 1;
     bool tooLarge = false; // did not fit even at 1/20; the last size is used

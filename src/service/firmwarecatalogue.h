@@ -12,15 +12,15 @@ namespace tamrix::service {
 
 struct FirmwareEntry {
     int index = 0;
-    QString caption;            // "Drava++ 24-2.0 V01.50-TUMA-8": version text and device name
-    QString package;            // "AP_0150_TUMA.BPP"
-    QString deviceType;         // in the description
-    bool pultor = false;        // operator unit: Pultor, else switch panel
-    int direction = 0;          // print direction written after installing
-    int clockSource = 0;        // 0 internal, 1 external
-    int infeed = 1;             // infeed detection mode
-    int headVoltage = 24;       // print head supply the firmware is made for
-    QString released;           // "dd.mm.yyyy / hh:mm"
+    QString caption;      // "Drava++ 24-2.0 V01.50-TUMA-8": version text and device name
+    QString package;      // "AP_0150_TUMA.BPP"
+    QString deviceType;   // in the description
+    bool pultor = false;  // operator unit: Pultor, else switch panel
+    int direction = 0;    // print direction written after installing
+    int clockSource = 0;  // 0 internal, 1 external
+    int infeed = 1;       // infeed detection mode
+    int headVoltage = 24; // print head supply the firmware is made for
+    QString released;     // "dd.mm.yyyy / hh:mm"
 
     // The version text and the device name the controller reports once
     // this firmware runs: the caption up to and after its last blank.

@@ -110,7 +110,10 @@ QString installStepName(InstallStep step)
 }
 
 FirmwareInstaller::FirmwareInstaller(link::PrinterCommands &commands, Pause pause, WallClock wallClock)
-    : m_commands(commands), m_pause(std::move(pause)), m_wallClock(std::move(wallClock)), m_password(packagePassword())
+    : m_commands(commands)
+    , m_pause(std::move(pause))
+    , m_wallClock(std::move(wallClock))
+    , m_password(packagePassword())
 {
     if (!m_wallClock)
         m_wallClock = [] { return QDateTime::currentDateTime(); };
@@ -427,8 +430,12 @@ void FirmwareInstaller::doStep()
         if (direction != m_entry.direction || clockSource != m_entry.clockSource || infeed != m_entry.infeed)
             return fail(InstallFailure::ConfigurationNotTaken,
                         QStringLiteral("the printer holds direction %1, clock source %2, infeed %3 instead of %4, %5, %6")
-                            .arg(direction).arg(clockSource).arg(infeed)
-                            .arg(m_entry.direction).arg(m_entry.clockSource).arg(m_entry.infeed));
+                            .arg(direction)
+                            .arg(clockSource)
+                            .arg(infeed)
+                            .arg(m_entry.direction)
+                            .arg(m_entry.clockSource)
+                            .arg(m_entry.infeed));
         return go(InstallStep::Succeeded);
     }
     case InstallStep::Succeeded:

@@ -50,29 +50,29 @@ bool readPackageImage(const QString &packagePath, int size, QByteArray *image, Q
 
 enum class InstallStep {
     Idle,
-    LoadApplication,    // application package into the application image
-    LoadLoader,         // "FL.BPP" into the loader image
-    CheckDevice,        // version: a Drava++ of the package's head voltage
-    EnterPc,            // state 5, confirmed
+    LoadApplication, // application package into the application image
+    LoadLoader,      // "FL.BPP" into the loader image
+    CheckDevice,     // version: a Drava++ of the package's head voltage
+    EnterPc,         // state 5, confirmed
     FormatMemory,
-    ClearChecksum,      // 0xFFFF to 0xD000
-    WriteApplication,   // 16-byte blocks to 0xE000.., all-0xFF blocks skipped
-    ReadApplication,    // every block read back
+    ClearChecksum,    // 0xFFFF to 0xD000
+    WriteApplication, // 16-byte blocks to 0xE000.., all-0xFF blocks skipped
+    ReadApplication,  // every block read back
     CompareApplication,
-    WriteBootLoader,    // 0x0000..0x1FFF one byte at a time, all-0xFF pages skipped
+    WriteBootLoader, // 0x0000..0x1FFF one byte at a time, all-0xFF pages skipped
     ReadBootLoader,
     CompareBootLoader,
-    WriteLoader,        // 16-byte blocks to 0xB000..0xCFFF
+    WriteLoader, // 16-byte blocks to 0xB000..0xCFFF
     ReadLoader,
     CompareLoader,
-    WriteChecksum,      // the application image's CRC to 0xD000, read back
-    StartInstallation,  // 0x00 0x80, once
-    WaitForRestart,     // read the state until the controller answers again
-    CheckNewVersion,    // version and device name name the package's version
-    Configure,          // family defaults and the PC's clock
+    WriteChecksum,     // the application image's CRC to 0xD000, read back
+    StartInstallation, // 0x00 0x80, once
+    WaitForRestart,    // read the state until the controller answers again
+    CheckNewVersion,   // version and device name name the package's version
+    Configure,         // family defaults and the PC's clock
     VerifyConfiguration,
     Succeeded,
-    Final,              // state 3, progress back to 0
+    Final, // state 3, progress back to 0
     Done,
 };
 
@@ -81,27 +81,27 @@ QString installStepName(InstallStep step);
 
 enum class InstallFailure {
     None,
-    PackageUnreadable,  // missing, damaged, wrong password, wrong size
-    NoAnswer,           // a persistent request kept failing
-    NotController,      // the version text does not begin with "Drava++"
-    WrongVoltage,       // package for another print head voltage
-    MemoryError,        // read-back differs
-    NoRestart,          // no answer after starting the installation
-    WrongVersion,       // the controller does not run the package's version
+    PackageUnreadable, // missing, damaged, wrong password, wrong size
+    NoAnswer,          // a persistent request kept failing
+    NotController,     // the version text does not begin with "Drava++"
+    WrongVoltage,      // package for another print head voltage
+    MemoryError,       // read-back differs
+    NoRestart,         // no answer after starting the installation
+    WrongVersion,      // the controller does not run the package's version
     ConfigurationNotTaken,
 };
 
 struct InstallerTiming {
-    int persistMs = 5000;       // how long a persistent request is tried
+    int persistMs = 5000; // how long a persistent request is tried
     int retryPauseMs = 50;
     int restartTimeoutMs = 150000; // a real installation may take about two minutes
-    int pcStateReads = 200;     // reads that may report another state before giving up
+    int pcStateReads = 200;        // reads that may report another state before giving up
 };
 
 class FirmwareInstaller {
 public:
-    using Pause = std::function<void(int ms)>;      // wait, letting the window repaint
-    using WallClock = std::function<QDateTime()>;   // the PC's local time
+    using Pause = std::function<void(int ms)>;    // wait, letting the window repaint
+    using WallClock = std::function<QDateTime()>; // the PC's local time
 
     FirmwareInstaller(link::PrinterCommands &commands, Pause pause = {}, WallClock wallClock = {});
 
@@ -144,7 +144,11 @@ private:
     bool persistent(const Request &request);
     bool enterPc();
     void fail(InstallFailure failure, const QString &detail = {});
-    void go(InstallStep next) { m_step = next; m_block = 0; }
+    void go(InstallStep next)
+    {
+        m_step = next;
+        m_block = 0;
+    }
     void pause(int ms);
     bool readBlocks(std::uint16_t base, const QByteArray &image, int offset, QByteArray *readBack, bool exchanged);
     void doStep();

@@ -33,7 +33,17 @@ bool startsWithName(const QString &line, const QString &name)
     return line.startsWith(name);
 }
 
-enum class ConsoleCommand { None, Help, Info, Cls, ClearMode, Status, Fmc, Io, Filter, BeltDelay, Format };
+enum class ConsoleCommand { None,
+                            Help,
+                            Info,
+                            Cls,
+                            ClearMode,
+                            Status,
+                            Fmc,
+                            Io,
+                            Filter,
+                            BeltDelay,
+                            Format };
 
 ConsoleCommand classifyConsoleLine(const QString &trimmedUpper)
 {
@@ -160,7 +170,9 @@ QStringList formatCancelled()
 } // namespace consolelines
 
 ServiceConsole::ServiceConsole(link::PrinterCommands &commands, std::function<bool()> linkReady, Sleep sleep)
-    : m_commands(commands), m_linkReady(std::move(linkReady)), m_sleep(std::move(sleep))
+    : m_commands(commands)
+    , m_linkReady(std::move(linkReady))
+    , m_sleep(std::move(sleep))
 {
 }
 
@@ -174,10 +186,10 @@ void ServiceConsole::sleep(int ms) const
 
 QStringList ServiceConsole::knownCommands()
 {
-    return {QStringLiteral("?"),       QStringLiteral("BAND.ZEILE2ANFAHREN"), QStringLiteral("CLI.CLS"),
-            QStringLiteral("CLS"),     QStringLiteral("EINLAUF.FILTER"),      QStringLiteral("FMC"),
-            QStringLiteral("FORMAT"),  QStringLiteral("HELP"),                QStringLiteral("INFO"),
-            QStringLiteral("IO"),      QStringLiteral("STATUS")};
+    return {QStringLiteral("?"), QStringLiteral("BAND.ZEILE2ANFAHREN"), QStringLiteral("CLI.CLS"),
+            QStringLiteral("CLS"), QStringLiteral("EINLAUF.FILTER"), QStringLiteral("FMC"),
+            QStringLiteral("FORMAT"), QStringLiteral("HELP"), QStringLiteral("INFO"),
+            QStringLiteral("IO"), QStringLiteral("STATUS")};
 }
 
 QStringList ServiceConsole::waitingLines()
@@ -285,7 +297,7 @@ int ServiceConsole::guardedAccess(int codeLimit, const std::function<int()> &com
             result = kGuardedNotSupported;
         } else {
             const int code = 10 * static_cast<unsigned char>(info.text.at(1))
-                + static_cast<unsigned char>(info.text.at(2));
+                             + static_cast<unsigned char>(info.text.at(2));
             if (code <= codeLimit) {
                 result = kGuardedNotSupported;
             } else {

@@ -27,9 +27,9 @@ struct ConsoleOutput {
 // Results of a guarded access.
 enum GuardedResult {
     kGuardedOk = 0,
-    kGuardedNotSupported = 1, // firmware too old (or device name too short)
-    kGuardedNoPcState = -1,   // set state 5 failed
-    kGuardedNoPcAfterWait = -2, // another state was read too often
+    kGuardedNotSupported = 1,     // firmware too old (or device name too short)
+    kGuardedNoPcState = -1,       // set state 5 failed
+    kGuardedNoPcAfterWait = -2,   // another state was read too often
     kGuardedStateUnreadable = -3, // reading the state failed too often
     kGuardedNoDeviceName = -4,
     kGuardedCommandFailed = -5,

@@ -40,8 +40,10 @@ int writeBlockBase(SettingKind kind)
 
 ServiceMachine::ServiceMachine(link::PrinterCommands &commands, std::function<bool()> linkReady, Clock clock,
                                WallClock wallClock)
-    : m_commands(commands), m_linkReady(std::move(linkReady)), m_clock(std::move(clock)),
-      m_wallClock(std::move(wallClock))
+    : m_commands(commands)
+    , m_linkReady(std::move(linkReady))
+    , m_clock(std::move(clock))
+    , m_wallClock(std::move(wallClock))
 {
     if (!m_linkReady)
         m_linkReady = [] { return true; };
@@ -392,7 +394,7 @@ void ServiceMachine::writeTick()
             const int sent = std::max(1, m_write.speed.speed);
             // Older firmware keeps only the clock period of the speed.
             same = source == m_write.speed.clockSource
-                && (speed == sent || speed == link::speedFromPeriod(unsigned(link::periodFromSpeed(sent))));
+                   && (speed == sent || speed == link::speedFromPeriod(unsigned(link::periodFromSpeed(sent))));
             break;
         }
         case SettingKind::Time: {

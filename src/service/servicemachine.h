@@ -93,34 +93,80 @@ struct ServiceReadout {
 };
 
 // Which setting a write sequence sends.
-enum class SettingKind { Direction, Infeed, Speed, Time, Date };
+enum class SettingKind { Direction,
+                         Infeed,
+                         Speed,
+                         Time,
+                         Date };
 // First step of each kind's block.
 int writeBlockBase(SettingKind kind);
 
 struct SettingWrite {
     SettingKind kind = SettingKind::Direction;
-    int direction = 1;            // Direction: the value sent
-    int infeed = 1;               // Infeed: the mode sent
-    SpeedPayload speed;           // Speed
-    TimePayload time;             // Time, unless timeFromPc
-    bool timeFromPc = false;      // take the PC's time when sending
-    DatePayload date;             // Date, unless dateFromPc
-    bool dateFromPc = false;      // take the PC's date when sending
+    int direction = 1;       // Direction: the value sent
+    int infeed = 1;          // Infeed: the mode sent
+    SpeedPayload speed;      // Speed
+    TimePayload time;        // Time, unless timeFromPc
+    bool timeFromPc = false; // take the PC's time when sending
+    DatePayload date;        // Date, unless dateFromPc
+    bool dateFromPc = false; // take the PC's date when sending
 
-    static SettingWrite forDirection(int value) { SettingWrite w; w.kind = SettingKind::Direction; w.direction = value; return w; }
-    static SettingWrite forInfeed(int mode) { SettingWrite w; w.kind = SettingKind::Infeed; w.infeed = mode; return w; }
-    static SettingWrite forSpeed(SpeedPayload s) { SettingWrite w; w.kind = SettingKind::Speed; w.speed = s; return w; }
-    static SettingWrite forTime(TimePayload t) { SettingWrite w; w.kind = SettingKind::Time; w.time = t; return w; }
-    static SettingWrite forTimeFromPc() { SettingWrite w; w.kind = SettingKind::Time; w.timeFromPc = true; return w; }
-    static SettingWrite forDate(DatePayload d) { SettingWrite w; w.kind = SettingKind::Date; w.date = d; return w; }
-    static SettingWrite forDateFromPc() { SettingWrite w; w.kind = SettingKind::Date; w.dateFromPc = true; return w; }
+    static SettingWrite forDirection(int value)
+    {
+        SettingWrite w;
+        w.kind = SettingKind::Direction;
+        w.direction = value;
+        return w;
+    }
+    static SettingWrite forInfeed(int mode)
+    {
+        SettingWrite w;
+        w.kind = SettingKind::Infeed;
+        w.infeed = mode;
+        return w;
+    }
+    static SettingWrite forSpeed(SpeedPayload s)
+    {
+        SettingWrite w;
+        w.kind = SettingKind::Speed;
+        w.speed = s;
+        return w;
+    }
+    static SettingWrite forTime(TimePayload t)
+    {
+        SettingWrite w;
+        w.kind = SettingKind::Time;
+        w.time = t;
+        return w;
+    }
+    static SettingWrite forTimeFromPc()
+    {
+        SettingWrite w;
+        w.kind = SettingKind::Time;
+        w.timeFromPc = true;
+        return w;
+    }
+    static SettingWrite forDate(DatePayload d)
+    {
+        SettingWrite w;
+        w.kind = SettingKind::Date;
+        w.date = d;
+        return w;
+    }
+    static SettingWrite forDateFromPc()
+    {
+        SettingWrite w;
+        w.kind = SettingKind::Date;
+        w.dateFromPc = true;
+        return w;
+    }
 };
 
 // How the last write sequence ended.
 enum class WriteOutcome {
-    None,       // no sequence ended yet
-    Written,    // sent, and the printer holds it
-    Failed,     // gave up (no state 5, or the setting was not taken)
+    None,    // no sequence ended yet
+    Written, // sent, and the printer holds it
+    Failed,  // gave up (no state 5, or the setting was not taken)
 };
 
 class ServiceMachine {
@@ -139,7 +185,7 @@ public:
     // Progress of a write sequence: 1 .. kProgressEnd.
     static constexpr int kProgressEnd = 5;
 
-    using Clock = std::function<qint64()>;     // monotonic milliseconds
+    using Clock = std::function<qint64()>;        // monotonic milliseconds
     using WallClock = std::function<QDateTime()>; // the PC's local time
 
     // `linkReady` tells whether the link indicator is green.
@@ -190,7 +236,8 @@ public:
     static bool isWriteStep(int step);
 
 private:
-    enum class ReadResult { Done, Failed };
+    enum class ReadResult { Done,
+                            Failed };
     void readingTick(bool linkReady);
     int nextReadingStep(int step) const;
     ReadResult readStep(int step);

@@ -42,7 +42,7 @@ QString deviceTypeText(int deviceType)
 bool isFixedDirectionDevice(int deviceType)
 {
     return deviceType == kDeviceTuma || deviceType == kDeviceVel1 || deviceType == kDeviceZet
-        || deviceType == kDeviceTiverno;
+           || deviceType == kDeviceTiverno;
 }
 
 QString directionText(int index)
@@ -145,7 +145,7 @@ QString clockDateText(const link::PrinterClock &c)
 {
     // The printer counts years from 2000: "20" and the two-digit year.
     return twoDigits(c.day) + QLatin1Char('.') + twoDigits(c.month) + QStringLiteral(".20")
-        + twoDigits(c.year - 2000);
+           + twoDigits(c.year - 2000);
 }
 
 int printerWeekday(const QDate &date)

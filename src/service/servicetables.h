@@ -67,8 +67,8 @@ struct QualityRow {
     const char *headingSuffix; // " (100 %)"
     const char *horizontal;    // "300 DPI"
     const char *vertical;
-    const char *inkUse;        // "100 %"
-    const char *nozzleRows;    // "R1 + R2", "R1", "R2", "-"
+    const char *inkUse;     // "100 %"
+    const char *nozzleRows; // "R1 + R2", "R1", "R2", "-"
 };
 // Codes 1..6 have their own rows; 0 and every other code the 100 % row.
 const QualityRow &qualityRow(int code);

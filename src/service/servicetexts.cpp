@@ -49,9 +49,18 @@ QString frameKey(const char *rest)
     return QLatin1String(kFrameKey) + QString::fromUtf8(rest);
 }
 
-QString panelNamesKey() { return frameKey("Output_BedienteilIst"); }
-QString clockSourceItemsKey() { return QStringLiteral("FormServiceGeschwindigkeit->ComboBox_Taktquelle->Items"); }
-QString infeedItemsKey() { return QStringLiteral("FormServiceEinlauf->ComboBox_Modus->Items"); }
+QString panelNamesKey()
+{
+    return frameKey("Output_BedienteilIst");
+}
+QString clockSourceItemsKey()
+{
+    return QStringLiteral("FormServiceGeschwindigkeit->ComboBox_Taktquelle->Items");
+}
+QString infeedItemsKey()
+{
+    return QStringLiteral("FormServiceEinlauf->ComboBox_Modus->Items");
+}
 
 QString modeNameKey(int modeIndex)
 {
@@ -80,14 +89,48 @@ void defineServiceTexts()
         r.define(modeNameKey(m), QString::fromLatin1(kModeNames[m]));
 }
 
-QStringList panelNames() { ensureDefined(); return items(panelNamesKey()); }
-QStringList clockSourceItems() { ensureDefined(); return items(clockSourceItemsKey()); }
-QStringList infeedItems() { ensureDefined(); return items(infeedItemsKey()); }
-QString clockSourceText(int index) { return itemOrUnknown(clockSourceItems(), index); }
-QString infeedText(int index) { return itemOrUnknown(infeedItems(), index); }
-QString qualityHeading() { ensureDefined(); return tx(frameKey("AnsiString_GroupBox_Druckqualitaet")); }
-QString modeName(int modeIndex) { ensureDefined(); return tx(modeNameKey(modeIndex)); }
-QString writeFailedMessage(int settingKind) { ensureDefined(); return tx(writeFailedKey(settingKind)); }
-QString writeProgressText() { ensureDefined(); return tx(frameKey("AnsiString_EinstellungUebertragen")); }
+QStringList panelNames()
+{
+    ensureDefined();
+    return items(panelNamesKey());
+}
+QStringList clockSourceItems()
+{
+    ensureDefined();
+    return items(clockSourceItemsKey());
+}
+QStringList infeedItems()
+{
+    ensureDefined();
+    return items(infeedItemsKey());
+}
+QString clockSourceText(int index)
+{
+    return itemOrUnknown(clockSourceItems(), index);
+}
+QString infeedText(int index)
+{
+    return itemOrUnknown(infeedItems(), index);
+}
+QString qualityHeading()
+{
+    ensureDefined();
+    return tx(frameKey("AnsiString_GroupBox_Druckqualitaet"));
+}
+QString modeName(int modeIndex)
+{
+    ensureDefined();
+    return tx(modeNameKey(modeIndex));
+}
+QString writeFailedMessage(int settingKind)
+{
+    ensureDefined();
+    return tx(writeFailedKey(settingKind));
+}
+QString writeProgressText()
+{
+    ensureDefined();
+    return tx(frameKey("AnsiString_EinstellungUebertragen"));
+}
 
 } // namespace tamrix::service

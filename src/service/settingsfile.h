@@ -49,8 +49,8 @@ struct Settings {
     bool network = false;
     QString updateServer = QString::fromLatin1(kDefaultUpdateServer);
     QString updateUser = QString::fromLatin1(kDefaultUpdateUser);
-    QString updatePassword; // the account's password is empty
-    QString updateKey;      // empty: the built-in key
+    QString updatePassword;           // the account's password is empty
+    QString updateKey;                // empty: the built-in key
     bool verifyAfterDownload = false; // read the slots back after a download
 
     friend bool operator==(const Settings &, const Settings &) = default;

@@ -60,7 +60,8 @@ QString withoutTrailingSlash(QString url)
 } // namespace
 
 FtpClient::FtpClient(Options options, const std::atomic<bool> *abortFlag)
-    : m_options(std::move(options)), m_abort(abortFlag)
+    : m_options(std::move(options))
+    , m_abort(abortFlag)
 {
     ensureGlobalInit();
     m_multi = curl_multi_init();

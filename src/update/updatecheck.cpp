@@ -101,7 +101,9 @@ LocalUpdate evaluateLocalUpdate(const QString &folder, const QByteArray &publicK
 }
 
 UpdateCheck::UpdateCheck(UpdateServer server, QString folder, const std::atomic<bool> *stop)
-    : m_server(std::move(server)), m_folder(std::move(folder)), m_stop(stop)
+    : m_server(std::move(server))
+    , m_folder(std::move(folder))
+    , m_stop(stop)
 {
 }
 

@@ -35,9 +35,9 @@ inline constexpr ReleaseStamp kOwnRelease{20230530, 1200};
 
 struct UpdateInfo {
     int lineCount = 0;
-    bool enabled = false;      // line 0 is "1"
-    ReleaseStamp release;      // lines 1 and 2, 0 where no number
-    QString installerName;     // line 3 as written
+    bool enabled = false;       // line 0 is "1"
+    ReleaseStamp release;       // lines 1 and 2, 0 where no number
+    QString installerName;      // line 3 as written
     QByteArray installerSha256; // line 4 decoded: 32 bytes, else empty
 };
 

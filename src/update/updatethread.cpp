@@ -18,7 +18,9 @@ UpdateServer updateServerFromSettings(const Settings &settings)
 }
 
 UpdateThread::UpdateThread(UpdateServer server, QString folder, QObject *parent)
-    : QThread(parent), m_server(std::move(server)), m_folder(std::move(folder))
+    : QThread(parent)
+    , m_server(std::move(server))
+    , m_folder(std::move(folder))
 {
     qRegisterMetaType<tamrix::UpdateState>();
     qRegisterMetaType<tamrix::UpdateCheckResult>();

@@ -19,7 +19,8 @@ void fillBackground(QWidget *widget, const QColor &colour)
     widget->setAutoFillBackground(true);
 }
 
-BaseDialog::BaseDialog(QWidget *parent) : QDialog(parent ? parent : AppServices::mainWindow())
+BaseDialog::BaseDialog(QWidget *parent)
+    : QDialog(parent ? parent : AppServices::mainWindow())
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }

@@ -44,7 +44,9 @@ QString fileDialogMessage(const char *name)
 class GroupAwareProxy : public QSortFilterProxyModel {
 public:
     GroupAwareProxy(QStringList hidden, QWidget *dialog)
-        : QSortFilterProxyModel(dialog), m_hidden(std::move(hidden)), m_dialog(dialog)
+        : QSortFilterProxyModel(dialog)
+        , m_hidden(std::move(hidden))
+        , m_dialog(dialog)
     {
     }
 

@@ -18,17 +18,17 @@ struct FileDialogPlace {
 
 struct FileDialogRequest {
     QString title;
-    QString defaultExtension;  // without the dot, e.g. "tmg"
-    QString initialName;       // file name offered, may be empty
-    bool save = false;         // save or open
+    QString defaultExtension; // without the dot, e.g. "tmg"
+    QString initialName;      // file name offered, may be empty
+    bool save = false;        // save or open
     QList<FileDialogPlace> places;
-    QStringList shownTypes;    // extensions offered as types, e.g. {"tmg"}
-    bool showAllFiles = false; // also a type "*" for all files
+    QStringList shownTypes;          // extensions offered as types, e.g. {"tmg"}
+    bool showAllFiles = false;       // also a type "*" for all files
     bool allShownTypesFirst = false; // a first type with every shown type at once, chosen at start
-    QStringList hiddenTypes;   // extensions never shown, e.g. {"tmx"}
-    QString startFolder;       // where the dialog opens; the first place when empty
-    QString workFolder;        // the dialog's hidden working folder (made if missing)
-    bool manage = false;       // a library to manage: files are renamed and deleted, none is chosen
+    QStringList hiddenTypes;         // extensions never shown, e.g. {"tmx"}
+    QString startFolder;             // where the dialog opens; the first place when empty
+    QString workFolder;              // the dialog's hidden working folder (made if missing)
+    bool manage = false;             // a library to manage: files are renamed and deleted, none is chosen
 };
 
 struct FileDialogAnswer {

@@ -1,6 +1,5 @@
 #include "widgets/languageaccess.h"
 
-
 namespace tamrix {
 
 LanguageAccess *LanguageAccess::of(const QObject &mainWindow)

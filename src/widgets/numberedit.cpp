@@ -10,7 +10,10 @@
 namespace tamrix {
 
 NumberEdit::NumberEdit(QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
 {
     m_edit->setObjectName(QStringLiteral("Edit"));
     m_up->setObjectName(QStringLiteral("UpDown_Up"));

@@ -6,7 +6,9 @@
 
 namespace tamrix {
 
-PrintElement::PrintElement(PrintObject *object, QWidget *printArea) : QWidget(printArea), m_object(object)
+PrintElement::PrintElement(PrintObject *object, QWidget *printArea)
+    : QWidget(printArea)
+    , m_object(object)
 {
     setObjectName(QStringLiteral("PrintElement"));
     setAttribute(Qt::WA_NoSystemBackground);

@@ -45,7 +45,8 @@ void defineOverlayTexts()
 
 } // namespace
 
-PrintAreaWidget::PrintAreaWidget(QWidget *parent) : QWidget(parent)
+PrintAreaWidget::PrintAreaWidget(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("InnerPanel"));
 }
@@ -63,8 +64,10 @@ void PrintAreaWidget::mouseDoubleClickEvent(QMouseEvent *event)
 }
 
 PrintFrame::PrintFrame(int number, QWidget *parent, PrintText *external)
-    : QWidget(parent), m_own(external ? nullptr : std::make_unique<PrintText>()),
-      m_text(external ? external : m_own.get()), m_number(number)
+    : QWidget(parent)
+    , m_own(external ? nullptr : std::make_unique<PrintText>())
+    , m_text(external ? external : m_own.get())
+    , m_number(number)
 {
     defineOverlayTexts();
     setObjectName(QStringLiteral("PrintFrame%1").arg(number));

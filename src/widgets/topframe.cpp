@@ -12,7 +12,8 @@ namespace {
 const int kFrameTops[Group::kSize] = {1, 64, 127, 190, 253, 316, 379, 442};
 } // namespace
 
-PageTabBar::PageTabBar(QWidget *parent) : QTabBar(parent)
+PageTabBar::PageTabBar(QWidget *parent)
+    : QTabBar(parent)
 {
     setObjectName(QStringLiteral("DTPageControlTabs"));
     setFocusPolicy(Qt::NoFocus);
@@ -48,7 +49,9 @@ void PageTabBar::paintEvent(QPaintEvent *)
     }
 }
 
-PageControl::PageControl(QWidget *parent) : QTabWidget(parent), m_bar(new PageTabBar(this))
+PageControl::PageControl(QWidget *parent)
+    : QTabWidget(parent)
+    , m_bar(new PageTabBar(this))
 {
     setObjectName(QStringLiteral("DTPageControl"));
     setTabBar(m_bar);
@@ -69,7 +72,9 @@ PageControl::PageControl(QWidget *parent) : QTabWidget(parent), m_bar(new PageTa
     });
 }
 
-TopFrame::TopFrame(Group &group, QWidget *parent) : QWidget(parent), m_group(group)
+TopFrame::TopFrame(Group &group, QWidget *parent)
+    : QWidget(parent)
+    , m_group(group)
 {
     setObjectName(QStringLiteral("TopFrame"));
     setFixedSize(685, 513);

@@ -19,7 +19,11 @@ class PageTabBar : public QTabBar {
     Q_OBJECT
 public:
     explicit PageTabBar(QWidget *parent);
-    void setCaptionFont(const QFont &font) { m_font = font; update(); }
+    void setCaptionFont(const QFont &font)
+    {
+        m_font = font;
+        update();
+    }
 
 protected:
     QSize tabSizeHint(int index) const override;

@@ -19,7 +19,8 @@ TEST(TopIni, WritesFifteenLinesAndReadsThemBack)
     ASSERT_TRUE(writeTopIni(path, state));
     EXPECT_EQ(testutil::readFile(path),
               QByteArray("V02.00\r\n-\r\n3\r\n-\r\nC:/Daten/Eier.tmg\r\n-\r\nC:/Daten/Eier_01.tmx\r\n"
-                         "\r\n\r\n\r\n\r\n\r\n\r\nGr\xfc\xdf" "e.tmx\r\n-\r\n"));
+                         "\r\n\r\n\r\n\r\n\r\n\r\nGr\xfc\xdf"
+                         "e.tmx\r\n-\r\n"));
     const auto back = readTopIni(path);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->current, 3);

@@ -157,8 +157,7 @@ TEST_F(MainWindowTest, ClosingRules)
     answers.push_back(MsgAnswer::Yes);
     Sound::clearRequests();
     EXPECT_TRUE(w.close());
-    EXPECT_EQ(readTextLines(configFile("Top.ini")), topIni(QStringLiteral("8"), {}, {}).mid(0, 2) +
-                                                        QStringList{QStringLiteral("4")} + topIni({}, {}, {}).mid(3));
+    EXPECT_EQ(readTextLines(configFile("Top.ini")), topIni(QStringLiteral("8"), {}, {}).mid(0, 2) + QStringList{QStringLiteral("4")} + topIni({}, {}, {}).mid(3));
     EXPECT_EQ(Sound::requests().value(0), base + QStringLiteral("/SOUND/01.wav"));
 }
 

@@ -47,8 +47,7 @@ TEST(Program, SecondCopyIsRefusedAndTheFirstKeepsRunning)
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitCode(), 255); // -1
     const QString err = QString::fromUtf8(second.readAllStandardError());
-    EXPECT_TRUE(err.contains(QStringLiteral("Das Programm 'Tamrix' wird bereits ausgeführt...")) &&
-                err.contains(QStringLiteral("The 'Tamrix' program is already running...")))
+    EXPECT_TRUE(err.contains(QStringLiteral("Das Programm 'Tamrix' wird bereits ausgeführt...")) && err.contains(QStringLiteral("The 'Tamrix' program is already running...")))
         << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/home2"))); // nothing made
 

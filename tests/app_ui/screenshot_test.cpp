@@ -85,8 +85,7 @@ QList<QRect> widgetsInFont(QWidget *window, const QString &requested)
     for (QWidget *child : window->findChildren<QWidget *>()) {
         if (!child->isVisibleTo(window))
             continue;
-        bool hasText = qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child) ||
-                       qobject_cast<QTabBar *>(child);
+        bool hasText = qobject_cast<QLabel *>(child) || qobject_cast<QAbstractButton *>(child) || qobject_cast<QTabBar *>(child);
         if (auto *e = qobject_cast<PrintElement *>(child))
             hasText = !e->object()->isGraphic() && e->object()->font.face == requested;
         else if (hasText)

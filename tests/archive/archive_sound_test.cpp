@@ -82,13 +82,15 @@ TEST(ArchiveCase, SettingPasswordFirstThenTheBuiltInOne)
     QTemporaryDir one, two, three;
     QList<int> steps;
     const ArchiveResult fallback =
-        importGroupArchive(builtIn, one.path(), [&steps](int step) { steps << step; }, "site password");
+        importGroupArchive(
+            builtIn, one.path(), [&steps](int step) { steps << step; }, "site password");
     EXPECT_TRUE(fallback.ok()) << fallback.error.toStdString();
     // The steps of both tries, each once and in order, as one try reports them.
     QList<int> oneTry;
     QTemporaryDir direct;
-    importGroupArchive(builtIn, direct.path(), [&oneTry](int step) { oneTry << step; },
-                       QByteArray(kArchivePasswordDefault));
+    importGroupArchive(
+        builtIn, direct.path(), [&oneTry](int step) { oneTry << step; },
+        QByteArray(kArchivePasswordDefault));
     EXPECT_EQ(steps, oneTry);
     EXPECT_TRUE(importGroupArchive(own, two.path(), {}, "site password").ok());
     const ArchiveResult wrong = importGroupArchive(own, three.path(), {}, "another password");
@@ -119,7 +121,8 @@ TEST(ArchiveCase, SevenZipAesArchivesImport)
 
     QTemporaryDir target;
     QList<int> steps;
-    const ArchiveResult imported = importGroupArchive(archive, target.path(), [&](int s) { steps << s; }, "PASSWORD");
+    const ArchiveResult imported = importGroupArchive(
+        archive, target.path(), [&](int s) { steps << s; }, "PASSWORD");
     ASSERT_TRUE(imported.ok()) << imported.error.toStdString();
     EXPECT_EQ(steps, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
     EXPECT_EQ(imported.extracted.size(), 9);

@@ -88,7 +88,7 @@ QStringList allEntries(const QString &folder)
     QStringList out;
     QDir dir(folder);
     for (const QFileInfo &e : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                                 QDir::Name))
+                                                QDir::Name))
         out << e.fileName();
     return out;
 }
@@ -346,7 +346,8 @@ TEST_F(ArchiveTest, NamesAreStoredInTheOemCodePage)
     ASSERT_TRUE(exportGroupArchive(groupDir + QStringLiteral("/Größe.tmg"), archive).ok());
     const QStringList raw = memberNames(archive, ZIP_FL_ENC_RAW);
     ASSERT_FALSE(raw.isEmpty());
-    EXPECT_EQ(raw.first().toLatin1(), QByteArray("Gr\x94\xE1""e.tmg"));
+    EXPECT_EQ(raw.first().toLatin1(), QByteArray("Gr\x94\xE1"
+                                                 "e.tmg"));
 
     ASSERT_TRUE(importGroupArchive(archive, work).ok());
     EXPECT_EQ(findGroupFile(work), work + QStringLiteral("/Größe.tmg"));

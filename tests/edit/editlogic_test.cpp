@@ -60,9 +60,9 @@ TEST(EditMoves, StepMovesClampToTheArea)
         MoveButton button;
         int wantLeft, wantTop;
     } cases[] = {
-        {-20, 0, MoveButton::Left, -25, 0},   // 5 - W
-        {495, 0, MoveButton::Right, 499, 0},  // left edge never beyond 499
-        {0, 0, MoveButton::Up, 0, -5},        // 5 - H
+        {-20, 0, MoveButton::Left, -25, 0},  // 5 - W
+        {495, 0, MoveButton::Right, 499, 0}, // left edge never beyond 499
+        {0, 0, MoveButton::Up, 0, -5},       // 5 - H
         {0, 40, MoveButton::Down, 0, 45},
         {495, 40, MoveButton::RightDown, 499, 45},
         {100, 20, MoveButton::LeftUp, 88, 8},
@@ -202,9 +202,12 @@ TEST(EditParameters, RangesAndTotalLengthCaption)
         int typed;
         int kept;
     } clamps[] = {
-        {ParamField::PrintLength, 43, 42}, {ParamField::PrintLength, 0, 1},
-        {ParamField::Copies, 0, 1},            {ParamField::Copies, 51, 50},
-        {ParamField::Lead, 999, 500},       {ParamField::Trail, -1, 0},
+        {ParamField::PrintLength, 43, 42},
+        {ParamField::PrintLength, 0, 1},
+        {ParamField::Copies, 0, 1},
+        {ParamField::Copies, 51, 50},
+        {ParamField::Lead, 999, 500},
+        {ParamField::Trail, -1, 0},
     };
     for (const Case &c : clamps) {
         setParamValue(p, c.field, c.typed);

@@ -23,8 +23,12 @@ TEST(GraphicBlackAndWhite, HardThresholdWithoutGrey)
         bool black;
     };
     const Case cases[] = {
-        {qRgb(0, 0, 0), true},         {qRgb(255, 255, 255), false}, {qRgb(128, 128, 128), false},
-        {qRgb(127, 255, 255), true},   {qRgb(255, 127, 255), true},  {qRgb(255, 255, 127), true},
+        {qRgb(0, 0, 0), true},
+        {qRgb(255, 255, 255), false},
+        {qRgb(128, 128, 128), false},
+        {qRgb(127, 255, 255), true},
+        {qRgb(255, 127, 255), true},
+        {qRgb(255, 255, 127), true},
         {qRgb(200, 130, 140), false},
     };
     QImage image(int(std::size(cases)) + 1, 1, QImage::Format_ARGB32);
@@ -74,7 +78,7 @@ TEST(GraphicStretch, DownAndUpFromTheSourceGivesTheSourceBack)
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x)
             EXPECT_TRUE(small.constScanLine(y)[x] == 0 || small.constScanLine(y)[x] == 255);
-    EXPECT_NE(stretched(small, 200, 100), source); // the detail is gone from the small copy
+    EXPECT_NE(stretched(small, 200, 100), source);  // the detail is gone from the small copy
     EXPECT_EQ(stretched(source, 200, 100), source); // scaling starts from the source
 
     // Shrinking keeps thin black lines: a one-dot frame stays a frame.

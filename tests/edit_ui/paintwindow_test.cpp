@@ -146,8 +146,11 @@ TEST_F(PaintWindowTest, ToolsShowTheirControlsAndPasteWaitsForACopy)
         bool colours, thickness, transparent;
     };
     const Case cases[] = {
-        {Tool::Draw, true, false, false},  {Tool::Brush, true, true, false}, {Tool::Line, true, true, false},
-        {Tool::FilledRectangle, true, false, false}, {Tool::Fill, true, false, false},
+        {Tool::Draw, true, false, false},
+        {Tool::Brush, true, true, false},
+        {Tool::Line, true, true, false},
+        {Tool::FilledRectangle, true, false, false},
+        {Tool::Fill, true, false, false},
         {Tool::Copy, false, false, false},
     };
     for (const Case &c : cases) {

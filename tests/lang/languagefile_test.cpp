@@ -86,7 +86,7 @@ TEST_F(LanguageFileTest, CountersOfASmallFile)
         QStringLiteral("// a comment"),
         QStringLiteral("   "),
         QStringLiteral("[") + kOpen + QStringLiteral("]"),
-        QStringLiteral("[") + kSave + QStringLiteral("]"), // a value that reads like a key
+        QStringLiteral("[") + kSave + QStringLiteral("]"),  // a value that reads like a key
         QStringLiteral("[") + kSave + QStringLiteral("] "), // trailing blank: unrecognised
         QStringLiteral("Save"),                             // examined on its own: unrecognised
         QStringLiteral("[Form_Main->Unknown->Caption]"),
@@ -151,12 +151,20 @@ TEST_F(LanguageFileTest, AppliedInOneBatchLaterValueWinning)
     TextRegistry &reg = TextRegistry::instance();
     const QString msg = QStringLiteral("Form_Main->AnsiString_MessageBox_ExitGruppeNichtGespeichert_Text");
     const QByteArray bytes = sealedFile({
-        QStringLiteral("[") + kOpen + QStringLiteral("]"), QStringLiteral("First"),
-        QStringLiteral("[") + msg + QStringLiteral("]"), QStringLiteral("Not saved."), QStringLiteral("Quit anyway?"),
-        QStringLiteral("[PopupMenu_Hilfe]"), QStringLiteral("Manual"), QStringLiteral("Remote"), QStringLiteral("Mail"),
-        QStringLiteral("About"),
-        QStringLiteral("[") + kOpen + QStringLiteral("]"), QStringLiteral("Open"),
-    }, QStringLiteral("English"));
+                                            QStringLiteral("[") + kOpen + QStringLiteral("]"),
+                                            QStringLiteral("First"),
+                                            QStringLiteral("[") + msg + QStringLiteral("]"),
+                                            QStringLiteral("Not saved."),
+                                            QStringLiteral("Quit anyway?"),
+                                            QStringLiteral("[PopupMenu_Hilfe]"),
+                                            QStringLiteral("Manual"),
+                                            QStringLiteral("Remote"),
+                                            QStringLiteral("Mail"),
+                                            QStringLiteral("About"),
+                                            QStringLiteral("[") + kOpen + QStringLiteral("]"),
+                                            QStringLiteral("Open"),
+                                        },
+                                        QStringLiteral("English"));
     QSignalSpy spy(&reg, &TextRegistry::textsChanged);
     LanguageLoader loader;
     ASSERT_EQ(loader.load(QStringLiteral("unused"), reg), kFileMissing);

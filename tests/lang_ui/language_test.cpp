@@ -324,8 +324,7 @@ TEST_F(LanguageTest, DialogsShowTheirTextsWholeInEveryLanguage)
                 EXPECT_GE(w->width(), needed) << where;
                 if (isGerman) {
                     german.insert(w, text);
-                } else if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))) &&
-                           !sameEverywhere.contains(text)) {
+                } else if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))) && !sameEverywhere.contains(text)) {
                     EXPECT_NE(text, german.value(w)) << where << " stays German";
                 }
             };

@@ -54,7 +54,7 @@ TEST(PortCatalogue, ClassifiesByTheFirstWordFound)
         {"Bluetooth BthModem rfcomm0", kPortBluetooth},
         {"VCP with Serial inside", kPortSerial}, // "Serial" is tested first
         {"BthModem VCP", kPortUsb},
-        {"serial vcp bthmodem", kPortOther},       // the words are case-sensitive
+        {"serial vcp bthmodem", kPortOther}, // the words are case-sensitive
         {"Modem", kPortOther},
     };
     for (const auto &c : cases) {
@@ -80,9 +80,16 @@ TEST(PortCatalogue, NextPortAndClassifyPort)
         bool cable, bluetooth;
         int next;
     } cases[] = {
-        {0, true, false, 1},    {1, true, false, 256}, {256, true, false, 1}, {255, true, false, 256},
-        {0, false, true, 10},   {10, false, true, 10}, {1, true, true, 10},   {10, true, true, 256},
-        {0, false, false, 0},   {300, true, false, 1},
+        {0, true, false, 1},
+        {1, true, false, 256},
+        {256, true, false, 1},
+        {255, true, false, 256},
+        {0, false, true, 10},
+        {10, false, true, 10},
+        {1, true, true, 10},
+        {10, true, true, 256},
+        {0, false, false, 0},
+        {300, true, false, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.previous << " " << c.cable << c.bluetooth);

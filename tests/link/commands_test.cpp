@@ -109,9 +109,15 @@ TEST(VersionText, Decoding)
         const char *text;
         int first, second;
     } cases[] = {
-        {"Drava 24-2.0", 24, 20},   {"Drava V01.00", 24, 0},     {"Drava V01.00 extra", 24, 0},
-        {"Drava 24-2.05", 24, 0},   {"Drava++ 36-1.5", 36, 15},  {"Drava++ T12-3.4", 12, 34},
-        {"Drava++ V01.00", 24, 0},  {"Drava++ T01.00", 24, 0},   {"Tuma 12-3.4", 24, 0},
+        {"Drava 24-2.0", 24, 20},
+        {"Drava V01.00", 24, 0},
+        {"Drava V01.00 extra", 24, 0},
+        {"Drava 24-2.05", 24, 0},
+        {"Drava++ 36-1.5", 36, 15},
+        {"Drava++ T12-3.4", 12, 34},
+        {"Drava++ V01.00", 24, 0},
+        {"Drava++ T01.00", 24, 0},
+        {"Tuma 12-3.4", 24, 0},
         {"", 24, 0},
     };
     for (const auto &c : cases) {
@@ -136,15 +142,15 @@ TEST(DeviceName, Decoding)
         QByteArray bytes;
         int type, generation, maxDay;
     } cases[] = {
-        {QByteArray("T50KAL2\0", 8), 5, 1, 28},           // "KAL2" before "KAL"
+        {QByteArray("T50KAL2\0", 8), 5, 1, 28}, // "KAL2" before "KAL"
         {QByteArray("T52KAL\0", 7), 4, 2, 28},
-        {QByteArray("T22TIVE VEL1\0", 13), 3, 2, 28},     // "TIVE" first
+        {QByteArray("T22TIVE VEL1\0", 13), 3, 2, 28}, // "TIVE" first
         {QByteArray("T33Tuma ZET\0", 12), 0, 2, 28},
-        {QByteArray("T11 plain\0", 10), 4, 1, 28},        // no code: 4
+        {QByteArray("T11 plain\0", 10), 4, 1, 28},            // no code: 4
         {QByteArray("TXAKAL2\0\x10\x07\x03", 11), 7, 3, 125}, // newer firmware: bytes after the NUL
         {QByteArray("TXAKAL2\0\x0F\x02\x04", 11), 2, 4, 28},
-        {QByteArray("TXA\0\x10", 5), 0, 0, 125},           // missing bytes read 0
-        {QByteArray("AB", 2), 0, 0, 28},                   // no NUL at all
+        {QByteArray("TXA\0\x10", 5), 0, 0, 125}, // missing bytes read 0
+        {QByteArray("AB", 2), 0, 0, 28},         // no NUL at all
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.bytes.toHex(' ').toStdString());

@@ -72,8 +72,7 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     EXPECT_FALSE(asText(r.out).contains(QStringLiteral("erfolgreich")));
 
     // 3. A fetch.
-    r = ctl(home, p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("2"), QStringLiteral("-o"),
-                      dir.filePath(QStringLiteral("two.tmx"))});
+    r = ctl(home, p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("2"), QStringLiteral("-o"), dir.filePath(QStringLiteral("two.tmx"))});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
 
     // 4. The cable is pulled in the middle of a send.
@@ -136,8 +135,7 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     ASSERT_TRUE(loadPrintText(four, groupTextPath(groupPath, 4)));
     EXPECT_EQ(texts[3].toObject().value(QStringLiteral("checksum")).toString(),
               QStringLiteral("0x") + QStringLiteral("%1").arg(four.checksum(), 4, 16, QLatin1Char('0')).toUpper());
-    EXPECT_EQ(list[2].toObject().value(QStringLiteral("texts")).toArray()[0].toObject().value(
-                  QStringLiteral("name")).toString(),
+    EXPECT_EQ(list[2].toObject().value(QStringLiteral("texts")).toArray()[0].toObject().value(QStringLiteral("name")).toString(),
               QStringLiteral("two.tmx"));
 
     // As text, and filtered by time.

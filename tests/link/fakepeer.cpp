@@ -37,7 +37,7 @@ FakePeer::FakePeer(Handler handler)
         throw std::runtime_error("no pseudo-terminal");
     m_slavePath = QString::fromLocal8Bit(::ptsname(m_master));
     m_slaveKeep = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios tio {};
+    termios tio{};
     ::tcgetattr(m_slaveKeep, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(m_slaveKeep, TCSANOW, &tio);

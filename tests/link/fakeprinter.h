@@ -11,7 +11,10 @@ namespace transfertest {
 
 class FakePrinter : public tamrix::TransferPrinter {
 public:
-    FakePrinter() : memory(0x10000, 0xFF) {}
+    FakePrinter()
+        : memory(0x10000, 0xFF)
+    {
+    }
 
     std::vector<std::uint8_t> memory;
     int state = 3;

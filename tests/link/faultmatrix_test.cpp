@@ -22,7 +22,10 @@ using namespace transfertest;
 
 namespace {
 
-enum class Operation { SendOne, SendGroup, FetchOne, FetchGroup };
+enum class Operation { SendOne,
+                       SendGroup,
+                       FetchOne,
+                       FetchGroup };
 constexpr int kOneSlot = 3; // print text / slot number of the single transfers
 
 const char *operationName(Operation op)
@@ -72,7 +75,7 @@ QString slotSignature(const sim::PrinterSimulator &sim, int slot)
         || !o.value(QStringLiteral("digitStripChecksumOk")).toBool())
         return QStringLiteral("mixed");
     return o.value(QStringLiteral("parameterChecksum")).toString() + o.value(QStringLiteral("rasterChecksum")).toString()
-        + o.value(QStringLiteral("digitStripChecksum")).toString();
+           + o.value(QStringLiteral("digitStripChecksum")).toString();
 }
 
 struct Memories {
@@ -199,7 +202,7 @@ const std::vector<Fault> &faults()
     return list;
 }
 
-class FaultMatrix : public testing::TestWithParam<Operation> {};
+class FaultMatrix : public testing::TestWithParam<Operation> { };
 
 } // namespace
 

@@ -26,12 +26,12 @@ TEST(TransferData, ParameterHeaderBytes)
     d.column = 7 * 100;
     const ParameterHeader h = makeParameterHeader(p, d);
     const ParameterHeader expected = {
-        84, 0,    // trail 7 x 12
-        240, 0,   // length 20 x 12
-        120, 0,   // lead 10 x 12
-        1, 0,     // 180 degrees
-        60, 0,    // gap 5 x 12
-        3,        // copies
+        84, 0,  // trail 7 x 12
+        240, 0, // length 20 x 12
+        120, 0, // lead 10 x 12
+        1, 0,   // 180 degrees
+        60, 0,  // gap 5 x 12
+        3,      // copies
         12, 3, 0xFE, 1, 2, 3, 4, 5, 6, 7,
         0xBC, 0x02, // 700 little-endian
         0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};

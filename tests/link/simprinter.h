@@ -19,8 +19,11 @@ using namespace tamrix;
 struct SimPrinter {
     // With `openLink` false the port is left to another program.
     explicit SimPrinter(sim::Profile profile = {}, bool openLink = true, int baud = 0)
-        : simulator(profile, settings()), server(simulator),
-          link([] { return link::PortCatalogue{}; }), commands(link), printer(commands)
+        : simulator(profile, settings())
+        , server(simulator)
+        , link([] { return link::PortCatalogue{}; })
+        , commands(link)
+        , printer(commands)
     {
         server.setBaud(baud);
         QString error;
@@ -104,6 +107,5 @@ inline Group makeGroup()
         g.text(n) = makeText(n);
     return g;
 }
-
 
 } // namespace transfertest

@@ -8,7 +8,6 @@
 using namespace tamrix;
 using namespace transfertest;
 
-
 TEST(SimTransfer, GroupSentAndFetchedBackAndSentAgainWritesNothing)
 {
     SimPrinter p;

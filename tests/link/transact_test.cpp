@@ -51,7 +51,7 @@ TEST(Frame, LengthAndControlChecks)
         full.append(static_cast<std::uint8_t>(i));
     const QByteArray wire = wireOf(full);
     ASSERT_EQ(wire.size(), 30);
-    EXPECT_EQ(wire.at(3), 23);  // the length byte follows the command
+    EXPECT_EQ(wire.at(3), 23); // the length byte follows the command
     EXPECT_EQ(wire.at(29), 3);
 
     WireBuffer out{};

@@ -114,8 +114,7 @@ TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)
     QObject::connect(&watch, &QTimer::timeout, [&] {
         checkPosition();
         maxProgress = std::max(maxProgress, ui->frame()->progressBar()->value());
-        if (!shots.isEmpty() && !shotTaken && ui->frame()->isTransferRunning() &&
-            w.currentNumber() == 3 && ui->frame()->progressBar()->value() > 1500) {
+        if (!shots.isEmpty() && !shotTaken && ui->frame()->isTransferRunning() && w.currentNumber() == 3 && ui->frame()->progressBar()->value() > 1500) {
             shotTaken = true;
             w.grab().save(shots + QStringLiteral("/printer_frame_download.png"));
         }
@@ -314,9 +313,9 @@ TEST_F(PrinterUiTest, GroupWindowOpensWhollyOnTheScreenAndItsButtonClosesIt)
     bool checked = false;
     QTimer::singleShot(0, g, [&] {
         EXPECT_TRUE(avail.contains(g->frameGeometry())) << "window " << g->frameGeometry().x() << ","
-                                                          << g->frameGeometry().y() << " "
-                                                          << g->frameGeometry().width() << "x"
-                                                          << g->frameGeometry().height();
+                                                        << g->frameGeometry().y() << " "
+                                                        << g->frameGeometry().width() << "x"
+                                                        << g->frameGeometry().height();
         QPushButton *ok = g->okButton();
         EXPECT_TRUE(ok->isVisible());
         EXPECT_EQ(ok->text(), QStringLiteral("OK"));
@@ -510,12 +509,10 @@ TEST_F(PrinterUiTest, SearchCaptionAnimatesWhileNoPrinterAnswers)
             return seen.size() >= 3;
         },
         5000);
-    EXPECT_TRUE(seen.contains(QStringLiteral("Tamrix - Verlano AG    [Drucker wird gesucht.]")) ||
-                seen.contains(QStringLiteral("Tamrix - Verlano AG    [Drucker wird gesucht..]")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("Tamrix - Verlano AG    [Drucker wird gesucht.]")) || seen.contains(QStringLiteral("Tamrix - Verlano AG    [Drucker wird gesucht..]")));
     EXPECT_FALSE(indicatorGreen());
     EXPECT_TRUE(portHint().isEmpty());
 }
-
 
 TEST_F(PrinterUiTest, DownloadCheckedWhenTheSettingAsksFindsAChangedSlot)
 {
@@ -534,7 +531,8 @@ TEST_F(PrinterUiTest, DownloadCheckedWhenTheSettingAsksFindsAChangedSlot)
     // The dots of slot 1 change behind the program's back; the next
     // download writes nothing (the checksums match) and its check finds it.
     ASSERT_TRUE(sim.command(QStringLiteral("poke 0x%1 00FF").arg(0x2080 + 39 + 500, 0, 16))
-                    .value(QStringLiteral("ok")).toBool());
+                    .value(QStringLiteral("ok"))
+                    .toBool());
     messages.clear();
     w.transferCommand(MainCommand::TextToPrinter);
     const QString differs =

@@ -87,7 +87,7 @@ TEST_F(Cli, ComposeReadsPictureFilesInBlackAndWhite)
     image.setPixel(0, 0, qRgb(128, 128, 128)); // white
     image.setPixel(1, 0, qRgb(127, 255, 255)); // black
     image.setPixel(2, 0, qRgb(0, 0, 0));
-    image.setPixel(3, 0, qRgb(255, 255, 0));   // blue 0: black
+    image.setPixel(3, 0, qRgb(255, 255, 0)); // blue 0: black
     ASSERT_TRUE(image.save(path("pic.png")));
     writeFile(path("d.json"), R"({"objects": [{"kind": 2000, "left": 1, "top": 1, "picture": "pic.png"}]})");
     auto r = runCtl({QStringLiteral("compose"), path("d.json"), QStringLiteral("-o"), path("g.tmx")});

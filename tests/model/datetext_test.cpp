@@ -14,7 +14,7 @@ struct DateCase {
     const char *expected;
 };
 
-class DateTextCases : public testing::TestWithParam<DateCase> {};
+class DateTextCases : public testing::TestWithParam<DateCase> { };
 
 TEST_P(DateTextCases, GivesTheText)
 {
@@ -54,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 // after the base date.
 TEST(DateText, ChangeModesGoBackToTheirLatestWeekday)
 {
-    const QList<QList<int>> weekdays = {{},     {1, 4}, {2, 5}, {3, 6}, {1}, {2},
-                                        {3},    {4},    {5},    {6},    {7}};
+    const QList<QList<int>> weekdays = {{}, {1, 4}, {2, 5}, {3, 6}, {1}, {2}, {3}, {4}, {5}, {6}, {7}};
     for (int mode = 1; mode <= 10; ++mode) {
         for (int day = 0; day < 7; ++day) {
             const QDate base = QDate(2024, 3, 4).addDays(day); // Monday ... Sunday

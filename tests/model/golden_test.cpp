@@ -102,9 +102,9 @@ PrintText graphicGolden()
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             checker.setPixel(x, y, ((x / 4 + y / 4) % 2) ? 0xFFFFFFFFu : 0xFF000000u);
-    addGraphic(t, -10, 5, checker);                       // cut on the left
+    addGraphic(t, -10, 5, checker);                               // cut on the left
     addText(t, 20, 10, QStringLiteral("Bio"), font("Arial", 24)); // white box over the checker
-    addGraphic(t, 470, 30, checker);                      // cut on the right and bottom
+    addGraphic(t, 470, 30, checker);                              // cut on the right and bottom
     return t;
 }
 

@@ -91,7 +91,16 @@ TEST(LayFile, TextRecordOfABInArial)
     o->height = 23;
     const QByteArray bytes = printTextFileBytes(t);
     const QByteArray object = bytes.mid(kLayHeaderSize);
-    const QByteArray expected = QByteArray::fromHex("e803" "0000" "0000" "0000" "1900" "1700" "00000000" "0600" "0300" "00000000")
+    const QByteArray expected = QByteArray::fromHex("e803"
+                                                    "0000"
+                                                    "0000"
+                                                    "0000"
+                                                    "1900"
+                                                    "1700"
+                                                    "00000000"
+                                                    "0600"
+                                                    "0300"
+                                                    "00000000")
                                 + QByteArray::fromHex("0114000000000000") + QByteArray("Arial\0AB\0", 9);
     EXPECT_EQ(object, expected);
     EXPECT_EQ(bytes[4], 1); // object count
@@ -105,7 +114,16 @@ TEST(LayFile, GraphicOf10x3)
     t.insertObject(kKindGraphic, 2, 3)->setPicture(white);
     const QByteArray object = printTextFileBytes(t).mid(kLayHeaderSize);
     ASSERT_EQ(object.size(), 24 + 30);
-    EXPECT_EQ(object.left(24), QByteArray::fromHex("d007" "0000" "0200" "0300" "0a00" "0300" "00000000" "0000" "0000" "1e000000"));
+    EXPECT_EQ(object.left(24), QByteArray::fromHex("d007"
+                                                   "0000"
+                                                   "0200"
+                                                   "0300"
+                                                   "0a00"
+                                                   "0300"
+                                                   "00000000"
+                                                   "0000"
+                                                   "0000"
+                                                   "1e000000"));
     EXPECT_EQ(object.mid(24), QByteArray(30, char(0xFF)));
 }
 
@@ -144,8 +162,8 @@ TEST(LayFile, DateRecordAndItalicDate)
     EXPECT_EQ(static_cast<uchar>(record[13]), 0xFB);
     EXPECT_EQ(record[2], 13);
     EXPECT_EQ(record[12], 10);
-    EXPECT_EQ(record[16], 6);    // "Arial" + 0
-    EXPECT_EQ(record[18], 0);    // a date stores no text
+    EXPECT_EQ(record[16], 6);                                           // "Arial" + 0
+    EXPECT_EQ(record[18], 0);                                           // a date stores no text
     EXPECT_EQ(static_cast<uchar>(bytes[kLayHeaderSize + 24 + 2]), 255); // style "other"
     EXPECT_EQ(bytes.size(), kLayHeaderSize + 24 + 8 + 6);
 

@@ -32,7 +32,7 @@ TEST(Raster, UnwritableInspectionFolderIsAnError)
 TEST(Raster, RowsRunFromTheBottomRowUp)
 {
     PrintText text;
-    addGraphic(text, 0, 0, picture({"#.", "..", ".#"}));   // (0,0) and (1,2)
+    addGraphic(text, 0, 0, picture({"#.", "..", ".#"}));       // (0,0) and (1,2)
     addGraphic(text, 497, 47, picture({"..#", "...", "#.."})); // (499,47) and (497,49)
     QByteArray bytes;
     ASSERT_EQ(renderRaster(text, bytes), 25000);
@@ -47,8 +47,8 @@ TEST(Raster, RowsRunFromTheBottomRowUp)
 TEST(Raster, LaterObjectsOverwriteEarlierOnesWithWhite)
 {
     PrintText text;
-    addGraphic(text, 10, 10, filled(6, 4, 0xFF000000u));   // black block 10..15 x 10..13
-    addGraphic(text, 13, 12, filled(5, 5, 0xFFFFFFFFu));   // white block 13..17 x 12..16
+    addGraphic(text, 10, 10, filled(6, 4, 0xFF000000u)); // black block 10..15 x 10..13
+    addGraphic(text, 13, 12, filled(5, 5, 0xFFFFFFFFu)); // white block 13..17 x 12..16
     QByteArray bytes;
     QImage image;
     ASSERT_EQ(renderRaster(text, bytes, &image), 25000);

@@ -72,7 +72,7 @@ TEST(PrintSimulation, HeadPositionsAndRowLag)
     PrintSimulation sim(strip.width());
     sim.play();
     EXPECT_EQ(shown(strip, &sim).pixel(0, 0), kWhite); // play blanks the strip
-    sim.tick(0); // c = 0: R1 prints column 0, R1's head stands at column 1
+    sim.tick(0);                                       // c = 0: R1 prints column 0, R1's head stands at column 1
     EXPECT_EQ(sim.dot(0, 0), PrintSimulation::Dot::Printed);
     EXPECT_EQ(sim.dot(0, 1), PrintSimulation::Dot::Blank);
     EXPECT_EQ(sim.dot(1, 0), PrintSimulation::Dot::Red);

@@ -41,7 +41,8 @@ QString zones(const PreviewStrip &strip, int y = 0)
     for (int x = 0; x < strip.width(); ++x) {
         const QRgb c = strip.pixel(x, y);
         const QChar z = c == kLeadColour ? QLatin1Char('L') : c == kGapColour ? QLatin1Char('F')
-                      : c == kTrailColour ? QLatin1Char('A') : QLatin1Char('W');
+                                                          : c == kTrailColour ? QLatin1Char('A')
+                                                                              : QLatin1Char('W');
         if (z != last) {
             flush();
             last = z;
@@ -62,8 +63,8 @@ TEST(PreviewStrip, ZonesFollowTheParameters)
         int width;
         const char *zones;
     } cases[] = {
-        {params(10, 42, 1, 10, 0), 624, "L120 W504"},           // no gap zone with one copy
-        {params(10, 42, 2, 5, 0), 1188, "L120 W504 F60 W504"},  // a gap of 60 dots between two copies
+        {params(10, 42, 1, 10, 0), 624, "L120 W504"},          // no gap zone with one copy
+        {params(10, 42, 2, 5, 0), 1188, "L120 W504 F60 W504"}, // a gap of 60 dots between two copies
         {params(0, 10, 2, 5, 0), 300, "W120 F60 W120"},
         {params(1, 1, 3, 2, 4), 12 * (1 + 3 + 4 + 4), "L12 W12 F24 W12 F24 W12 A48"},
         {params(0, 5, 1, 0, 2), 84, "W60 A24"},

@@ -43,10 +43,10 @@ TEST(PreviewView, SizeModes)
         ShownSize shown;
     } cases[] = {
         {SizeMode::OneToOne, 624, {624, 50}},
-        {SizeMode::Percent100, 624, {263, 21}},   // 624 / 50 * 21 = 262.08, rounded up
-        {SizeMode::FitWidth, 624, {778, 62}},     // 778 * 50 / 624 = 62.3, cut
-        {SizeMode::FitHeight, 624, {3495, 280}},  // 624 / 50 * 280 = 3494.4, rounded up
-        {SizeMode::FitWidth, 331200, {6624, 1}},  // height 0 becomes 1
+        {SizeMode::Percent100, 624, {263, 21}},  // 624 / 50 * 21 = 262.08, rounded up
+        {SizeMode::FitWidth, 624, {778, 62}},    // 778 * 50 / 624 = 62.3, cut
+        {SizeMode::FitHeight, 624, {3495, 280}}, // 624 / 50 * 280 = 3494.4, rounded up
+        {SizeMode::FitWidth, 331200, {6624, 1}}, // height 0 becomes 1
         {SizeMode::None, 96, {96, 50}},
     };
     for (const Case &c : cases)
@@ -168,9 +168,12 @@ TEST(PreviewView, Raster)
         int step, x, y;
         bool on;
     } cases[] = {
-        {RasterKind::Dots, 12, 0, 0, true},   {RasterKind::Dots, 12, 24, 36, true},
-        {RasterKind::Dots, 12, 12, 5, false}, {RasterKind::Grid, 12, 12, 5, true},
-        {RasterKind::Grid, 6, 5, 7, false},   {RasterKind::Grid, 120, 121, 0, true},
+        {RasterKind::Dots, 12, 0, 0, true},
+        {RasterKind::Dots, 12, 24, 36, true},
+        {RasterKind::Dots, 12, 12, 5, false},
+        {RasterKind::Grid, 12, 12, 5, true},
+        {RasterKind::Grid, 6, 5, 7, false},
+        {RasterKind::Grid, 120, 121, 0, true},
         {RasterKind::None, 3, 0, 0, false},
     };
     for (const Case &c : cases)

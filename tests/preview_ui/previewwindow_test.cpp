@@ -55,7 +55,8 @@ protected:
         window.show();
         QCoreApplication::processEvents();
     }
-    template <class T> T *child(const char *name) const
+    template <class T>
+    T *child(const char *name) const
     {
         return window.findChild<T *>(QLatin1String(name));
     }
@@ -247,7 +248,7 @@ TEST_F(PreviewWindowTest, NumberSelectorWrapsClampsAndDisablesPlayWhenEmpty)
     EXPECT_TRUE(button("SpeedButton_PrintPlay")->isEnabled());
     EXPECT_EQ(chosen, std::vector<int>{8});
     EXPECT_EQ(child<QLabel>("Panel_Nummer")->text(), QStringLiteral("8"));
-    EXPECT_EQ(window.strip().width(), 504); // the other, empty print text
+    EXPECT_EQ(window.strip().width(), 504);      // the other, empty print text
     child<QToolButton>("UpDown_DT_Up")->click(); // 8 wraps to 1
     EXPECT_EQ(edit->text(), QStringLiteral("1"));
     EXPECT_EQ(chosen.back(), 1);
@@ -286,7 +287,7 @@ TEST_F(PreviewWindowTest, LongestStripIsDrawnOnlyWhereVisible)
 
 namespace {
 using tamrix::testing_ui::MainWindowTest;
-class PreviewInMainWindowTest : public MainWindowTest {};
+class PreviewInMainWindowTest : public MainWindowTest { };
 } // namespace
 
 TEST_F(PreviewInMainWindowTest, MagnifierOpensThePreviewOfTheCurrentPrintText)

@@ -13,8 +13,14 @@ using namespace tamrix::report;
 namespace {
 
 // A4 and Letter in printer dots.
-QSize a4(int dpi) { return QSize(qRound(8.2677165 * dpi), qRound(11.6929134 * dpi)); }
-QSize letter(int dpi) { return QSize(85 * dpi / 10, 11 * dpi); }
+QSize a4(int dpi)
+{
+    return QSize(qRound(8.2677165 * dpi), qRound(11.6929134 * dpi));
+}
+QSize letter(int dpi)
+{
+    return QSize(85 * dpi / 10, 11 * dpi);
+}
 
 const QList<int> kEightLengths{42, 42, 42, 42, 42, 42, 42, 42};
 
@@ -52,8 +58,8 @@ TEST(GroupReportLayout, OffsetsAndStepsOfEachSwitchCombination)
     const PageGeometry g = PageGeometry::compute(300, 300, a4(300));
     struct Case {
         bool parameters, date;
-        int firstTop;   // top of print text 1
-        int pitch;      // from one print text's top to the next
+        int firstTop; // top of print text 1
+        int pitch;    // from one print text's top to the next
         QRect firstParameterOverlay, firstDateOverlay;
     };
     const Case cases[] = {
@@ -90,7 +96,7 @@ TEST(GroupReportLayout, PrintLengthSetsTheAreaWidth)
     EXPECT_EQ(pages[0].texts[0].area.width(), 12);
     EXPECT_EQ(pages[0].texts[1].area.width(), 120);
     EXPECT_EQ(pages[0].texts[2].area.width(), 504);
-    EXPECT_EQ(pages[0].texts[3].area.width(), 12);  // out of range lengths are clamped
+    EXPECT_EQ(pages[0].texts[3].area.width(), 12); // out of range lengths are clamped
     EXPECT_EQ(pages[0].texts[4].area.width(), 504);
 }
 

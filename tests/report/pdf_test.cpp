@@ -79,16 +79,25 @@ TEST_F(ReportPdf, PageCountsTitleAndTextsForPapersAndSwitches)
     };
     const QString P = QStringLiteral("--parameters"), D = QStringLiteral("--date"), I = QStringLiteral("--info");
     const Case cases[] = {
-        {"A4", {P, D, I}, 2}, {"A4", {P, D}, 1}, {"A4", {P, I}, 2}, {"A4", {D}, 1}, {"A4", {}, 1}, {"A4", {I}, 2},
-        {"Letter", {P, D, I}, 3}, {"Letter", {P, D}, 2}, {"Letter", {D, I}, 3}, {"Letter", {P}, 2},
-        {"Letter", {}, 2}, {"Letter", {I}, 3},
+        {"A4", {P, D, I}, 2},
+        {"A4", {P, D}, 1},
+        {"A4", {P, I}, 2},
+        {"A4", {D}, 1},
+        {"A4", {}, 1},
+        {"A4", {I}, 2},
+        {"Letter", {P, D, I}, 3},
+        {"Letter", {P, D}, 2},
+        {"Letter", {D, I}, 3},
+        {"Letter", {P}, 2},
+        {"Letter", {}, 2},
+        {"Letter", {I}, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.paper << " " << c.switches.join(QLatin1Char(' ')).toStdString());
         const QString out = pdf(QStringLiteral("r.pdf"));
         const auto r = runCtl(QStringList{QStringLiteral("report"), group(), QStringLiteral("--pdf"), out,
-                                          QStringLiteral("--paper"), QString::fromLatin1(c.paper)} +
-                              c.switches);
+                                          QStringLiteral("--paper"), QString::fromLatin1(c.paper)}
+                              + c.switches);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("\"pages\":%1").arg(c.pages).toUtf8())) << r.out.toStdString();
         ASSERT_EQ(pageCount(out), c.pages);
@@ -157,10 +166,10 @@ TEST_F(ReportPdf, ErrorsNameTheFileAndWriteNothing)
     const Case cases[] = {
         {{QStringLiteral("report"), pdf(QStringLiteral("none.tmg")), QStringLiteral("--pdf"), out}, 3, "no such group file"},
         {{QStringLiteral("report"), group(), QStringLiteral("--pdf"), out, QStringLiteral("--paper"), QStringLiteral("A3")},
-         2, "A4 or Letter"},
+         2,
+         "A4 or Letter"},
         {{QStringLiteral("report"), group()}, 2, "--pdf"},
-        {{QStringLiteral("report"), group(), QStringLiteral("--pdf"), pdf(QStringLiteral("no/such/dir/r.pdf"))}, 4,
-         "cannot write"},
+        {{QStringLiteral("report"), group(), QStringLiteral("--pdf"), pdf(QStringLiteral("no/such/dir/r.pdf"))}, 4, "cannot write"},
     };
     for (const Case &c : cases) {
         const auto r = runCtl(c.args);

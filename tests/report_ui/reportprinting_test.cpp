@@ -64,9 +64,10 @@ PdfFacts readPdf(const QString &file)
         f.title = title.captured(1).trimmed();
     f.text = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")}).out);
     f.images = static_cast<int>(
-        QString::fromUtf8(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).out)
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-            .size()) - 2;
+                   QString::fromUtf8(run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file}).out)
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       .size())
+               - 2;
     return f;
 }
 
@@ -93,8 +94,7 @@ protected:
         reports->setPageObserver([this] {
             // What holds while a page prints.
             ++pagesSeen;
-            printingSeen = printingSeen && reports->isPrinting() && reports->busyWindow()->isVisible() &&
-                           !window->isEnabled();
+            printingSeen = printingSeen && reports->isPrinting() && reports->busyWindow()->isVisible() && !window->isEnabled();
             tick(window->statusTimer());
         });
         window->setCommandHandler(MainCommand::StatusPoll, [this] { ++polls; });

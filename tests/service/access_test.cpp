@@ -12,12 +12,20 @@ TEST(AccessLevel, PasswordsOfTheModes)
         const char *typed;
         bool accepted;
     } cases[] = {
-        {0, "", true},           {0, "anything", true},
-        {1, "plovik", true},     {1, "Plovik", false},        {1, "plovik ", false}, {1, "", false},
-        {2, "bruzo", true},      {2, "plovik", false},
-        {3, "fjordal Wemkip", true}, {3, "fjordal wemkip", false},
-        {4, "qorlam", true},     {4, "QORLAM", false},
-        {5, "qorlam", false},    {-1, "", false},
+        {0, "", true},
+        {0, "anything", true},
+        {1, "plovik", true},
+        {1, "Plovik", false},
+        {1, "plovik ", false},
+        {1, "", false},
+        {2, "bruzo", true},
+        {2, "plovik", false},
+        {3, "fjordal Wemkip", true},
+        {3, "fjordal wemkip", false},
+        {4, "qorlam", true},
+        {4, "QORLAM", false},
+        {5, "qorlam", false},
+        {-1, "", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(passwordMatches(c.mode, QString::fromUtf8(c.typed)), c.accepted) << c.mode << " " << c.typed;

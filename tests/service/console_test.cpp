@@ -14,7 +14,10 @@ using servicetest::ServiceSim;
 namespace {
 
 struct ConsoleSim : ServiceSim {
-    explicit ConsoleSim(sim::Profile profile = {}) : ServiceSim(profile), console(commands, [this] { return linkReady; }, [](int) {})
+    explicit ConsoleSim(sim::Profile profile = {})
+        : ServiceSim(profile)
+        , console(
+              commands, [this] { return linkReady; }, [](int) {})
     {
         simulator.applyPreset(QStringLiteral("configured"));
         simulator.setDiagnostics(0x12, 0xAB);

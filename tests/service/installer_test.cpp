@@ -70,7 +70,9 @@ sim::Settings installSettings()
 }
 
 struct InstallSim : ServiceSim {
-    InstallSim() : ServiceSim({}, installSettings()), installer(commands)
+    InstallSim()
+        : ServiceSim({}, installSettings())
+        , installer(commands)
     {
         EXPECT_TRUE(dir.isValid());
         const FirmwareEntry &e = entry();

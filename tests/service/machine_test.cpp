@@ -178,7 +178,7 @@ struct WriteCase {
     const char *request; // the one request between "state 5" and "state 3"
 };
 
-class ServiceWrite : public ::testing::TestWithParam<WriteCase> {};
+class ServiceWrite : public ::testing::TestWithParam<WriteCase> { };
 
 TEST_P(ServiceWrite, SendsExactlyTheSettingInStatePcThenStops)
 {

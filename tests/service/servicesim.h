@@ -26,9 +26,12 @@ inline sim::Settings quickSettings()
 
 struct ServiceSim {
     explicit ServiceSim(sim::Profile profile = {}, sim::Settings settings = quickSettings(), bool openLink = true)
-        : simulator(profile, settings), server(simulator), link([] { return link::PortCatalogue{}; }),
-          commands(link),
-          machine(commands, [this] { return linkReady; }, [this] { return nowMs; }, [this] { return pcTime; })
+        : simulator(profile, settings)
+        , server(simulator)
+        , link([] { return link::PortCatalogue{}; })
+        , commands(link)
+        , machine(
+              commands, [this] { return linkReady; }, [this] { return nowMs; }, [this] { return pcTime; })
     {
         QString error;
         if (!server.start(&error))

@@ -48,7 +48,7 @@ TEST(SettingsFile, RoundTripAndLayout)
     EXPECT_EQ(lines.at(3), QStringLiteral("[FormServiceMainUnit50->Edit_Drava20_X2_Kommentar->Text]"));
     EXPECT_EQ(lines.at(24), QStringLiteral("[FormServiceMainUnit50->Edit_Drava20_X9_Kommentar->Text]"));
     EXPECT_EQ(lines.mid(27, 5), (QStringList{QStringLiteral("[Kommunikation]"), QStringLiteral("0"), QStringLiteral("1"),
-                                          QStringLiteral("0"), QString()}));
+                                             QStringLiteral("0"), QString()}));
     EXPECT_EQ(lines.mid(32, 3), (QStringList{QStringLiteral("[Update->Server]"), s.updateServer, QString()}));
     EXPECT_EQ(lines.at(35), QStringLiteral("[Update->Benutzer]"));
     EXPECT_EQ(lines.at(36), QStringLiteral("tamrix"));
@@ -70,8 +70,8 @@ TEST(SettingsFile, ReadingRules)
         {{key, QStringLiteral("x"), QStringLiteral("2"), QStringLiteral("0")}, true, true, false},
         {{key, QStringLiteral("0"), QStringLiteral("x"), QStringLiteral("x")}, false, false, false},
         {{key, QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("7")}, true, false, true},
-        {{QStringLiteral("a"), key}, true, false, false},                 // key on the last line: not read
-        {{key, QStringLiteral("0")}, false, false, false},                // only the lines that are there
+        {{QStringLiteral("a"), key}, true, false, false},  // key on the last line: not read
+        {{key, QStringLiteral("0")}, false, false, false}, // only the lines that are there
     };
     for (const Case &c : cases) {
         Settings s;

@@ -14,8 +14,14 @@ TEST(ServiceTables, OperatorPanelByGeneration)
         int generation, code;
         const char *text;
     } cases[] = {
-        {0, 5, "Kein"},       {1, 0, "Schalter [1]"}, {1, 15, "Schalter [16]"}, {1, 16, "Schalter [?]"},
-        {1, 0xFF, "Schalter [?]"}, {2, 3, "Pultor"},  {3, 0, "Pultor+Buzzer"}, {4, 0, "?"},
+        {0, 5, "Kein"},
+        {1, 0, "Schalter [1]"},
+        {1, 15, "Schalter [16]"},
+        {1, 16, "Schalter [?]"},
+        {1, 0xFF, "Schalter [?]"},
+        {2, 3, "Pultor"},
+        {3, 0, "Pultor+Buzzer"},
+        {4, 0, "?"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(panelText(c.generation, c.code, panelNames()), QLatin1String(c.text)) << c.generation << " " << c.code;
@@ -65,8 +71,8 @@ TEST(ServiceTables, CalendarOfTheDateDialog)
     EXPECT_EQ(daysInMonth(2000, 2), 29);
     EXPECT_EQ(daysInMonth(2024, 4), 30);
     EXPECT_EQ(daysInMonth(2024, 13), 0);
-    EXPECT_EQ(printerWeekday(QDate(2024, 6, 2)), 1);  // Sunday
-    EXPECT_EQ(printerWeekday(QDate(2024, 6, 8)), 7);  // Saturday
+    EXPECT_EQ(printerWeekday(QDate(2024, 6, 2)), 1); // Sunday
+    EXPECT_EQ(printerWeekday(QDate(2024, 6, 8)), 7); // Saturday
 
     EXPECT_EQ(datePayload(QStringLiteral("02"), QStringLiteral("06"), QStringLiteral("2024")),
               (DatePayload{2024, 6, 1, 2}));

@@ -15,7 +15,6 @@
 using namespace tamrix;
 using namespace tamrix::service_ui;
 
-
 TEST_F(ServiceUiTest, FrameFillsEveryFieldFromThePrinter)
 {
     SimProcess &sim = addPrinter(3, {QStringLiteral("--preset"), QStringLiteral("configured")});

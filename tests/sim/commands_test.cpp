@@ -396,7 +396,6 @@ TEST_F(SimTest, SetTimeAndDateMoveThePrinterClockOnly)
     EXPECT_EQ(ask(CmdReadDate).data, bytes({26, 3, 6, 13})); // two days before the PC's 15.03.2026: a Friday
 }
 
-
 TEST_F(SimTest, InstallationChecksTheImageAndAnswersWithItsVersion)
 {
     Settings s = quick();

@@ -194,7 +194,7 @@ TEST(SimProgram, RegistersPrintsItsDeviceAndTakesControlCommands)
     ASSERT_TRUE(device.startsWith(QLatin1String("/dev/"))) << device.toStdString();
 
     const QString portFile = registry + QStringLiteral("/%1.port").arg(sim.process().processId());
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(registry.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(testutil::readFile(portFile), (device + QStringLiteral("\nTamrix Printer Simulator VCP\n")).toUtf8());
@@ -250,7 +250,7 @@ TEST(SimProgram, ControlSocketTakesCommandsBesideStdin)
     const QString path = tmp.filePath(QStringLiteral("ctl"));
     SimProcess sim({QStringLiteral("--no-register"), QStringLiteral("--control-socket"), path});
     ASSERT_FALSE(sim.line().isEmpty());
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0077, 0u);
 

@@ -17,11 +17,11 @@ TEST(NumberEdit, TrimsClampsFallsBackAndTurnsRedWhenEmpty)
         std::optional<int> used;
         const char *shown;
     } cases[] = {
-        {"  7 ", 7, "7"},   // trimmed
-        {"99", 42, "42"},   // clamped and written back
+        {"  7 ", 7, "7"}, // trimmed
+        {"99", 42, "42"}, // clamped and written back
         {"-3", 1, "1"},
-        {"abc", 1, "1"},    // unreadable: the up-down position (last used value)
-        {"   ", {}, ""},    // empty: not used, red
+        {"abc", 1, "1"}, // unreadable: the up-down position (last used value)
+        {"   ", {}, ""}, // empty: not used, red
     };
     for (const Case &c : cases) {
         e.setText(QString::fromLatin1(c.text));

@@ -33,7 +33,8 @@ QPushButton *barButton(QWidget *bar, const char *name)
 
 } // namespace
 
-BusyMessageWindow::BusyMessageWindow(QWidget *parent) : BaseDialog(parent)
+BusyMessageWindow::BusyMessageWindow(QWidget *parent)
+    : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("FormMessage"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);

@@ -165,8 +165,7 @@ bool MainWindow::pasteFromClipboard()
 void MainWindow::newGroup()
 {
     releaseViewButtons();
-    if (isGroupChanged() &&
-        !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
+    if (isGroupChanged() && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
         return;
     m_groupNameLabel->setText(QString::fromLatin1(Group::kNewGroupName));
     m_groupNameLabel->setToolTip(QString());
@@ -298,8 +297,7 @@ FileDialogAnswer MainWindow::runFileDialog(const FileDialogRequest &request)
 void MainWindow::openGroup()
 {
     releaseViewButtons();
-    if (isGroupChanged() &&
-        !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
+    if (isGroupChanged() && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
         return;
     const FileDialogRequest request = openGroupRequest();
     const FileDialogAnswer answer = runFileDialog(request);
@@ -329,16 +327,13 @@ void MainWindow::saveGroupAs()
         return;
     const QString p = answer.path;
     QString target = p;
-    if (!QFileInfo::exists(p) &&
-        askYesNo(this, MsgIcon::Question, tx(mainkeys::msg("GruppeInOrdnerSpeichern", false)))) {
+    if (!QFileInfo::exists(p) && askYesNo(this, MsgIcon::Question, tx(mainkeys::msg("GruppeInOrdnerSpeichern", false)))) {
         const QFileInfo info(p);
         const QString sub = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
         target = sub + QLatin1Char('/') + info.fileName();
         // The dialog only checked the name it offered; a group of that name
         // in its own folder is replaced only when the user agrees.
-        if (groupFilesExist(target) &&
-            !askYesNo(this, MsgIcon::Warning,
-                      tx(mainkeys::msg("GruppeErsetzen", false)).arg(QDir::toNativeSeparators(target))))
+        if (groupFilesExist(target) && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("GruppeErsetzen", false)).arg(QDir::toNativeSeparators(target))))
             return;
         if (!QDir().mkpath(sub))
             target = p;

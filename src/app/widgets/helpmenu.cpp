@@ -19,7 +19,9 @@ HelpMenu::UrlOpener g_opener;
 
 } // namespace
 
-HelpMenu::HelpMenu(MainWindow &main) : QObject(&main), m_main(main)
+HelpMenu::HelpMenu(MainWindow &main)
+    : QObject(&main)
+    , m_main(main)
 {
     setObjectName(QStringLiteral("HelpMenu"));
 }

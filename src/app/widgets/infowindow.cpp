@@ -26,7 +26,9 @@ QString contactLines(UiLanguage language)
 
 } // namespace
 
-InfoWindow::InfoWindow(Actions actions, QWidget *parent) : BaseDialog(parent), m_actions(std::move(actions))
+InfoWindow::InfoWindow(Actions actions, QWidget *parent)
+    : BaseDialog(parent)
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("FormInfo"));
     setWindowTitle(QStringLiteral("Info"));

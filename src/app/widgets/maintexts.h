@@ -5,7 +5,10 @@
 
 namespace tamrix::mainkeys {
 
-inline QString k(const char *rest) { return QStringLiteral("Form_Main->") + QLatin1String(rest); }
+inline QString k(const char *rest)
+{
+    return QStringLiteral("Form_Main->") + QLatin1String(rest);
+}
 
 // Defines every text of the main window and its group keys.
 void defineMainWindowTexts();

@@ -38,7 +38,7 @@ using mainkeys::k;
 namespace {
 constexpr int kLeftButtonTops[] = {11, 74, 137, 200, 295, 358, 452};
 const char *const kLeftButtons[] = {"SpeedButton_LadenGruppe", "SpeedButton_SpeichernGruppe", "SpeedButton_Bearbeiten",
-                                    "SpeedButton_Drucker",     "SpeedButton_Service",         "SpeedButton_Hilfe",
+                                    "SpeedButton_Drucker", "SpeedButton_Service", "SpeedButton_Hilfe",
                                     "SpeedButton_Kaufen"};
 
 void textColour(QWidget *w, const QColor &c)
@@ -85,8 +85,9 @@ QIcon glyph(int kind)
 } // namespace
 
 MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
-    : QWidget(parent), m_options(options),
-      m_startup({[this] { startupStep0(); }, [this] { startupStep1(); }, [this] { startupStep2(); },
+    : QWidget(parent)
+    , m_options(options)
+    , m_startup({[this] { startupStep0(); }, [this] { startupStep1(); }, [this] { startupStep2(); },
                  [this] { startupStep3(); }})
 {
     m_clock.start();
@@ -96,8 +97,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     mainkeys::defineMainWindowTexts();
     QLocale::setDefault(QLocale::c());
 
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(792, 573);
     // The first start opens the window in the middle of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -651,8 +651,7 @@ void MainWindow::searchTick()
     m_linkIndicator->repaint();
     static const char *const suffix[] = {"]", ".]", "..]", "...]"};
     const qint64 t = m_clock.elapsed();
-    setCaption(tx(mainkeys::caption) + QStringLiteral("    [") + tx(k("AnsiString_OfflineDruckerNichtVorhanden")) +
-               QLatin1String(suffix[(t * 2 / 1000) % 4]));
+    setCaption(tx(mainkeys::caption) + QStringLiteral("    [") + tx(k("AnsiString_OfflineDruckerNichtVorhanden")) + QLatin1String(suffix[(t * 2 / 1000) % 4]));
 }
 
 void MainWindow::fillDatePanel()

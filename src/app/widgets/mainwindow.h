@@ -41,7 +41,9 @@ namespace tamrix {
 class PrintFrame;
 class TopFrame;
 
-enum class WorkFrameKind { Edit, Printer, Service };
+enum class WorkFrameKind { Edit,
+                           Printer,
+                           Service };
 
 // Commands of other parts reached from the main window's menus and keys.
 enum class MainCommand {
@@ -57,25 +59,25 @@ enum class MainCommand {
     TextToPrinter,      // hidden entry
     GroupFromPrinter,   // F6
     TextFromPrinter,
-    ServiceFrame,       // "Einstellungen und Diagnose"
-    OperatingMode,      // "Bedienungsmodus"
-    Language,           // "Sprache"
-    Update,             // "Update"
-    Manual,             // F1 "Benutzerhandbuch"
+    ServiceFrame,  // "Einstellungen und Diagnose"
+    OperatingMode, // "Bedienungsmodus"
+    Language,      // "Sprache"
+    Update,        // "Update"
+    Manual,        // F1 "Benutzerhandbuch"
     TeamViewer,
     Email,
     Info,
-    Shop,               // left-bar "Shop"
-    Report,             // Ctrl+Q "Rapport drucken"
-    ServiceReport,      // Ctrl+Q in the service frame
-    ScreenPrint,        // Ctrl+P "Bildschirm drucken"
-    Preview,            // view button "Ansicht Druckvorschau"
-    UpdateAtClose,      // closing: asks about an available update
+    Shop,          // left-bar "Shop"
+    Report,        // Ctrl+Q "Rapport drucken"
+    ServiceReport, // Ctrl+Q in the service frame
+    ScreenPrint,   // Ctrl+P "Bildschirm drucken"
+    Preview,       // view button "Ansicht Druckvorschau"
+    UpdateAtClose, // closing: asks about an available update
 };
 
 struct MainWindowOptions {
-    QString startFolder;  // the program's folder
-    QString baseFolder;   // the folder table goes below it
+    QString startFolder;     // the program's folder
+    QString baseFolder;      // the folder table goes below it
     bool startTimers = true; // false: tests drive the start-up with runStartup()
 };
 

@@ -20,7 +20,9 @@ namespace tamrix {
 using mainkeys::k;
 
 ArchiveThreadBase::ArchiveThreadBase(MainWindow *main, QString archivePath, QString tempFolder)
-    : m_main(main), m_archivePath(std::move(archivePath)), m_tempFolder(std::move(tempFolder))
+    : m_main(main)
+    , m_archivePath(std::move(archivePath))
+    , m_tempFolder(std::move(tempFolder))
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
@@ -125,8 +127,8 @@ void removeImportFolder(const QString &folder)
 } // namespace
 
 GroupImportThread::GroupImportThread(MainWindow *main, const QString &archivePath)
-    : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp)),
-      m_extractFolder(QDir(m_tempFolder).filePath(QLatin1String(kImportFolderName)))
+    : ArchiveThreadBase(main, archivePath, main->folder(Folder::Tmp))
+    , m_extractFolder(QDir(m_tempFolder).filePath(QLatin1String(kImportFolderName)))
 {
 }
 

@@ -37,7 +37,7 @@ namespace {
 const QString kEditFrameKey = QStringLiteral("Form_Main->Frame_Bearbeiten->");
 
 // Layout of the frame (685 x 513).
-constexpr int kFrameX = 66;        // working print frame
+constexpr int kFrameX = 66; // working print frame
 constexpr int kFrameY = 22;
 constexpr int kRulerHeight = kFrameY + 58;
 constexpr int kTabsY = 88;
@@ -49,9 +49,12 @@ struct PageInfo {
     const char *caption;
 };
 constexpr PageInfo kPages[edit::kPageCount] = {
-    {"TabSheet_Einfuegen", "Einfügen"},   {"TabSheet_Verschieben", "Verschieben"},
-    {"TabSheet_Bearbeiten", "Bearbeiten"}, {"TabSheet_Entfernen", "Entfernen"},
-    {"TabSheet_Parameter", "Parameter"},  {"TabSheet_Druckkopf", "Druckkopf"},
+    {"TabSheet_Einfuegen", "Einfügen"},
+    {"TabSheet_Verschieben", "Verschieben"},
+    {"TabSheet_Bearbeiten", "Bearbeiten"},
+    {"TabSheet_Entfernen", "Entfernen"},
+    {"TabSheet_Parameter", "Parameter"},
+    {"TabSheet_Druckkopf", "Druckkopf"},
 };
 
 QToolButton *glyphButton(QWidget *parent, const QString &name, const QString &glyph, const QRect &geometry)
@@ -66,8 +69,10 @@ QToolButton *glyphButton(QWidget *parent, const QString &name, const QString &gl
 } // namespace
 
 EditFrame::EditFrame(QWidget *parent)
-    : QWidget(parent), m_tempFolder(QDir::tempPath()),
-      m_work(new PrintFrame(1, this)), m_sel(m_work)
+    : QWidget(parent)
+    , m_tempFolder(QDir::tempPath())
+    , m_work(new PrintFrame(1, this))
+    , m_sel(m_work)
 {
     setObjectName(QStringLiteral("Frame_Bearbeiten"));
     resize(685, 513);

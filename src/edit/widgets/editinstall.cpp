@@ -60,7 +60,8 @@ EditFrame *installEditFrame(MainWindow &main)
     auto applyView = [frame, param, date] {
         if (!frame->isEditing() || frame->isHidden())
             return;
-        frame->showView(param && param->isChecked() ? 1 : date && date->isChecked() ? 2 : 0);
+        frame->showView(param && param->isChecked() ? 1 : date && date->isChecked() ? 2
+                                                                                    : 0);
     };
     if (param)
         QObject::connect(param, &QToolButton::clicked, frame, applyView);

@@ -36,7 +36,8 @@ QRect workArea(const QWidget *w)
 }
 } // namespace
 
-FontDialog::FontDialog(QWidget *parent) : BaseDialog(parent)
+FontDialog::FontDialog(QWidget *parent)
+    : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Font"));
     setModal(true);

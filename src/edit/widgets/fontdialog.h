@@ -32,7 +32,11 @@ public:
     // The working font: the editors copy an object's font into it, the
     // dialog changes face and style, the editors apply it back.
     FontSpec &workingFont() { return m_working; }
-    void setWorkingFont(const FontSpec &font) { m_working = font; renewFont(); }
+    void setWorkingFont(const FontSpec &font)
+    {
+        m_working = font;
+        renewFont();
+    }
 
     // What the caller does before showing: the preview gets the working font
     // and the sample text.

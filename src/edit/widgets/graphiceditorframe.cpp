@@ -43,7 +43,8 @@ QIcon paintGlyph()
 } // namespace
 
 GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *parent)
-    : QWidget(parent), m_sel(selection)
+    : QWidget(parent)
+    , m_sel(selection)
 {
     setObjectName(QStringLiteral("Frame_BearbeitenBild"));
     resize(666, 200);

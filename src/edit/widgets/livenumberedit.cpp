@@ -7,7 +7,8 @@
 
 namespace tamrix {
 
-LiveNumberEdit::LiveNumberEdit(int minimum, int maximum, QWidget *parent) : NumberEdit(parent)
+LiveNumberEdit::LiveNumberEdit(int minimum, int maximum, QWidget *parent)
+    : NumberEdit(parent)
 {
     setRange(minimum, maximum);
     setValue(minimum);

@@ -64,7 +64,9 @@ NumberEdit *displayEdit(QWidget *parent, const QString &name, int minimum, int m
 
 FontEditorFrame::FontEditorFrame(const QString &objectName, const QString &keyPrefix, const QString &kind,
                                  WorkingSelection *selection, QWidget *parent)
-    : QWidget(parent), m_sel(selection), m_keyPrefix(keyPrefix)
+    : QWidget(parent)
+    , m_sel(selection)
+    , m_keyPrefix(keyPrefix)
 {
     setObjectName(objectName);
     m_fontGroup = new QGroupBox(this);

@@ -100,7 +100,8 @@ QIcon toolGlyph(Tool tool)
     case Tool::Cut:
     case Tool::Paste:
         return toolGlyph([tool](QPainter &p) {
-            const QColor c = tool == Tool::Copy ? QColor(0, 90, 200) : tool == Tool::Cut ? colors::red : colors::progressGreen;
+            const QColor c = tool == Tool::Copy ? QColor(0, 90, 200) : tool == Tool::Cut ? colors::red
+                                                                                         : colors::progressGreen;
             p.setPen(QPen(c, 1, Qt::DotLine));
             p.drawRect(2, 3, 15, 13);
             if (tool == Tool::Paste)
@@ -184,7 +185,9 @@ QWidget *smallPanel(QWidget *parent, const QString &name)
 
 // --- canvas -------------------------------------------------------------------------------
 
-PaintCanvas::PaintCanvas(paint::PaintModel &model, QWidget *parent) : QWidget(parent), m_model(model)
+PaintCanvas::PaintCanvas(paint::PaintModel &model, QWidget *parent)
+    : QWidget(parent)
+    , m_model(model)
 {
     setObjectName(QStringLiteral("Image_Paint"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -299,7 +302,8 @@ void PaintCanvas::mouseReleaseEvent(QMouseEvent *event)
 
 // --- window ----------------------------------------------------------------------------------
 
-PaintWindow::PaintWindow(QWidget *parent) : BaseDialog(parent)
+PaintWindow::PaintWindow(QWidget *parent)
+    : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Paint"));
     setModal(true);

@@ -19,7 +19,8 @@ const QString kParameterEditorKey = QStringLiteral("Form_Main->Frame_Bearbeiten-
 const QString kTotalWordKey = QStringLiteral("Form_Main->Frame_Bearbeiten->Output_Gesamtlaenge");
 } // namespace
 
-ParameterEditor::ParameterEditor(QWidget *parent) : QWidget(parent)
+ParameterEditor::ParameterEditor(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frame_BearbeitenParameter"));
     TextRegistry::instance().define(kTotalWordKey, defaultTotalLengthWord());
@@ -124,7 +125,7 @@ void ParameterEditor::rebuildCaption()
     if (!m_group->property(normalKey).isValid())
         m_group->setProperty(normalKey, m_group->palette().color(QPalette::Active, QPalette::WindowText));
     const QColor title = m_params.totalLengthRefusal().isEmpty() ? m_group->property(normalKey).value<QColor>()
-                                                                  : QColor(255, 0, 0);
+                                                                 : QColor(255, 0, 0);
     QPalette palette = m_group->palette();
     palette.setColor(QPalette::Active, QPalette::WindowText, title);
     palette.setColor(QPalette::Inactive, QPalette::WindowText, title);

@@ -16,7 +16,10 @@ class PrintFrame;
 
 class WorkingSelection {
 public:
-    explicit WorkingSelection(PrintFrame *frame) : m_frame(frame) {}
+    explicit WorkingSelection(PrintFrame *frame)
+        : m_frame(frame)
+    {
+    }
 
     PrintFrame *frame() const { return m_frame; }
     PrintText &text() const;

@@ -28,7 +28,9 @@ QString serviceText(const char *rest)
 
 } // namespace
 
-LanguageController::LanguageController(MainWindow &main) : QObject(&main), m_main(main)
+LanguageController::LanguageController(MainWindow &main)
+    : QObject(&main)
+    , m_main(main)
 {
     setObjectName(QStringLiteral("Form_Sprachen"));
 }
@@ -122,7 +124,8 @@ QString LanguageController::lastCheckValue() const
     return c.hasCheckValue ? lang::checkValueText(c.checkValue) : QString();
 }
 
-QtTranslations::QtTranslations(QObject *parent) : QObject(parent)
+QtTranslations::QtTranslations(QObject *parent)
+    : QObject(parent)
 {
     onTextsChanged(this, [this] { follow(); });
     follow();

@@ -18,7 +18,10 @@ QImage rulerImage(int width, int height);
 class ImageView : public QWidget {
     Q_OBJECT
 public:
-    explicit ImageView(QWidget *parent = nullptr) : QWidget(parent) {}
+    explicit ImageView(QWidget *parent = nullptr)
+        : QWidget(parent)
+    {
+    }
     void setImage(const QImage &image);
     const QImage &image() const { return m_image; }
 

@@ -42,8 +42,7 @@ QString printerKey(const char *rest)
 
 QString msgKey(const char *name, const char *part)
 {
-    return kPrinterFrameKey + QStringLiteral("AnsiString_MessageBox_") + QLatin1String(name) + QLatin1Char('_') +
-           QLatin1String(part);
+    return kPrinterFrameKey + QStringLiteral("AnsiString_MessageBox_") + QLatin1String(name) + QLatin1Char('_') + QLatin1String(part);
 }
 
 struct FieldInfo {
@@ -101,8 +100,12 @@ QString printerMessage(const char *name)
 } // namespace
 
 PrinterFrame::PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferRenderer renderer,
-                               ReadGroupWindow *groupWindow, QWidget *parent)
-    : QWidget(parent), m_main(main), m_printer(printer), m_renderer(std::move(renderer)), m_groupWindow(groupWindow)
+                           ReadGroupWindow *groupWindow, QWidget *parent)
+    : QWidget(parent)
+    , m_main(main)
+    , m_printer(printer)
+    , m_renderer(std::move(renderer))
+    , m_groupWindow(groupWindow)
 {
     setObjectName(QStringLiteral("Frame_Drucker"));
     // Opaque: the frame covers the group view in the client area.
@@ -132,7 +135,8 @@ PrinterFrame::PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferR
                     return;
                 const bool param = m_main.button(QStringLiteral("SpeedButton_ShowParameterX"))->isChecked();
                 const bool date = m_main.button(QStringLiteral("SpeedButton_ShowDatum"))->isChecked();
-                m_printFrame->setViewMode(param ? 1 : date ? 2 : 0);
+                m_printFrame->setViewMode(param ? 1 : date ? 2
+                                                           : 0);
             });
     }
     hide();
@@ -693,8 +697,7 @@ void PrinterFrame::finishDownload(int result, bool group)
         closeFrame();
         break;
     default:
-        if (showMessage(this, MsgIcon::Error, printerMessage("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) ==
-            MsgAnswer::Retry) {
+        if (showMessage(this, MsgIcon::Error, printerMessage("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) == MsgAnswer::Retry) {
             // The retry ends in the state the first attempt found.
             m_retryFoundState = group ? m_groupDownload->keptState() : m_download->keptState();
             emit transferFinished(which, result);
@@ -794,8 +797,7 @@ void PrinterFrame::finishUpload(int result, bool group)
         emit transferFinished(which, result);
         return;
     }
-    if (showMessage(this, MsgIcon::Error, printerMessage("UploadNichtErfolgreich"), MsgButtons::RetryCancel) ==
-        MsgAnswer::Retry) {
+    if (showMessage(this, MsgIcon::Error, printerMessage("UploadNichtErfolgreich"), MsgButtons::RetryCancel) == MsgAnswer::Retry) {
         m_retryFoundState = group ? m_groupUpload->keptState() : m_upload->keptState();
         emit transferFinished(which, result);
         begin(which);

@@ -46,12 +46,16 @@ public:
     static constexpr const char *kTempFileName = "Drucker.tmx";
     static constexpr int kTickMs = 10;
 
-    enum class Transfer { None, Download, Upload, DownloadGroup, UploadGroup };
+    enum class Transfer { None,
+                          Download,
+                          Upload,
+                          DownloadGroup,
+                          UploadGroup };
 
     // `groupWindow` shows what the group transfers sent or read; the frame
     // does not own it.
     PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferRenderer renderer,
-                   ReadGroupWindow *groupWindow, QWidget *parent = nullptr);
+                 ReadGroupWindow *groupWindow, QWidget *parent = nullptr);
     ~PrinterFrame() override;
 
     // --- the main window's commands -----------------------------------------

@@ -22,7 +22,9 @@ namespace tamrix {
 using mainkeys::k;
 
 PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
-    : QObject(&main), m_main(main), m_commands(commands)
+    : QObject(&main)
+    , m_main(main)
+    , m_commands(commands)
 {
     setObjectName(QLatin1String(kObjectName));
     m_search = std::make_unique<link::PrinterSearch>(commands);
@@ -36,11 +38,13 @@ PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
     // The link-quality label is only ever set on the user-interface thread,
     // in the order the values arose (queued calls that die with the label).
     QLabel *label = main.linkQualityLabel();
-    connect(&commands.link(), &link::SerialLink::linkQualityTextChanged, label,
-            [label](const QString &text) { label->setText(text); }, Qt::QueuedConnection);
-    connect(m_poll.get(), &link::StatusPoll::linkQualityChanged, label,
-            [label](int quality) { label->setText(link::SerialLink::linkQualityText(quality)); },
-            Qt::QueuedConnection);
+    connect(
+        &commands.link(), &link::SerialLink::linkQualityTextChanged, label,
+        [label](const QString &text) { label->setText(text); }, Qt::QueuedConnection);
+    connect(
+        m_poll.get(), &link::StatusPoll::linkQualityChanged, label,
+        [label](int quality) { label->setText(link::SerialLink::linkQualityText(quality)); },
+        Qt::QueuedConnection);
     connect(m_poll.get(), &link::StatusPoll::captionChanged, this,
             [this](const QString &caption) { m_main.setCaption(caption); });
     connect(m_poll.get(), &link::StatusPoll::searchStarted, this, [this] {
@@ -53,7 +57,7 @@ PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
         std::make_unique<CommandTransferPrinter>(commands, [this] { return linkIndicatorGreen(); });
     m_groupWindow = new ReadGroupWindow(&main);
     m_frame = new PrinterFrame(main, *m_transferPrinter, defaultTransferRenderer(main.folder(Folder::Tmp)),
-                                 m_groupWindow);
+                               m_groupWindow);
     main.installWorkFrame(WorkFrameKind::Printer, m_frame, QLatin1String(PrinterFrame::kTitleKey));
     new TransferRecorder(main, commands, *m_frame); // owned by the frame
 

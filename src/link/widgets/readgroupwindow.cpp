@@ -24,7 +24,8 @@ constexpr int kFrameStep = 62;
 constexpr int kBottomHeight = 42;
 } // namespace
 
-ReadGroupWindow::ReadGroupWindow(QWidget *parent) : BaseDialog(parent)
+ReadGroupWindow::ReadGroupWindow(QWidget *parent)
+    : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("Form_DruckerUploadGruppe"));
     setModal(true);

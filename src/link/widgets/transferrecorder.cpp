@@ -23,7 +23,11 @@ bool isGroup(PrinterFrame::Transfer t)
 } // namespace
 
 TransferRecorder::TransferRecorder(MainWindow &main, link::PrinterCommands &commands, PrinterFrame &frame)
-    : QObject(&frame), m_main(main), m_commands(commands), m_frame(frame), m_journal(TransferJournal::pathIn(main.folders().baseFolder()))
+    : QObject(&frame)
+    , m_main(main)
+    , m_commands(commands)
+    , m_frame(frame)
+    , m_journal(TransferJournal::pathIn(main.folders().baseFolder()))
 {
     connect(&frame, &PrinterFrame::transferStarted, this, &TransferRecorder::started);
     connect(&frame, &PrinterFrame::transferFinished, this, &TransferRecorder::finished);
@@ -59,9 +63,9 @@ void TransferRecorder::finished(PrinterFrame::Transfer transfer, int result)
         return;
     m_open = false;
     if (isDownload(transfer)) {
-        m_record.result = result == kDownloadDone ? QString::fromLatin1(kJournalOk)
-            : result == kDownloadFailed || result == kDownloadGaveUp ? QString::fromLatin1(kJournalFailed)
-                                                                      : QString::fromLatin1(kJournalRefused);
+        m_record.result = result == kDownloadDone                                  ? QString::fromLatin1(kJournalOk)
+                          : result == kDownloadFailed || result == kDownloadGaveUp ? QString::fromLatin1(kJournalFailed)
+                                                                                   : QString::fromLatin1(kJournalRefused);
         m_record.message = downloadMessage(result);
         if (result == kDownloadDone && m_frame.lastDownloadVerified()) {
             m_record.verified = true;

@@ -50,8 +50,11 @@ struct StepItem {
     int step;
 };
 constexpr std::array<StepItem, 5> kStepItems{{
-    {"RasterSize025mm", "0.25 mm", 3}, {"RasterSize05mm", "0.5 mm", 6}, {"RasterSize1mm", "1 mm", 12},
-    {"RasterSize5mm", "5 mm", 60},     {"RasterSize10mm", "10 mm", 120},
+    {"RasterSize025mm", "0.25 mm", 3},
+    {"RasterSize05mm", "0.5 mm", 6},
+    {"RasterSize1mm", "1 mm", 12},
+    {"RasterSize5mm", "5 mm", 60},
+    {"RasterSize10mm", "10 mm", 120},
 }};
 
 void paintBackground(QWidget *w, const QColor &colour)
@@ -89,11 +92,11 @@ QIcon printerGlyph()
     QPainter p(&pixmap);
     p.setPen(Qt::black);
     p.setBrush(Qt::white);
-    p.drawRect(4, 1, 7, 5);       // paper
+    p.drawRect(4, 1, 7, 5); // paper
     p.setBrush(colors::grey);
-    p.drawRect(1, 6, 13, 6);      // body
+    p.drawRect(1, 6, 13, 6); // body
     p.setBrush(Qt::white);
-    p.drawRect(4, 10, 7, 4);      // printed sheet
+    p.drawRect(4, 10, 7, 4); // printed sheet
     return QIcon(pixmap);
 }
 
@@ -107,7 +110,8 @@ QString labelText(const QWidget *panel, const char *name)
 
 } // namespace
 
-PreviewWindow::PreviewWindow(QWidget *parent) : BaseDialog(parent)
+PreviewWindow::PreviewWindow(QWidget *parent)
+    : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("Form_Vorschau"));
     setModal(true);
@@ -334,8 +338,12 @@ void PreviewWindow::buildControls()
             const char *name;
             QColor colour;
         } entries[] = {
-            {"Vorlauf", colors::lime}, {"DrucktextLaenge", Qt::white}, {"Abstand", colors::fuchsia},
-            {"Anzahl", Qt::white},     {"Nachlauf", colors::aqua},      {"Lage", Qt::white},
+            {"Vorlauf", colors::lime},
+            {"DrucktextLaenge", Qt::white},
+            {"Abstand", colors::fuchsia},
+            {"Anzahl", Qt::white},
+            {"Nachlauf", colors::aqua},
+            {"Lage", Qt::white},
         };
         // Two rows of three label and value pairs.
         for (int r = 0; r < 2; ++r) {
@@ -566,9 +574,10 @@ void PreviewWindow::applySizeMode(SizeMode mode)
     if (mode == SizeMode::None)
         mode = SizeMode::OneToOne;
     m_mode = mode;
-    QToolButton *button = mode == SizeMode::FitWidth ? m_fitWidth
-                        : mode == SizeMode::FitHeight ? m_fitHeight
-                        : mode == SizeMode::Percent100 ? m_size100 : m_size11;
+    QToolButton *button = mode == SizeMode::FitWidth     ? m_fitWidth
+                          : mode == SizeMode::FitHeight  ? m_fitHeight
+                          : mode == SizeMode::Percent100 ? m_size100
+                                                         : m_size11;
     button->setChecked(true);
     m_scroll->horizontalScrollBar()->setValue(0);
     m_scroll->verticalScrollBar()->setValue(0);

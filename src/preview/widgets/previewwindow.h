@@ -38,7 +38,7 @@ class StripImage;
 class PreviewWindow : public BaseDialog {
     Q_OBJECT
 public:
-    static constexpr int kTickLow = 640;    // ms per column
+    static constexpr int kTickLow = 640; // ms per column
     static constexpr int kTickMedium = 80;
     static constexpr int kTickHigh = 1;
     // Position of the strip panel in the scroll box.

@@ -6,7 +6,8 @@
 
 namespace tamrix::preview {
 
-StripImage::StripImage(QWidget *parent) : QWidget(parent)
+StripImage::StripImage(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Image_Show"));
     setAttribute(Qt::WA_OpaquePaintEvent);

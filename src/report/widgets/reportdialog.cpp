@@ -14,7 +14,8 @@ namespace {
 const QString kReportDialogKey = QStringLiteral("FormRapport->");
 }
 
-ReportDialog::ReportDialog(QWidget *parent) : BaseDialog(parent)
+ReportDialog::ReportDialog(QWidget *parent)
+    : BaseDialog(parent)
 {
     setObjectName(QStringLiteral("FormRapport"));
     setModal(true);

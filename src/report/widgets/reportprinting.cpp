@@ -23,7 +23,6 @@
 #include <QPrinter>
 #include <QTimer>
 
-
 namespace tamrix {
 
 namespace {
@@ -102,7 +101,9 @@ bool systemPrintDialog(QPrinter &printer, QWidget *parent)
 
 } // namespace
 
-ReportPrinting::ReportPrinting(MainWindow &mainWindow) : QObject(&mainWindow), m_main(mainWindow)
+ReportPrinting::ReportPrinting(MainWindow &mainWindow)
+    : QObject(&mainWindow)
+    , m_main(mainWindow)
 {
     defineReportTexts();
     m_busy = new BusyMessageWindow(&mainWindow);
@@ -204,12 +205,12 @@ report::PlannedPage ReportPrinting::windowPage(QWidget *window)
     const Headings h = headingsOf(window);
     const QImage image = windowImage(window);
     return report::PlannedPage{h.heading, [this, image, title = h.title](QPainter &p, const report::PageGeometry &g) {
-                                      const report::WindowCopyFit fit = report::fitWindowCopy(g, image.size());
-                                      if (fit.tooLarge)
-                                          m_tooLarge = true;
-                                      report::drawWindowImagePage(p, g, title, fit, image);
-                                      return !image.isNull();
-                                  }};
+                                   const report::WindowCopyFit fit = report::fitWindowCopy(g, image.size());
+                                   if (fit.tooLarge)
+                                       m_tooLarge = true;
+                                   report::drawWindowImagePage(p, g, title, fit, image);
+                                   return !image.isNull();
+                               }};
 }
 
 report::PlannedPage ReportPrinting::infoPage()
@@ -279,7 +280,11 @@ namespace {
 // Sets the printing flag for the life of a command.
 class PrintingFlag {
 public:
-    explicit PrintingFlag(std::function<void(bool)> set) : m_set(std::move(set)) { m_set(true); }
+    explicit PrintingFlag(std::function<void(bool)> set)
+        : m_set(std::move(set))
+    {
+        m_set(true);
+    }
     ~PrintingFlag() { m_set(false); }
     PrintingFlag(const PrintingFlag &) = delete;
     PrintingFlag &operator=(const PrintingFlag &) = delete;

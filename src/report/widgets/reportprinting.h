@@ -74,7 +74,7 @@ public:
 
 private:
     using Job = std::function<report::ReportOutcome(report::ReportDocument &document, int copies,
-                                                     const report::ReportProgress &progress)>;
+                                                    const report::ReportProgress &progress)>;
     // The common frame of the commands: print dialog, busy window, the job,
     // 100 %, closing and the failure message. `tooLarge` is set by window
     // copies that did not fit.

@@ -56,9 +56,18 @@ void CommunicationDialog::setFlags(bool serialUsb, bool bluetooth, bool network)
     m_boxes[2]->setChecked(network);
 }
 
-bool CommunicationDialog::serialUsb() const { return m_boxes[0]->isChecked(); }
-bool CommunicationDialog::bluetooth() const { return m_boxes[1]->isChecked(); }
-bool CommunicationDialog::network() const { return m_boxes[2]->isChecked(); }
+bool CommunicationDialog::serialUsb() const
+{
+    return m_boxes[0]->isChecked();
+}
+bool CommunicationDialog::bluetooth() const
+{
+    return m_boxes[1]->isChecked();
+}
+bool CommunicationDialog::network() const
+{
+    return m_boxes[2]->isChecked();
+}
 
 void CommunicationDialog::showPortList()
 {

@@ -58,7 +58,8 @@ QString ConsolePanel::formatQuestion()
 }
 
 ConsolePanel::ConsolePanel(ServiceFrame &frame, link::PrinterCommands &commands, std::function<bool()> linkReady)
-    : QWidget(frame.consolePage()), m_console(commands, std::move(linkReady))
+    : QWidget(frame.consolePage())
+    , m_console(commands, std::move(linkReady))
 {
     setObjectName(QStringLiteral("Panel_CLI"));
     TextRegistry &reg = TextRegistry::instance();
@@ -115,12 +116,12 @@ ConsolePanel::ConsolePanel(ServiceFrame &frame, link::PrinterCommands &commands,
     askFormat = [this] {
         return showMessage(this, MsgIcon::Warning, TextRegistry::instance().text(consoleKey("AnsiString_CLIFormat")),
                            MsgButtons::YesNoDefaultNo)
-            == MsgAnswer::Yes;
+               == MsgAnswer::Yes;
     };
     askEntry = [this] {
         return showMessage(this, MsgIcon::Warning, TextRegistry::instance().text(consoleKey("AnsiString_CLIWarnung")),
                            MsgButtons::YesNoDefaultNo)
-            == MsgAnswer::Yes;
+               == MsgAnswer::Yes;
     };
     pause = [&commands](int ms) { commands.link().clock().sleepMs(ms); };
     m_console.confirmFormat = [this] { return askFormat && askFormat(); };

@@ -45,7 +45,8 @@ void paintBase(QWidget *w, const QColor &colour)
 } // namespace
 
 FirmwareInstallerWindow::FirmwareInstallerWindow(link::PrinterCommands &commands, QWidget *parent)
-    : BaseDialog(parent), m_installer(commands, pauseWithEvents)
+    : BaseDialog(parent)
+    , m_installer(commands, pauseWithEvents)
 {
     setObjectName(QStringLiteral("TForm_FirmwareLoader10"));
     setWindowTitle(QStringLiteral("Firmware Installer"));
@@ -208,7 +209,7 @@ void FirmwareInstallerWindow::start()
     const bool de = german();
     const bool yes = showMessage(this, MsgIcon::Warning, confirmationQuestion(de), MsgButtons::YesNoDefaultNo,
                                  windowTitle())
-        == MsgAnswer::Yes;
+                     == MsgAnswer::Yes;
     bool succeeded = false;
     if (yes) {
         runInstallation();

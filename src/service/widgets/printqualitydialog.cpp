@@ -12,7 +12,8 @@
 
 namespace tamrix {
 
-DropMatrixView::DropMatrixView(QWidget *parent) : QWidget(parent)
+DropMatrixView::DropMatrixView(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Shape_Matrix"));
     setFixedSize(sizeHint());

@@ -14,7 +14,8 @@ namespace tamrix {
 
 ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, bool withCancel, QWidget *parent,
                              const QString &buttonWindowKey)
-    : BaseDialog(parent), m_windowKey(windowKey)
+    : BaseDialog(parent)
+    , m_windowKey(windowKey)
 {
     const QString buttonKey = (buttonWindowKey.isEmpty() ? windowKey : buttonWindowKey) + QStringLiteral("->");
     setObjectName(windowKey);
@@ -68,7 +69,10 @@ void ServiceDialog::bind(QObject *object, const char *property, const QString &r
 }
 
 WrappingField::WrappingField(const QString &editName, int minimum, int maximum, int digits, QWidget *parent)
-    : QWidget(parent), m_min(minimum), m_max(maximum), m_digits(digits)
+    : QWidget(parent)
+    , m_min(minimum)
+    , m_max(maximum)
+    , m_digits(digits)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -68,7 +68,10 @@ void colour(QLineEdit *edit, const QColor &base)
 
 ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, std::function<bool()> linkReady,
                            QWidget *parent)
-    : QWidget(parent), m_main(main), m_linkReady(std::move(linkReady)), m_machine(commands, m_linkReady)
+    : QWidget(parent)
+    , m_main(main)
+    , m_linkReady(std::move(linkReady))
+    , m_machine(commands, m_linkReady)
 {
     setObjectName(QStringLiteral("Frame_Service"));
     fillBackground(this, m_main.darkerFaceColour());

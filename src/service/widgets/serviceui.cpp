@@ -32,7 +32,9 @@ namespace {
 constexpr const char *kObjectName = "ServiceUi";
 }
 
-ServiceUi::ServiceUi(MainWindow &main) : QObject(&main), m_main(main)
+ServiceUi::ServiceUi(MainWindow &main)
+    : QObject(&main)
+    , m_main(main)
 {
     setObjectName(QLatin1String(kObjectName));
     m_link = PrinterLinkAccess::of(main);

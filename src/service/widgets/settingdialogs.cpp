@@ -23,7 +23,8 @@ using namespace service;
 // --- SettingDialog -------------------------------------------------------------
 
 SettingDialog::SettingDialog(const QString &windowKey, const QString &caption, SettingKind kind, QWidget *parent)
-    : ServiceDialog(windowKey, caption, true, parent), m_kind(kind)
+    : ServiceDialog(windowKey, caption, true, parent)
+    , m_kind(kind)
 {
     defineServiceTexts();
     okButton()->setEnabled(false);

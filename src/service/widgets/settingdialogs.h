@@ -81,7 +81,7 @@ protected:
     void done(int result) override;
     void fromPcToggled(bool on);
     void fieldsChanged();
-    virtual void normalise() {}
+    virtual void normalise() { }
 
     WrappingField *m_fields[3] = {};
     QLabel *m_ranges[3] = {};

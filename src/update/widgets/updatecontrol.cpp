@@ -54,7 +54,10 @@ QColor UpdateControl::stateColour(UpdateState state)
 }
 
 UpdateControl::UpdateControl(MainWindow &main, UpdateServer server, QString folder)
-    : QObject(&main), m_main(main), m_server(std::move(server)), m_folder(std::move(folder))
+    : QObject(&main)
+    , m_main(main)
+    , m_server(std::move(server))
+    , m_folder(std::move(folder))
 {
     defineTexts();
     m_main.setCommandHandler(MainCommand::UpdateAtClose, [this] { askAtClose(); });
