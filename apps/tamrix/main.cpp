@@ -89,10 +89,10 @@ int main(int argc, char **argv)
     // Language files and manuals that came with the program.
     copyShippedFiles(options.startFolder, mainWindow.folders());
     // Help menu, shop and info window; the language file and Qt's own texts.
-    installHelpMenu(mainWindow);
-    installLanguage(mainWindow);
+    HelpMenu *help = installHelpMenu(mainWindow);
+    LanguageController *language = installLanguage(mainWindow);
     // The printer search thread, status poll, printer frame and group window.
-    installPrinterLink(mainWindow);
+    PrinterLinkUi *link = installPrinterLink(mainWindow);
     // The edit frame with its editors.
     installEditFrame(mainWindow);
     // Group export and import, old print texts, object pictures.
@@ -102,9 +102,9 @@ int main(int argc, char **argv)
     // The preview window behind the preview button.
     installPreviewWindow(mainWindow);
     // The service frame, its dialogs and the operating modes.
-    installServiceFrame(mainWindow);
+    installServiceFrame(mainWindow, link, language);
     // Group and service reports, copies of windows.
-    installReports(mainWindow);
+    installReports(mainWindow, link, help);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);

@@ -1,8 +1,7 @@
 #pragma once
 // The language controller as the windows of other parts of the program see
 // it, and the window that shows what it did (the service frame's language
-// field). Each finds the other through the main window, whichever is
-// installed first.
+// field). Whichever is installed second is handed the other.
 #include <QObject>
 #include <QString>
 
@@ -21,18 +20,12 @@ public:
     // `loaded` with its path whenever one was loaded, while `context` lives.
     virtual void notify(QObject *context, std::function<void()> examined,
                         std::function<void(const QString &path)> loaded) = 0;
-
-    // The language controller of the main window, or none.
-    static LanguageAccess *of(const QObject &mainWindow);
 };
 
 class LanguageListener {
 public:
     virtual ~LanguageListener() = default;
     virtual void attachLanguage(LanguageAccess *language) = 0;
-
-    // The window of the main window that listens, or none.
-    static LanguageListener *of(const QObject &mainWindow);
 };
 
 } // namespace tamrix

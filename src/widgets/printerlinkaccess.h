@@ -3,9 +3,8 @@
 // (the search, the status poll and the transfers): the service frame talks to
 // the printer through its commands, chooses the kinds of ports to search and
 // pauses the poll while the firmware installer runs; a screen print or report
-// pauses the poll as well. The printer link implements it.
-class QObject;
-
+// pauses the poll as well. The printer link implements it; the program hands
+// it to the windows that need it when it installs them.
 namespace tamrix {
 
 namespace link {
@@ -15,11 +14,6 @@ class PrinterCommands;
 class PrinterLinkAccess {
 public:
     virtual ~PrinterLinkAccess() = default;
-
-    // The object name of the printer link, a direct child of the main window.
-    static constexpr const char *kObjectName = "PrinterLinkUi";
-    // The printer link installed in `mainWindow`, or null.
-    static PrinterLinkAccess *of(const QObject &mainWindow);
 
     virtual link::PrinterCommands &commands() = 0;
     // The link indicator is green: the printer was found and the search is off.

@@ -25,15 +25,15 @@ using tamrix::testing_ui::MainWindowTest;
 TEST_F(MainWindowTest, ViewButtonsSwitchTheOverlaysWithTheWholeApplicationInstalled)
 {
     MainWindow &w = start(true);
-    installHelpMenu(w);
-    installLanguage(w);
-    installPrinterLink(w);
+    HelpMenu *help = installHelpMenu(w);
+    LanguageController *language = installLanguage(w);
+    PrinterLinkUi *link = installPrinterLink(w);
     installEditFrame(w);
     installArchiveCommands(w);
     installUpdate(w);
     installPreviewWindow(w);
-    installServiceFrame(w);
-    installReports(w);
+    installServiceFrame(w, link, language);
+    installReports(w, link, help);
     bool started = false;
     QObject::connect(&w, &MainWindow::startupFinished, [&] { started = true; });
     w.show();

@@ -81,15 +81,16 @@ protected:
         serial = std::make_unique<link::SerialLink>(
             [] { return link::PortCatalogue(QList<link::PortEntry>{}); });
         commands = std::make_unique<link::PrinterCommands>(*serial);
-        installPrinterLink(*window, commands.get());
-        installServiceFrame(*window);
+        PrinterLinkUi *link = installPrinterLink(*window, commands.get());
+        installServiceFrame(*window, link);
         new UpdateControl(*window, UpdateServer{QStringLiteral("ftp://127.0.0.1:1/Tamrix"), {}, {}, {}},
                           tmp.filePath(QStringLiteral("UPDATE")));
         new FontDialog; // a child of the main window
-        installHelpMenu(*window)->infoWindow();
+        HelpMenu *help = installHelpMenu(*window);
+        help->infoWindow();
         installArchiveCommands(*window);
         installPreviewWindow(*window);
-        installReports(*window);
+        installReports(*window, link, help);
         new PaintWindow(window.get());
         new ReportDialog(window.get());
     }

@@ -69,7 +69,6 @@ TEST_F(PrinterUiTest, StartupFindsPrinterAndPollsItsState)
     EXPECT_TRUE(indicatorGreen());
     EXPECT_FALSE(w.searchTimer()->isActive());
     EXPECT_EQ(portHint(), QStringLiteral("COM3"));
-    EXPECT_EQ(PrinterLinkUi::of(w), ui);
     EXPECT_EQ(w.printerState(), 3);
     EXPECT_FALSE(w.flashFlag());
     EXPECT_TRUE(waitFor([&] { return w.linkQualityLabel()->text() == QStringLiteral("100%"); }, 3000));

@@ -161,6 +161,7 @@ TEST_F(ReportUi, ThePrinterLinksPollPausesWhilePrinting)
     link::SerialLink serial([] { return link::PortCatalogue(QList<link::PortEntry>{}); });
     link::PrinterCommands commands(serial);
     PrinterLinkUi *ui = installPrinterLink(*window, &commands);
+    reports->setPrinterLink(ui);
     ui->search().setActive(false);
     QList<bool> ticks;
     reports->setPageObserver([&] { ticks.append(ui->poll().tick()); });

@@ -54,7 +54,7 @@ TEST_F(PcPageTest, LanguageFieldCheckValueAndLevelAfterLoading)
     QDir().mkpath(PrinterUiTest::base + QStringLiteral("/CONFIG"));
     testutil::writeFile(PrinterUiTest::base + QStringLiteral("/CONFIG/Tamrix.ini"), ini);
     startService();
-    LanguageController *language = installLanguage(*window);
+    LanguageController *language = installLanguage(*window, service);
     ASSERT_EQ(service->language(), language);
     // Start-up step 0: the settings file, and the language file it names, silently.
     service->readSettings();

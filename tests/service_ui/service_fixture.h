@@ -28,7 +28,7 @@ protected:
     MainWindow &startService()
     {
         MainWindow &w = start();
-        service = installServiceFrame(w);
+        service = installServiceFrame(w, ui);
         return w;
     }
     ServiceFrame &frame() { return *service->frame(); }

@@ -7,6 +7,7 @@
 #include "service/widgets/serviceui.h"
 #include "update/updatesignature.h"
 #include "update/widgets/updatecontrol.h"
+#include "widgets/versionfields.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -25,6 +26,30 @@ const Ed25519KeyPair &releaseKey()
     static const Ed25519KeyPair key = *generateEd25519KeyPair();
     return key;
 }
+
+// A stand-in for the service frame (another area's window) with its version
+// field, installed as the main window's service frame.
+class VersionFieldFrame : public QWidget, public VersionFields {
+public:
+    VersionFieldFrame()
+        : m_version(new QLineEdit(this))
+    {
+        m_version->setObjectName(QStringLiteral("Edit_VersionTamrix20"));
+    }
+    QLineEdit *version() const { return m_version; }
+
+    QList<QWidget *> updateFields() const override { return {m_version}; }
+    void showUpdateColour(const QColor &colour) override
+    {
+        QPalette p = m_version->palette();
+        p.setColor(QPalette::Base, colour);
+        m_version->setPalette(p);
+    }
+    bool leaveAsByOk() override { return false; }
+
+private:
+    QLineEdit *m_version;
+};
 
 class UpdateControlTest : public MainWindowTest {
 protected:
@@ -64,6 +89,14 @@ protected:
         return *control;
     }
 
+    // The service frame's version field (the frame is another part's).
+    QLineEdit *installVersionField()
+    {
+        auto *frame = new VersionFieldFrame;
+        window->installWorkFrame(WorkFrameKind::Service, frame, QString());
+        return frame->version();
+    }
+
     // Runs the thread until its first pass has been shown.
     void runOnePass()
     {
@@ -89,9 +122,7 @@ protected:
 TEST_F(UpdateControlTest, StateInMenuEntryAndVersionField)
 {
     UpdateControl &u = startWithUpdate();
-    // The service frame's version field (the frame is another part's).
-    auto *version = new QLineEdit(window.get());
-    version->setObjectName(QStringLiteral("Edit_VersionTamrix20"));
+    QLineEdit *version = installVersionField();
     u.setState(UpdateState::Idle);
     EXPECT_FALSE(updateEntry()->isEnabled());
     EXPECT_EQ(version->palette().color(QPalette::Base), QColor(192, 192, 192));
@@ -155,8 +186,7 @@ TEST_F(UpdateControlTest, QuestionOnClosingAndInstallerAfterwards)
 TEST_F(UpdateControlTest, MenuEntryAndVersionFieldAsk)
 {
     UpdateControl &u = startWithUpdate();
-    auto *version = new QLineEdit(window.get());
-    version->setObjectName(QStringLiteral("Edit_VersionTamrix20"));
+    QLineEdit *version = installVersionField();
     window->show();
     placeReadyInstaller();
     runOnePass();

@@ -71,46 +71,58 @@ void MainWindow::setViewForAll(int mode)
         printFrame(n)->setViewMode(mode);
 }
 
+int MainWindow::viewMode() const
+{
+    return m_btnShowParam->isChecked() ? 1 : m_btnShowDate->isChecked() ? 2
+                                                                        : 0;
+}
+
+void MainWindow::setViewButtons(int mode)
+{
+    m_btnShowParam->setChecked(mode == 1);
+    m_btnShowDate->setChecked(mode == 2);
+}
+
+void MainWindow::setExportEnabled(bool enabled)
+{
+    m_btnExport->setEnabled(enabled);
+}
+
 void MainWindow::toggleParameterView()
 {
-    QToolButton *b = button(QStringLiteral("SpeedButton_ShowParameterX"));
-    if (b->isChecked())
-        button(QStringLiteral("SpeedButton_ShowDatum"))->setChecked(false);
-    setViewForAll(b->isChecked() ? 1 : 0);
-    m_groupNameLabel->setProperty("tag", b->isChecked() ? 1 : 0);
+    if (m_btnShowParam->isChecked())
+        m_btnShowDate->setChecked(false);
+    setViewForAll(m_btnShowParam->isChecked() ? 1 : 0);
 }
 
 void MainWindow::toggleDateView()
 {
-    QToolButton *b = button(QStringLiteral("SpeedButton_ShowDatum"));
-    if (b->isChecked())
-        button(QStringLiteral("SpeedButton_ShowParameterX"))->setChecked(false);
-    setViewForAll(b->isChecked() ? 2 : 0);
-    m_groupNameLabel->setProperty("tag", b->isChecked() ? 2 : 0);
+    if (m_btnShowDate->isChecked())
+        m_btnShowParam->setChecked(false);
+    setViewForAll(m_btnShowDate->isChecked() ? 2 : 0);
 }
 
 void MainWindow::togglePreview()
 {
-    QToolButton *b = button(QStringLiteral("SpeedButton_ShowVorschau"));
     if (!hasCommandHandler(MainCommand::Preview)) {
-        b->setChecked(false);
+        m_btnShowPreview->setChecked(false);
         beep(BeepKind::Information);
         return;
     }
-    b->setChecked(true);
+    m_btnShowPreview->setChecked(true);
     if (isGroupView()) {
-        button(QStringLiteral("SpeedButton_ShowParameterX"))->setChecked(false);
-        button(QStringLiteral("SpeedButton_ShowDatum"))->setChecked(false);
+        m_btnShowParam->setChecked(false);
+        m_btnShowDate->setChecked(false);
         setViewForAll(0);
     }
     runCommand(MainCommand::Preview);
-    b->setChecked(false);
+    m_btnShowPreview->setChecked(false);
 }
 
 void MainWindow::releaseViewButtons()
 {
-    for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
-        button(QLatin1String(name))->setChecked(false);
+    for (QToolButton *b : {m_btnShowParam, m_btnShowDate, m_btnShowPreview})
+        b->setChecked(false);
     toggleParameterView();
 }
 
@@ -255,8 +267,7 @@ int MainWindow::loadGroupWithPause(const QString &path, int pauseMs)
                         .arg(unreadable)
                         .arg(QDir::toNativeSeparators(groupTextPath(path, unreadable))));
     }
-    m_groupNameLabel->setText(m_group.name());
-    m_groupNameLabel->setToolTip(m_group.path());
+    showGroupName();
     setGroupChanged(m_group.isChanged());
     setCurrentPrintFrame(before);
     return result;
@@ -282,8 +293,7 @@ bool MainWindow::saveGroupWithPause(const QString &path, int pauseMs)
         ok = false;
         showSaveError(saved < Group::kSize ? groupTextPath(path, saved + 1) : path);
     }
-    m_groupNameLabel->setText(m_group.name());
-    m_groupNameLabel->setToolTip(m_group.path());
+    showGroupName();
     setGroupChanged(ok ? m_group.isChanged() : true);
     setCurrentPrintFrame(before);
     return ok;

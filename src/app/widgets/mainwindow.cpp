@@ -141,7 +141,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     connect(m_timerStatus, &QTimer::timeout, this, [this] {
         if (m_timerSearch->isActive())
             return;
-        if (QAction *ps = action(QStringLiteral("PrintScreen")); ps && ps->property("tag").toInt() == 1)
+        if (m_reportPrinting)
             return;
         try {
             runCommand(MainCommand::StatusPoll);
@@ -244,7 +244,10 @@ void MainWindow::buildLayout()
     m_btnExport->setAutoRaise(true);
     m_btnExport->setEnabled(false);
     bindText(m_btnExport, "toolTip", k("SpeedButton_Exportieren->Hint"), QStringLiteral("Exportieren Objekt als Grafik"));
-    connect(m_btnExport, &QToolButton::clicked, this, [this] { runCommand(MainCommand::ExportObject); });
+    connect(m_btnExport, &QToolButton::clicked, this, [this] {
+        m_btnExport->repaint(); // drawn up before the file dialog opens
+        runCommand(MainCommand::ExportObject);
+    });
     m_groupHeader->raise();
 
     // View buttons: one group in which all may be up.
@@ -260,8 +263,14 @@ void MainWindow::buildLayout()
     m_btnShowParam = viewButton("SpeedButton_ShowParameterX", 2, ViewGlyph::Parameters, "Ansicht Parameter X");
     m_btnShowDate = viewButton("SpeedButton_ShowDatum", 25, ViewGlyph::Date, "Ansicht Datum Objekte");
     m_btnShowPreview = viewButton("SpeedButton_ShowVorschau", 48, ViewGlyph::Preview, "Ansicht Druckvorschau");
-    connect(m_btnShowParam, &QToolButton::clicked, this, [this] { toggleParameterView(); });
-    connect(m_btnShowDate, &QToolButton::clicked, this, [this] { toggleDateView(); });
+    connect(m_btnShowParam, &QToolButton::clicked, this, [this] {
+        toggleParameterView();
+        emit viewModeChosen(viewMode());
+    });
+    connect(m_btnShowDate, &QToolButton::clicked, this, [this] {
+        toggleDateView();
+        emit viewModeChosen(viewMode());
+    });
     connect(m_btnShowPreview, &QToolButton::clicked, this, [this] { togglePreview(); });
 
     // Left bar.
@@ -331,7 +340,6 @@ void MainWindow::buildLayout()
     m_bottomRightPanel->setAlignment(Qt::AlignCenter);
     m_bottomRightPanel->setCursor(Qt::PointingHandCursor);
     textColour(m_bottomRightPanel, Qt::white);
-    m_bottomRightPanel->setProperty("tag", 0);
     m_bottomRightPanel->installEventFilter(this);
 
     // Search progress (hidden).
@@ -501,13 +509,13 @@ void MainWindow::buildMenus()
         QToolButton *b = m_buttons.value(QLatin1String(buttonName));
         QMenu *menuPtr = m_menus.value(QLatin1String(menuName));
         connect(b, &QToolButton::clicked, this, [this, b, menuPtr] {
-            if (m_leftPanel->property("locked").toBool())
+            if (m_leftBarLocked)
                 return;
             popupAtButton(menuPtr, b);
         });
     }
     connect(m_buttons.value(QStringLiteral("SpeedButton_Kaufen")), &QToolButton::clicked, this, [this] {
-        if (!m_leftPanel->property("locked").toBool())
+        if (!m_leftBarLocked)
             runCommand(MainCommand::Shop);
     });
 
@@ -556,6 +564,42 @@ void MainWindow::updateCommandStates()
         for (QAction *a : findChildren<QAction *>(name))
             a->setEnabled(hasCommandHandler(MainCommand::BeginEdit));
     m_buttons.value(QStringLiteral("SpeedButton_Kaufen"))->setProperty("hasCommand", hasCommandHandler(MainCommand::Shop));
+}
+
+QAction *MainWindow::menuEntry(MainCommand command) const
+{
+    const char *name = nullptr;
+    switch (command) {
+    case MainCommand::Report: name = "PrintRapport"; break;
+    case MainCommand::Info: name = "PopupMenu_Hilfe_Info"; break;
+    case MainCommand::Language: name = "PopupMenu_Service_Sprache"; break;
+    case MainCommand::OperatingMode: name = "PopupMenu_Service_Bedienungsmodus"; break;
+    default: return nullptr;
+    }
+    return m_actions.value(QLatin1String(name));
+}
+
+void MainWindow::runMenuCommand(MainCommand command)
+{
+    if (QAction *a = menuEntry(command); a && a->isEnabled())
+        a->trigger();
+}
+
+QString MainWindow::menuEntryText(MainCommand command) const
+{
+    const QAction *a = menuEntry(command);
+    return a ? a->text() : QString();
+}
+
+QString MainWindow::openButtonText() const
+{
+    return m_buttons.value(QStringLiteral("SpeedButton_LadenGruppe"))->text();
+}
+
+void MainWindow::setOldTextEntriesVisible(bool visible)
+{
+    for (const char *name : {"ImportOldDrucktext", "DrucktextDownload"})
+        m_actions.value(QLatin1String(name))->setVisible(visible);
 }
 
 QAction *MainWindow::action(const QString &objectName) const
@@ -639,6 +683,26 @@ void MainWindow::printerFound(const QString &portHint)
     m_timerSearch->stop();
 }
 
+void MainWindow::showProgress(const QString &text, int maximum, int value)
+{
+    m_searchLabel->setText(text);
+    m_searchProgress->setRange(0, maximum);
+    m_searchProgress->setValue(value);
+    m_searchPanel->show();
+    m_searchPanel->raise();
+}
+
+void MainWindow::advanceProgress()
+{
+    m_searchProgress->setValue(m_searchProgress->value() + 1);
+}
+
+void MainWindow::closeProgress()
+{
+    m_searchPanel->hide();
+    m_searchLabel->setText(tx(k("AnsiString_Label_DruckerSuchen1")));
+}
+
 void MainWindow::setLinkQuality(int percent)
 {
     m_linkQualityLabel->setText(QStringLiteral("%1%").arg(percent));
@@ -659,7 +723,7 @@ void MainWindow::fillDatePanel()
     const QDateTime now = QDateTime::currentDateTime();
     const QString date = now.date().toString(QStringLiteral("dd.MM.yyyy"));
     const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
-    if (m_bottomRightPanel->property("tag").toInt() == 0) {
+    if (!m_datePanelShowsTime) {
         m_bottomRightPanel->setText(date);
         m_bottomRightPanel->setToolTip(time);
     } else {
@@ -670,7 +734,7 @@ void MainWindow::fillDatePanel()
 
 void MainWindow::toggleDateOrTime()
 {
-    m_bottomRightPanel->setProperty("tag", m_bottomRightPanel->property("tag").toInt() == 0 ? 1 : 0);
+    m_datePanelShowsTime = !m_datePanelShowsTime;
     fillDatePanel();
 }
 
@@ -717,6 +781,17 @@ void MainWindow::rewriteHeading()
     }
 }
 
+QString MainWindow::workFrameHeading() const
+{
+    return m_otherHeaderLabel->text();
+}
+
+void MainWindow::showGroupName()
+{
+    m_groupNameLabel->setText(m_group.name());
+    m_groupNameLabel->setToolTip(m_group.path());
+}
+
 void MainWindow::openWorkFrame(WorkFrameKind kind)
 {
     QWidget *frame = workFrame(kind);
@@ -738,7 +813,7 @@ void MainWindow::openWorkFrame(WorkFrameKind kind)
         }
     }
     // The left bar is locked; its own button stays shown pressed.
-    m_leftPanel->setProperty("locked", true);
+    m_leftBarLocked = true;
     if (QAction *r = action(QStringLiteral("PrintRapport")))
         r->setEnabled(kind == WorkFrameKind::Service && hasCommandHandler(MainCommand::Report));
     for (QToolButton *b : {m_btnShowParam, m_btnShowDate, m_btnShowPreview})
@@ -772,7 +847,7 @@ void MainWindow::closeWorkFrame(WorkFrameKind kind)
         b->setChecked(false);
         b->setCheckable(false);
     }
-    m_leftPanel->setProperty("locked", false);
+    m_leftBarLocked = false;
     if (QAction *r = action(QStringLiteral("PrintRapport")))
         r->setEnabled(hasCommandHandler(MainCommand::Report));
     frame->hide();
@@ -823,7 +898,6 @@ void MainWindow::startupStep1()
 
 void MainWindow::startupStep2()
 {
-    m_timerSearch->setProperty("tag", 100);
     m_timerSearch->setInterval(100);
     m_timerSearch->start();
     runCommand(MainCommand::StartSearch);

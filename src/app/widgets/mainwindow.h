@@ -14,7 +14,17 @@
 //  - the printer link: searchTimer() (its active state is the search switch),
 //    printerFound(), setLinkQuality(), setCaption(), setFlashFlag(),
 //    setPrinterState(); the status poll is the StatusPoll handler.
-//  - the search-progress panel: searchPanel(), searchLabel(), searchProgress().
+//  - the search-progress panel, which long runs of other parts borrow:
+//    showProgress(), advanceProgress(), closeProgress().
+//  - the view buttons: viewMode(), the signal viewModeChosen(),
+//    setViewButtons(), releaseViewButtons().
+//  - report printing pauses the status poll: setReportPrinting().
+//  - menu entries that other windows run or name: runMenuCommand(),
+//    menuEntryText().
+//
+// The windows of other parts reach the main window only through these
+// operations; button(), action() and menu() hand out its controls by object
+// name for tests.
 #include "app/folders.h"
 #include "app/startupsequence.h"
 #include "model/group.h"
@@ -124,9 +134,28 @@ public:
     void setLinkQuality(int percent);
     QFrame *linkIndicator() const { return m_linkIndicator; }
     QLabel *linkQualityLabel() const { return m_linkQualityLabel; }
-    QFrame *searchPanel() const { return m_searchPanel; }
-    QLabel *searchLabel() const { return m_searchLabel; }
-    QProgressBar *searchProgress() const { return m_searchProgress; }
+
+    // The search-progress panel, also shown by long runs of other parts:
+    // shows `text` over a bar at `value` of `maximum`; one step further;
+    // hidden again, with the search's text back in place.
+    void showProgress(const QString &text, int maximum, int value);
+    void advanceProgress();
+    void closeProgress();
+
+    // While a report or a copy of a window prints, the status poll pauses.
+    void setReportPrinting(bool printing) { m_reportPrinting = printing; }
+    bool isReportPrinting() const { return m_reportPrinting; }
+
+    // The view buttons. The overlay they choose: 0 none, 1 the parameters, 2
+    // the date objects (the modes of PrintFrame::setViewMode).
+    int viewMode() const;
+    // Shows `mode` on the parameter and date buttons only; no print frame
+    // changes its view and viewModeChosen() is not sent.
+    void setViewButtons(int mode);
+    // Releases the three view buttons; the group shows its normal view.
+    void releaseViewButtons();
+    // The header button "Exportieren Objekt als Grafik".
+    void setExportEnabled(bool enabled);
 
     // Work frames.
     void installWorkFrame(WorkFrameKind kind, QWidget *frame, const QString &titleKey);
@@ -137,10 +166,27 @@ public:
     // Writes the heading line again from the work frame that is shown (after
     // a change of the access level or of the language).
     void rewriteHeading();
+    // The heading line of the work frame shown.
+    QString workFrameHeading() const;
+    // The header shows the group's name, and its path as the tool tip.
+    void showGroupName();
 
     // Commands of other parts.
     void setCommandHandler(MainCommand command, std::function<void()> handler);
     bool hasCommandHandler(MainCommand command) const;
+    // Runs `command` as its entry in the left bar's menus does: nothing
+    // while that entry is disabled. For Report (the general menu's "Rapport
+    // drucken", enabled in the service frame), Info ("Info" of the help
+    // menu) and Language ("Sprache" of the service menu).
+    void runMenuCommand(MainCommand command);
+    // The caption of that entry (with its mnemonic '&'): Report, Info,
+    // Language and OperatingMode ("Bedienungsmodus" of the service menu).
+    QString menuEntryText(MainCommand command) const;
+    // The caption of the left bar's button "Öffnen" (with its '&').
+    QString openButtonText() const;
+    // The entries for print texts of old versions ("Importieren Drucktext
+    // von alten Tamrix-Versionen", the hidden "Drucktext Download").
+    void setOldTextEntriesVisible(bool visible);
 
     // The file dialog used by open and save as (tests replace it).
     using FileDialogFunction = std::function<FileDialogAnswer(const FileDialogRequest &)>;
@@ -185,15 +231,23 @@ public:
 
     QString clipboardFile() const;
     QString checksumFile() const;
+
+    // --- for tests -------------------------------------------------------------
+    // The window's menu entries, menus and buttons by object name.
     QAction *action(const QString &objectName) const;
     QMenu *menu(const QString &objectName) const;
     QToolButton *button(const QString &objectName) const;
+    QFrame *searchPanel() const { return m_searchPanel; }
+    QProgressBar *searchProgress() const { return m_searchProgress; }
 
 signals:
     // Start-up step 1 has made the window visible.
     void becameVisible();
     // Start-up step 3 has run: the start-up is over.
     void startupFinished();
+    // The user pressed the parameter or the date button: the overlay now
+    // chosen (see viewMode()), after the group view has switched to it.
+    void viewModeChosen(int mode);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -210,10 +264,10 @@ private:
     void popupAtButton(QMenu *menu, QWidget *button);
     void updateCommandStates();
     void runCommand(MainCommand command);
+    QAction *menuEntry(MainCommand command) const;
     bool handleKey(QKeyEvent *event);
     bool handleWheel(QWheelEvent *event);
     void fillDatePanel();
-    void releaseViewButtons();
     void setViewForAll(int mode);
     void clearWithNewChecksum();
     void saveChecksumOf(PrintFrame *frame);
@@ -234,6 +288,8 @@ private:
     int m_current = 1;
     bool m_flash = false;
     quint8 m_printerState = 0;
+    bool m_reportPrinting = false;
+    bool m_leftBarLocked = false; // while a work frame is open
     QColor m_faceColour;
     QColor m_panelColour;
     QElapsedTimer m_clock;

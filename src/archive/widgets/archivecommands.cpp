@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QToolButton>
 
 namespace tamrix {
 
@@ -73,14 +72,6 @@ FileDialogAnswer askFile(MainWindow &main, const FileDialogRequest &request)
     if (dialogOverride())
         return dialogOverride()(request);
     return FileDialog::execute(request, &main);
-}
-
-void releaseViewButtons(MainWindow &main)
-{
-    for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
-        if (QToolButton *b = main.button(QLatin1String(name)))
-            b->setChecked(false);
-    main.toggleParameterView();
 }
 
 void startThread(ArchiveThreadBase *thread)
@@ -155,7 +146,7 @@ FileDialogRequest exportPictureRequest(const MainWindow &main)
 
 void runGroupExport(MainWindow &main)
 {
-    releaseViewButtons(main);
+    main.releaseViewButtons();
     // The archive is made from the group's files on disk.
     if (main.isGroupChanged() || main.groupPath().isEmpty()) {
         showMessage(&main, MsgIcon::Error, tx(mainkeys::msg("ExportGruppeGruppeNichtGespeichert", false)));
@@ -169,7 +160,7 @@ void runGroupExport(MainWindow &main)
 
 void runGroupImport(MainWindow &main)
 {
-    releaseViewButtons(main);
+    main.releaseViewButtons();
     if ((main.isGroupChanged() || main.groupPath().isEmpty())
         && !askYesNo(&main, MsgIcon::Warning, tx(mainkeys::msg("ImportGruppeGruppeNichtGespeichert", false))))
         return;
@@ -181,7 +172,7 @@ void runGroupImport(MainWindow &main)
 
 void runOldTextImport(MainWindow &main)
 {
-    releaseViewButtons(main);
+    main.releaseViewButtons();
     const FileDialogAnswer answer = askFile(main, importOldTextRequest(main));
     if (!answer.ok)
         return;
@@ -209,8 +200,6 @@ void runOldTextImport(MainWindow &main)
 
 void runPictureExport(MainWindow &main)
 {
-    if (QToolButton *b = main.button(QStringLiteral("SpeedButton_Exportieren")))
-        b->repaint();
     const FileDialogAnswer answer = askFile(main, exportPictureRequest(main));
     if (!answer.ok)
         return;

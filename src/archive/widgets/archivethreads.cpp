@@ -12,8 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
-#include <QProgressBar>
 
 namespace tamrix {
 
@@ -36,17 +34,12 @@ void ArchiveThreadBase::synchronize(const std::function<void()> &f)
 void ArchiveThreadBase::lockWindow(const QString &captionKey)
 {
     m_main->setEnabled(false);
-    m_main->searchLabel()->setText(tx(captionKey));
-    m_main->searchProgress()->setRange(0, kArchiveSteps);
-    m_main->searchProgress()->setValue(0);
-    m_main->searchPanel()->show();
-    m_main->searchPanel()->raise();
+    m_main->showProgress(tx(captionKey), kArchiveSteps, 0);
 }
 
 void ArchiveThreadBase::releaseWindow()
 {
-    m_main->searchPanel()->hide();
-    m_main->searchLabel()->setText(tx(k("AnsiString_Label_DruckerSuchen1")));
+    m_main->closeProgress();
     m_main->setEnabled(true);
     m_main->repaint();
     m_main->raise();
@@ -57,10 +50,7 @@ void ArchiveThreadBase::releaseWindow()
 
 void ArchiveThreadBase::progressStep(int)
 {
-    synchronize([this] {
-        QProgressBar *bar = m_main->searchProgress();
-        bar->setValue(bar->value() + 1);
-    });
+    synchronize([this] { m_main->advanceProgress(); });
     if (m_stepPauseMs > 0)
         msleep(static_cast<unsigned long>(m_stepPauseMs));
 }
@@ -165,10 +155,7 @@ void GroupImportThread::run()
                 w->printFrame(n)->syncFromText();
             // The header shows the imported group's name; it has no path, so
             // saving asks for a place.
-            if (auto *label = w->findChild<QLabel *>(QStringLiteral("Label_Gruppenname"))) {
-                label->setText(w->group().name());
-                label->setToolTip(w->group().path());
-            }
+            w->showGroupName();
             w->setGroupChanged(w->group().isChanged());
             w->setCurrentPrintFrame(before);
         }

@@ -5,7 +5,6 @@
 #include "edit/widgets/graphiceditorframe.h"
 
 #include <QDir>
-#include <QToolButton>
 
 namespace tamrix {
 
@@ -36,37 +35,18 @@ EditFrame *installEditFrame(MainWindow &main)
     QObject::connect(frame, &EditFrame::editingFinished, m, [m] {
         m->closeWorkFrame(WorkFrameKind::Edit);
         // The view buttons are released and the group shows its normal view.
-        for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum", "SpeedButton_ShowVorschau"})
-            if (QToolButton *b = m->button(QLatin1String(name)))
-                b->setChecked(false);
-        m->toggleParameterView();
+        m->releaseViewButtons();
     });
     QObject::connect(frame, &EditFrame::groupChanged, m, [m] { m->markGroupChanged(); });
-    QObject::connect(frame, &EditFrame::exportEnabled, m, [m](bool on) {
-        if (QToolButton *b = m->button(QStringLiteral("SpeedButton_Exportieren")))
-            b->setEnabled(on);
-    });
-    QObject::connect(frame, &EditFrame::viewButtonsReleased, m, [m] {
-        for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"})
-            if (QToolButton *b = m->button(QLatin1String(name)))
-                b->setChecked(false);
-    });
+    QObject::connect(frame, &EditFrame::exportEnabled, m, [m](bool on) { m->setExportEnabled(on); });
+    QObject::connect(frame, &EditFrame::viewButtonsReleased, m, [m] { m->setViewButtons(0); });
 
     // While editing, the parameter and date view buttons act on the working
-    // print frame (after the main window's own handlers, which keep at most
-    // one of the two pressed).
-    QToolButton *param = m->button(QStringLiteral("SpeedButton_ShowParameterX"));
-    QToolButton *date = m->button(QStringLiteral("SpeedButton_ShowDatum"));
-    auto applyView = [frame, param, date] {
-        if (!frame->isEditing() || frame->isHidden())
-            return;
-        frame->showView(param && param->isChecked() ? 1 : date && date->isChecked() ? 2
-                                                                                    : 0);
-    };
-    if (param)
-        QObject::connect(param, &QToolButton::clicked, frame, applyView);
-    if (date)
-        QObject::connect(date, &QToolButton::clicked, frame, applyView);
+    // print frame (after the main window's group view has switched).
+    QObject::connect(m, &MainWindow::viewModeChosen, frame, [frame](int mode) {
+        if (frame->isEditing() && !frame->isHidden())
+            frame->showView(mode);
+    });
     return frame;
 }
 

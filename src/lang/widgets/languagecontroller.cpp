@@ -159,12 +159,12 @@ void QtTranslations::follow()
     }
 }
 
-LanguageController *installLanguage(MainWindow &main)
+LanguageController *installLanguage(MainWindow &main, LanguageListener *listener)
 {
     auto *controller = new LanguageController(main);
     new QtTranslations(controller);
     main.setCommandHandler(MainCommand::Language, [controller] { controller->chooseLanguage(); });
-    if (LanguageListener *listener = LanguageListener::of(main))
+    if (listener)
         listener->attachLanguage(controller);
     if (!main.hasCommandHandler(MainCommand::ReadSettings))
         main.setCommandHandler(MainCommand::ReadSettings, [controller] { controller->loadAtStartup(); });

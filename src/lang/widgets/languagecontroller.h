@@ -74,7 +74,8 @@ private:
 };
 
 // Creates the controller in the main window and gives it the "Sprache"
-// entries of the menus and the settings step of the start-up.
-LanguageController *installLanguage(MainWindow &main);
+// entries of the menus and the settings step of the start-up; `listener`, an
+// area installed before, is attached to it.
+LanguageController *installLanguage(MainWindow &main, LanguageListener *listener = nullptr);
 
 } // namespace tamrix

@@ -128,17 +128,10 @@ PrinterFrame::PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferR
     m_verifyTimer = timer("PruefenTimer", &PrinterFrame::tickVerify);
 
     // The main window's view buttons also switch this frame's overlays.
-    for (const char *name : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"}) {
-        if (QToolButton *b = m_main.button(QLatin1String(name)))
-            connect(b, &QToolButton::clicked, this, [this] {
-                if (isHidden())
-                    return;
-                const bool param = m_main.button(QStringLiteral("SpeedButton_ShowParameterX"))->isChecked();
-                const bool date = m_main.button(QStringLiteral("SpeedButton_ShowDatum"))->isChecked();
-                m_printFrame->setViewMode(param ? 1 : date ? 2
-                                                           : 0);
-            });
-    }
+    connect(&m_main, &MainWindow::viewModeChosen, this, [this](int mode) {
+        if (!isHidden())
+            m_printFrame->setViewMode(mode);
+    });
     hide();
 }
 
@@ -378,10 +371,7 @@ void PrinterFrame::openFrame()
 {
     stopTimers();
     m_main.openWorkFrame(WorkFrameKind::Printer);
-    if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowParameterX")))
-        b->setChecked(true);
-    if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowDatum")))
-        b->setChecked(false);
+    m_main.setViewButtons(1);
     copyIntoFrame(m_main.currentNumber());
     m_printFrame->setViewMode(1);
     m_progressGroup->hide();
@@ -402,10 +392,9 @@ void PrinterFrame::closeFrame()
 {
     stopTimers();
     m_progressGroup->hide();
-    if (QToolButton *b = m_main.button(QStringLiteral("SpeedButton_ShowParameterX")); b && b->isChecked()) {
-        b->setChecked(false);
-        m_main.toggleParameterView();
-    }
+    // The group view leaves the parameter view it was opened with.
+    if (m_main.viewMode() == 1)
+        m_main.releaseViewButtons();
     m_main.closeWorkFrame(WorkFrameKind::Printer);
 }
 

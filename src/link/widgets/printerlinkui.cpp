@@ -26,7 +26,7 @@ PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
     , m_main(main)
     , m_commands(commands)
 {
-    setObjectName(QLatin1String(kObjectName));
+    setObjectName(QStringLiteral("PrinterLinkUi"));
     m_search = std::make_unique<link::PrinterSearch>(commands);
     m_poll = std::make_unique<link::StatusPoll>(commands, m_search.get());
     applyTexts();
@@ -81,11 +81,6 @@ PrinterLinkUi::~PrinterLinkUi()
     while (!m_thread->wait(20))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     m_thread.reset();
-}
-
-PrinterLinkUi *PrinterLinkUi::of(const MainWindow &main)
-{
-    return main.findChild<PrinterLinkUi *>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
 }
 
 bool PrinterLinkUi::linkIndicatorGreen() const

@@ -35,10 +35,6 @@ public:
     PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands);
     ~PrinterLinkUi() override;
 
-    // The printer link installed in `main`, or null (for other parts: the
-    // settings set the wanted port kinds, the installer pauses the poll).
-    static PrinterLinkUi *of(const MainWindow &main);
-
     link::PrinterCommands &commands() override { return m_commands; }
     link::PrinterSearch &search() { return *m_search; }
     link::StatusPoll &poll() { return *m_poll; }

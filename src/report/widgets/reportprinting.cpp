@@ -6,6 +6,7 @@
 #include "app/widgets/helpmenu.h"
 #include "app/widgets/infowindow.h"
 #include "app/widgets/mainwindow.h"
+#include "lang/languagechoice.h"
 #include "widgets/printerlinkaccess.h"
 #include "widgets/servicepages.h"
 #include "widgets/messages.h"
@@ -13,12 +14,9 @@
 #include "report/widgets/reportdialog.h"
 #include "report/windowcopy.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -66,17 +64,6 @@ report::OverlayLabels overlayLabels()
     return l;
 }
 
-// The info window of the help menu, filled in the language in force.
-QWidget *reportInfoWindow(MainWindow &main)
-{
-    auto *help = main.findChild<HelpMenu *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!help)
-        return nullptr;
-    InfoWindow *info = help->infoWindow();
-    info->refreshTexts();
-    return info;
-}
-
 ServicePages *shownServiceFrame(MainWindow &main)
 {
     QWidget *frame = main.workFrame(WorkFrameKind::Service);
@@ -111,6 +98,11 @@ ReportPrinting::ReportPrinting(MainWindow &mainWindow)
 
 ReportPrinting::~ReportPrinting() = default;
 
+void ReportPrinting::setHelpMenu(HelpMenu *help)
+{
+    m_help = help;
+}
+
 ReportDialog *ReportPrinting::reportDialog() const
 {
     return m_dialog.data();
@@ -118,8 +110,17 @@ ReportDialog *ReportPrinting::reportDialog() const
 
 bool ReportPrinting::isPrinting() const
 {
-    QAction *flag = m_main.action(QStringLiteral("PrintScreen"));
-    return flag && flag->property("tag").toInt() == 1;
+    return m_main.isReportPrinting();
+}
+
+// The info window of the help menu, filled in the language in force.
+QWidget *ReportPrinting::infoWindow()
+{
+    if (!m_help)
+        return nullptr;
+    InfoWindow *info = m_help->infoWindow();
+    info->refreshTexts();
+    return info;
 }
 
 void ReportPrinting::setPrinting(bool on)
@@ -127,10 +128,9 @@ void ReportPrinting::setPrinting(bool on)
     // Commands nest (Ctrl+P in the report dialog): the flag stays set until
     // the outermost one ends.
     m_printingDepth = std::max(0, m_printingDepth + (on ? 1 : -1));
-    if (QAction *flag = m_main.action(QStringLiteral("PrintScreen")))
-        flag->setProperty("tag", m_printingDepth > 0 ? 1 : 0);
-    if (PrinterLinkAccess *link = PrinterLinkAccess::of(m_main))
-        link->setScreenPrintRunning(m_printingDepth > 0);
+    m_main.setReportPrinting(m_printingDepth > 0);
+    if (m_link)
+        m_link->setScreenPrintRunning(m_printingDepth > 0);
     // The service frame's reading pauses as well.
     if (auto *service = dynamic_cast<ServicePages *>(m_main.workFrame(WorkFrameKind::Service)))
         service->hold(m_printingDepth > 0);
@@ -148,10 +148,14 @@ void ReportPrinting::closeProgress()
         m_busy->close();
 }
 
-report::ReportLanguage ReportPrinting::language() const
+report::ReportLanguage ReportPrinting::language()
 {
-    const auto *field = m_main.findChild<QLineEdit *>(QStringLiteral("Edit_Sprache"));
-    return report::reportLanguage(field ? field->text() : QString());
+    switch (currentUiLanguage()) {
+    case UiLanguage::German: return report::ReportLanguage::German;
+    case UiLanguage::French: return report::ReportLanguage::French;
+    case UiLanguage::English: break;
+    }
+    return report::ReportLanguage::English;
 }
 
 ReportPrinting::Headings ReportPrinting::headingsOf(QWidget *window) const
@@ -160,30 +164,24 @@ ReportPrinting::Headings ReportPrinting::headingsOf(QWidget *window) const
     if (window == &m_main) {
         if (m_main.isGroupView())
             return {data, data};
-        const auto *label = m_main.findChild<QLabel *>(QStringLiteral("Label_ObenElse"));
-        const QString frameHeading = label ? label->text() : QStringLiteral("?");
+        const QString frameHeading = m_main.workFrameHeading();
         if (ServicePages *service = shownServiceFrame(m_main)) {
             const QString page = service->pageCaption(service->currentPage()).remove(QLatin1Char('&'));
             return {page + QStringLiteral(" - ") + frameHeading, frameHeading};
         }
         return {frameHeading, frameHeading};
     }
-    // Windows that the main window names by one of its menu entries.
-    const std::pair<const char *, const char *> named[] = {
-        {"FormInfo", "PopupMenu_Hilfe_Info"},
-        {"FormServiceModusTamrix20", "PopupMenu_Service_Bedienungsmodus"},
-        {"Form_FileDialog", "SpeedButton_LadenGruppe"},
-    };
+    // Windows that the main window names by one of its menu entries or by
+    // its "Öffnen" button.
     QString heading = QStringLiteral("?");
-    for (const auto &[name, action] : named) {
-        if (window->objectName() != QLatin1String(name))
-            continue;
-        if (QAction *a = m_main.action(QLatin1String(action)))
-            heading = a->text().remove(QLatin1Char('&'));
-        else if (QWidget *b = m_main.findChild<QWidget *>(QLatin1String(action)))
-            heading = b->property("text").toString().remove(QLatin1Char('&'));
-    }
-    return {window->windowTitle().trimmed(), heading};
+    const QString name = window->objectName();
+    if (name == QLatin1String("FormInfo"))
+        heading = m_main.menuEntryText(MainCommand::Info);
+    else if (name == QLatin1String("FormServiceModusTamrix20"))
+        heading = m_main.menuEntryText(MainCommand::OperatingMode);
+    else if (name == QLatin1String("Form_FileDialog"))
+        heading = m_main.openButtonText();
+    return {window->windowTitle().trimmed(), heading.remove(QLatin1Char('&'))};
 }
 
 QImage ReportPrinting::windowImage(QWidget *window)
@@ -215,7 +213,7 @@ report::PlannedPage ReportPrinting::windowPage(QWidget *window)
 
 report::PlannedPage ReportPrinting::infoPage()
 {
-    if (QWidget *info = reportInfoWindow(m_main))
+    if (QWidget *info = infoWindow())
         return windowPage(info);
     return report::infoTextPage(QStringLiteral("Info"), QStringLiteral("Info"), report::programInfoLines());
 }
@@ -379,9 +377,11 @@ void ReportPrinting::printReport()
     printServiceReport();
 }
 
-ReportPrinting *installReports(MainWindow &mainWindow)
+ReportPrinting *installReports(MainWindow &mainWindow, PrinterLinkAccess *link, HelpMenu *help)
 {
     auto *reports = new ReportPrinting(mainWindow);
+    reports->setPrinterLink(link);
+    reports->setHelpMenu(help);
     mainWindow.setCommandHandler(MainCommand::Report, [reports] { reports->printReport(); });
     mainWindow.setCommandHandler(MainCommand::ServiceReport, [reports] { reports->printServiceReport(); });
     mainWindow.setCommandHandler(MainCommand::ScreenPrint, [reports] { reports->printWindowCopy(nullptr); });

@@ -3,8 +3,8 @@
 // group view), the service report (Ctrl+Q with the service frame open) and
 // the copy of a window (Ctrl+P in the main window and in every dialog).
 //
-// Each command sets the main window's printing flag (the tag of the menu
-// item "PrintScreen", which pauses the status poll) for as long as it runs.
+// Each command sets the main window's printing flag (which pauses the status
+// poll, and the printer link's poll) for as long as it runs.
 // Whatever ends a print job - success, a failed page, an exception, a
 // cancelled dialog - the busy window is closed, the main window is enabled
 // again and the flag is cleared; a failure is shown.
@@ -22,6 +22,8 @@ namespace tamrix {
 
 class MainWindow;
 class BusyMessageWindow;
+class HelpMenu;
+class PrinterLinkAccess;
 class ReportDialog;
 
 class ReportPrinting : public QObject {
@@ -29,6 +31,12 @@ class ReportPrinting : public QObject {
 public:
     explicit ReportPrinting(MainWindow &mainWindow);
     ~ReportPrinting() override;
+
+    // The printer link, whose poll pauses while anything prints.
+    void setPrinterLink(PrinterLinkAccess *link) { m_link = link; }
+    // The help menu, whose info window the info page copies (without one,
+    // the info page lists the program's info lines).
+    void setHelpMenu(HelpMenu *help);
 
     // The three commands.
     void printGroupReport();
@@ -39,7 +47,7 @@ public:
     // while the main window is disabled).
     void printReport();
 
-    // The print flag of the main window (the "PrintScreen" item's tag).
+    // The print flag of the main window.
     bool isPrinting() const;
 
     // --- for tests ------------------------------------------------------------
@@ -59,9 +67,8 @@ public:
     // The dialog of the last group report (created on first use).
     ReportDialog *reportDialog() const;
 
-    // The language of the page texts (from the service frame's language
-    // field when there is one).
-    report::ReportLanguage language() const;
+    // The language of the page texts: that of the language in force.
+    static report::ReportLanguage language();
     // Title and right-hand heading of a copy of `window`.
     struct Headings {
         QString title;
@@ -81,12 +88,15 @@ private:
     void runJob(const QString &documentTitle, const Job &job);
     report::PlannedPage windowPage(QWidget *window);
     report::PlannedPage infoPage();
+    QWidget *infoWindow();
     void setPrinting(bool on);
     // The busy window with `text` on yellow, not modal; and its closing.
     void showProgress(const QString &text);
     void closeProgress();
 
     MainWindow &m_main;
+    PrinterLinkAccess *m_link = nullptr;
+    QPointer<HelpMenu> m_help;
     QPointer<ReportDialog> m_dialog;
     BusyMessageWindow *m_busy = nullptr;
     PrintDialogFunction m_printDialog;
@@ -99,7 +109,8 @@ private:
 };
 
 // Puts the report commands into the main window: the menu entries and keys
-// of the report and of the screen copy, and Ctrl+P of every dialog.
-ReportPrinting *installReports(MainWindow &mainWindow);
+// of the report and of the screen copy, and Ctrl+P of every dialog. `link`
+// and `help` as for setPrinterLink() and setHelpMenu().
+ReportPrinting *installReports(MainWindow &mainWindow, PrinterLinkAccess *link = nullptr, HelpMenu *help = nullptr);
 
 } // namespace tamrix

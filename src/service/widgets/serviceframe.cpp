@@ -15,7 +15,6 @@
 #include "service/widgets/printqualitydialog.h"
 #include "service/widgets/settingdialogs.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -125,10 +123,7 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
     auto *report = new QPushButton(bottom);
     report->setObjectName(QStringLiteral("BitBtn_Rapport"));
     bindText(report, "text", serviceKey(QStringLiteral("BitBtn_Rapport->Caption")), QStringLiteral("Rapport"));
-    connect(report, &QPushButton::clicked, this, [this] {
-        if (QAction *a = m_main.action(QStringLiteral("PrintRapport")); a && a->isEnabled())
-            a->trigger();
-    });
+    connect(report, &QPushButton::clicked, this, [this] { m_main.runMenuCommand(MainCommand::Report); });
     auto *ok = new QPushButton(bottom);
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
     bindText(ok, "text", serviceKey(QStringLiteral("BitBtn_OK->Caption")), QStringLiteral("OK"));
@@ -340,6 +335,28 @@ QWidget *ServiceFrame::consolePage() const
     return m_pages->widget(ConsolePage);
 }
 
+QList<QWidget *> ServiceFrame::updateFields() const
+{
+    return {field(QStringLiteral("Edit_VersionTamrix20")), communicationField()};
+}
+
+void ServiceFrame::showUpdateColour(const QColor &colour)
+{
+    QLineEdit *version = field(QStringLiteral("Edit_VersionTamrix20"));
+    QPalette p = version->palette();
+    p.setColor(QPalette::Base, colour);
+    version->setPalette(p);
+}
+
+bool ServiceFrame::leaveAsByOk()
+{
+    auto *ok = findChild<QPushButton *>(QStringLiteral("BitBtn_OK"));
+    if (!ok || !ok->isEnabled())
+        return false;
+    ok->click();
+    return true;
+}
+
 QLineEdit *ServiceFrame::field(const QString &name) const
 {
     return findChild<QLineEdit *>(name);
@@ -444,14 +461,10 @@ void ServiceFrame::updateProgress()
             QApplication::setOverrideCursor(Qt::WaitCursor);
             m_progressShown = true;
         }
-        m_main.searchLabel()->setText(writeProgressText());
-        m_main.searchProgress()->setRange(0, ServiceMachine::kProgressEnd);
-        m_main.searchProgress()->setValue(m_machine.progress());
-        m_main.searchPanel()->show();
-        m_main.searchPanel()->raise();
+        m_main.showProgress(writeProgressText(), ServiceMachine::kProgressEnd, m_machine.progress());
     } else if (m_progressShown) {
         m_progressShown = false;
-        m_main.searchPanel()->hide();
+        m_main.closeProgress();
         QApplication::restoreOverrideCursor();
     }
 }
@@ -617,11 +630,9 @@ void ServiceFrame::openDialogFromButton(const QString &name)
             m_machine.readAgain();
         }
     } else if (name == QLatin1String("SpeedButton_Tamrix20")) {
-        if (QAction *a = m_main.action(QStringLiteral("PopupMenu_Hilfe_Info")); a && a->isEnabled())
-            a->trigger();
+        m_main.runMenuCommand(MainCommand::Info);
     } else if (name == QLatin1String("SpeedButton_Sprache")) {
-        if (QAction *a = m_main.action(QStringLiteral("PopupMenu_Service_Sprache")); a && a->isEnabled())
-            a->trigger();
+        m_main.runMenuCommand(MainCommand::Language);
     } else if (name == QLatin1String("SpeedButton_Kommunikation")) {
         emit communicationRequested();
     } else if (name == QLatin1String("SpeedButton_Verwalten")) {

@@ -13,6 +13,7 @@
 // loader), and hold() while the installer or a screen print owns the link.
 #include "service/servicemachine.h"
 #include "widgets/servicepages.h"
+#include "widgets/versionfields.h"
 
 #include <QWidget>
 
@@ -36,7 +37,7 @@ class ControllerDialog;
 class PrintQualityDialog;
 class SettingDialog;
 
-class ServiceFrame : public QWidget, public ServicePages {
+class ServiceFrame : public QWidget, public ServicePages, public VersionFields {
     Q_OBJECT
 public:
     enum Page { PrinterPage = 0,
@@ -77,6 +78,11 @@ public:
     int currentPage() const override;
     void showPageOnly(int page) override;
     QString pageCaption(int page) const override;
+
+    // --- for the program update -------------------------------------------------
+    QList<QWidget *> updateFields() const override;
+    void showUpdateColour(const QColor &colour) override;
+    bool leaveAsByOk() override;
 
     void setAccessLevel(int level);
     int accessLevel() const { return m_level; }

@@ -21,7 +21,6 @@
 #include "service/widgets/settingdialogs.h"
 #include "widgets/printerlinkaccess.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
@@ -32,12 +31,12 @@ namespace {
 constexpr const char *kObjectName = "ServiceUi";
 }
 
-ServiceUi::ServiceUi(MainWindow &main)
+ServiceUi::ServiceUi(MainWindow &main, PrinterLinkAccess *link, LanguageAccess *language)
     : QObject(&main)
     , m_main(main)
+    , m_link(link)
 {
     setObjectName(QLatin1String(kObjectName));
-    m_link = PrinterLinkAccess::of(main);
     link::PrinterCommands &commands = m_link ? m_link->commands() : link::PrinterCommands::process();
     auto linkReady = [this] { return m_link && m_link->linkIndicatorGreen(); };
     m_frame = new ServiceFrame(main, commands, linkReady);
@@ -90,15 +89,10 @@ ServiceUi::ServiceUi(MainWindow &main)
 
     // The language field shows the name of the language in force.
     bindText(m_frame->languageField(), "text", lang::languageNameKey(), QString());
-    attachLanguage(LanguageAccess::of(main));
+    attachLanguage(language);
 }
 
 ServiceUi::~ServiceUi() = default;
-
-ServiceUi *ServiceUi::of(const MainWindow &main)
-{
-    return main.findChild<ServiceUi *>(QLatin1String(kObjectName), Qt::FindDirectChildrenOnly);
-}
 
 QString ServiceUi::settingsPath() const
 {
@@ -140,9 +134,7 @@ void ServiceUi::applyAccessLevel(int level)
 {
     m_level = service::appliedLevel(level);
     const service::AccessRights rights = service::rightsForLevel(m_level);
-    for (const char *name : {"ImportOldDrucktext", "DrucktextDownload"})
-        if (QAction *a = m_main.action(QLatin1String(name)))
-            a->setVisible(rights.oldTextEntriesVisible);
+    m_main.setOldTextEntriesVisible(rights.oldTextEntriesVisible);
     m_modeDialog->setLevel(m_level);
     m_frame->setAccessLevel(m_level);
     m_main.rewriteHeading();
@@ -230,9 +222,9 @@ void ServiceUi::attachLanguage(LanguageAccess *language)
             [language] { language->loadAtStartup(); });
 }
 
-ServiceUi *installServiceFrame(MainWindow &main)
+ServiceUi *installServiceFrame(MainWindow &main, PrinterLinkAccess *link, LanguageAccess *language)
 {
-    return new ServiceUi(main);
+    return new ServiceUi(main, link, language);
 }
 
 } // namespace tamrix

@@ -4,7 +4,7 @@
 // answers the main window's commands "Einstellungen und Diagnose",
 // "Bedienungsmodus" and the reading of the settings file at start-up.
 //
-// installServiceFrame() creates it as a child of the main window, after the
+// installServiceFrame() creates it as a child of the main window, with the
 // printer link (whose command set and search it uses).
 #include "service/settingsfile.h"
 #include "widgets/filedialog.h"
@@ -30,11 +30,11 @@ class FirmwareInstallerWindow;
 class ServiceUi : public QObject, public LanguageListener {
     Q_OBJECT
 public:
-    explicit ServiceUi(MainWindow &main);
+    // Without a printer link, the frame talks through the process's command
+    // set and no search follows the communication setting. `language`, the
+    // language controller when it was installed before, is attached.
+    ServiceUi(MainWindow &main, PrinterLinkAccess *link, LanguageAccess *language);
     ~ServiceUi() override;
-
-    // The service area installed in `main`, or null.
-    static ServiceUi *of(const MainWindow &main);
 
     ServiceFrame *frame() const { return m_frame; }
     OperatingModeDialog *modeDialog() const { return m_modeDialog; }
@@ -101,6 +101,6 @@ private:
     LanguageAccess *m_language = nullptr;
 };
 
-ServiceUi *installServiceFrame(MainWindow &main);
+ServiceUi *installServiceFrame(MainWindow &main, PrinterLinkAccess *link = nullptr, LanguageAccess *language = nullptr);
 
 } // namespace tamrix

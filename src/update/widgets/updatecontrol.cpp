@@ -6,12 +6,11 @@
 #include "lang/textregistry.h"
 #include "service/settingsfile.h"
 #include "update/updatethread.h"
+#include "widgets/versionfields.h"
 
-#include <QAbstractButton>
 #include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
@@ -24,9 +23,6 @@ namespace {
 // The members of the language files' group "Update", in its order.
 const QString kReadyKey = QStringLiteral("FormUpdate->Output_Bereit");
 const QString kQuestionKey = QStringLiteral("FormUpdate->Output_Frage");
-
-// The service frame's fields whose click starts the update.
-const char *const kServiceFields[] = {"Edit_VersionTamrix20", "Edit_Kommunikation"};
 
 } // namespace
 
@@ -105,25 +101,27 @@ void UpdateControl::showState()
     else
         m_main.setCommandHandler(MainCommand::Update, {});
     hookServiceFields();
-    const QColor colour = stateColour(m_state);
-    for (QLineEdit *field : m_main.findChildren<QLineEdit *>(QStringLiteral("Edit_VersionTamrix20"))) {
-        QPalette p = field->palette();
-        p.setColor(QPalette::Base, colour);
-        field->setPalette(p);
-        field->setProperty("updateState", static_cast<int>(m_state));
-    }
+    if (VersionFields *fields = serviceFields())
+        fields->showUpdateColour(stateColour(m_state));
     emit stateShown(m_state);
+}
+
+VersionFields *UpdateControl::serviceFields() const
+{
+    return dynamic_cast<VersionFields *>(m_main.workFrame(WorkFrameKind::Service));
 }
 
 void UpdateControl::hookServiceFields()
 {
-    for (const char *name : kServiceFields)
-        for (QWidget *field : m_main.findChildren<QWidget *>(QLatin1String(name)))
-            if (!m_hooked.contains(field)) {
-                m_hooked.insert(field);
-                field->installEventFilter(this);
-                connect(field, &QObject::destroyed, this, [this, field] { m_hooked.remove(field); });
-            }
+    const VersionFields *fields = serviceFields();
+    if (!fields)
+        return;
+    for (QWidget *field : fields->updateFields())
+        if (!m_hooked.contains(field)) {
+            m_hooked.insert(field);
+            field->installEventFilter(this);
+            connect(field, &QObject::destroyed, this, [this, field] { m_hooked.remove(field); });
+        }
 }
 
 bool UpdateControl::eventFilter(QObject *watched, QEvent *event)
@@ -141,10 +139,8 @@ void UpdateControl::leaveServiceFrameAndUpdate()
 {
     // Leave the service frame as by its OK button.
     if (QWidget *frame = m_main.workFrame(WorkFrameKind::Service); frame && frame->isVisible()) {
-        auto *ok = frame->findChild<QAbstractButton *>(QStringLiteral("BitBtn_OK"));
-        if (ok && ok->isEnabled())
-            ok->click();
-        else
+        VersionFields *fields = serviceFields();
+        if (!fields || !fields->leaveAsByOk())
             m_main.closeWorkFrame(WorkFrameKind::Service);
     }
     updateCommand();

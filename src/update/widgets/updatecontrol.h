@@ -19,6 +19,7 @@ namespace tamrix {
 
 class MainWindow;
 class UpdateThread;
+class VersionFields;
 
 class UpdateControl : public QObject {
     Q_OBJECT
@@ -74,6 +75,8 @@ protected:
 
 private:
     void showState();
+    // The service frame's fields, once the service frame is installed.
+    VersionFields *serviceFields() const;
     void hookServiceFields();
     void leaveServiceFrameAndUpdate();
 
