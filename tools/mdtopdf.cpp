@@ -1,13 +1,306 @@
-// Build tool: turns a Markdown file into a PDF (A4, the document's own
-// headings, page numbers at the foot).
-//   tamrix-mdtopdf INPUT.md OUTPUT.pdf [TITLE]
+// Build tool: turns a Markdown file into a PDF (A4): a first page with the
+// document's title and a table of contents, then the text, with page numbers
+// at the foot.
+//   tamrix-mdtopdf INPUT.md OUTPUT.pdf [TITLE [CONTENTS-HEADING]]
+//
+// Qt's Markdown reader lays the text out; the pages are cut here rather than
+// by the text document, so that a page never ends inside a table row, never
+// right after a heading, and long code lines wrap instead of running off the
+// page.
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
 
+#include <algorithm>
 #include <cstdio>
+
+namespace {
+
+// A place where a page may end: the top of a block, of a line inside a
+// paragraph, or of a table row.
+struct BreakPoint {
+    qreal y = 0;
+    bool allowed = true;
+    bool tableRow = false; // the row's top border belongs to both pages
+    bool forced = false;   // a part (level-1 heading) starts a new page
+};
+
+struct Page {
+    qreal top = 0;
+    qreal bottom = 0;
+};
+
+struct Heading {
+    int level = 0;
+    QString text;
+    qreal y = 0;
+};
+
+bool isHeading(const QTextBlock &block)
+{
+    return block.blockFormat().headingLevel() > 0;
+}
+
+bool isCode(const QTextBlock &block)
+{
+    return block.blockFormat().hasProperty(QTextFormat::BlockCodeFence) || block.blockFormat().nonBreakableLines();
+}
+
+// Code blocks wrap at the page width in a smaller fixed font on a grey
+// ground; tables get thin collapsed borders and a repeated header row.
+void styleDocument(QTextDocument &doc, const QFont &base)
+{
+    QFont mono(QStringLiteral("DejaVu Sans Mono"));
+    mono.setStyleHint(QFont::Monospace);
+    mono.setPointSizeF(base.pointSizeF() * 0.82);
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!isCode(b))
+            continue;
+        QTextCursor c(b);
+        QTextBlockFormat bf = b.blockFormat();
+        bf.setNonBreakableLines(false);
+        bf.setBackground(QColor(240, 240, 240));
+        bf.setLeftMargin(6);
+        bf.setRightMargin(6);
+        c.setBlockFormat(bf);
+        c.select(QTextCursor::BlockUnderCursor);
+        QTextCharFormat cf;
+        cf.setFont(mono, QTextCharFormat::FontPropertiesAll);
+        cf.setFontFixedPitch(true);
+        c.mergeCharFormat(cf);
+    }
+    // Inline code in running text: the same fixed font, a little smaller than the text.
+    QList<std::pair<int, int>> inlineCode;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (isCode(b) || isHeading(b))
+            continue;
+        for (auto f = b.begin(); !f.atEnd(); ++f)
+            if (f.fragment().charFormat().fontFixedPitch())
+                inlineCode.append({f.fragment().position(), f.fragment().position() + f.fragment().length()});
+    }
+    QTextCharFormat smaller;
+    smaller.setFontFamilies({mono.family()});
+    smaller.setFontPointSize(base.pointSizeF() * 0.9);
+    for (const auto &[from, to] : inlineCode) {
+        QTextCursor c(&doc);
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(smaller);
+    }
+    QTextFrame *root = doc.rootFrame();
+    for (auto it = root->begin(); !it.atEnd(); ++it) {
+        auto *table = qobject_cast<QTextTable *>(it.currentFrame());
+        if (!table)
+            continue;
+        QTextTableFormat tf = table->format();
+        tf.setBorder(0.8);
+        tf.setBorderBrush(QColor(150, 150, 150));
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        tf.setBorderCollapse(false);
+        tf.setCellSpacing(0);
+        tf.setCellPadding(3);
+        tf.setHeaderRowCount(1);
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        tf.setTopMargin(4);
+        tf.setBottomMargin(8);
+        table->setFormat(tf);
+        for (int col = 0; col < table->columns(); ++col) {
+            QTextTableCell cell = table->cellAt(0, col);
+            QTextCharFormat f = cell.format();
+            f.setBackground(QColor(225, 225, 225));
+            cell.setFormat(f);
+        }
+    }
+}
+
+qreal rowTop(const QTextDocument &doc, QTextTable *table, int row)
+{
+    qreal top = 1e12;
+    for (int col = 0; col < table->columns(); ++col) {
+        const QTextTableCell cell = table->cellAt(row, col);
+        if (cell.row() != row)
+            continue; // spanned from a row above
+        const QTextBlock first = doc.findBlock(cell.firstPosition());
+        top = std::min(top, doc.documentLayout()->blockBoundingRect(first).top());
+    }
+    const QTextTableFormat tf = table->format();
+    return top - tf.cellPadding() - tf.border();
+}
+
+// Where pages may end, in document order, ending with the document's end.
+QList<BreakPoint> breakPoints(const QTextDocument &doc)
+{
+    QList<BreakPoint> points;
+    QAbstractTextDocumentLayout *layout = doc.documentLayout();
+    bool afterHeading = false;
+    for (auto it = doc.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *frame = it.currentFrame()) {
+            const QRectF r = layout->frameBoundingRect(frame);
+            points.append({r.top(), !afterHeading, false});
+            if (auto *table = qobject_cast<QTextTable *>(frame)) {
+                // Not between the header row and the first row.
+                for (int row = 2; row < table->rows(); ++row)
+                    points.append({rowTop(doc, table, row), true, true});
+            }
+            afterHeading = false;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        const QRectF r = layout->blockBoundingRect(block);
+        points.append({r.top(), !afterHeading, false, block.blockFormat().headingLevel() == 1});
+        const QTextLayout *lines = block.layout();
+        if (!isHeading(block) && lines) {
+            // Inside a paragraph, keep at least two lines on each page; code
+            // may break at any line.
+            const int n = lines->lineCount();
+            const int keep = isCode(block) ? 1 : 2;
+            for (int i = keep; i <= n - keep; ++i)
+                points.append({r.top() + lines->lineAt(i).y(), true, false});
+        }
+        afterHeading = isHeading(block);
+    }
+    points.append({layout->documentSize().height(), true, false});
+    return points;
+}
+
+// A part starts a new page unless it already stands at the top of one.
+constexpr qreal kLeadIn = 40;
+
+// Cuts the laid-out text into pages of at most pageHeight.
+QList<Page> paginate(const QTextDocument &doc, qreal pageHeight)
+{
+    const QList<BreakPoint> points = breakPoints(doc);
+    const qreal end = points.last().y;
+    QList<Page> pages;
+    qreal top = 0;
+    while (top < end - 0.5) {
+        const bool partFollows = std::any_of(points.begin(), points.end(), [&](const BreakPoint &p) {
+            return p.forced && p.y > top + kLeadIn && p.y < end;
+        });
+        if (end <= top + pageHeight && !partFollows) {
+            pages.append({top, end});
+            break;
+        }
+        const BreakPoint *best = nullptr;
+        for (const BreakPoint &p : points) {
+            if (p.y > top + pageHeight / 4 && p.y <= top + pageHeight && p.allowed)
+                best = &p;
+        }
+        for (const BreakPoint &p : points) {
+            if (p.forced && p.y > top + kLeadIn && p.y <= top + pageHeight) {
+                best = &p;
+                break;
+            }
+        }
+        if (!best) { // nothing fits: cut where the page is full
+            pages.append({top, top + pageHeight});
+            top += pageHeight;
+            continue;
+        }
+        pages.append({top, best->y + (best->tableRow ? 1.5 : 0)});
+        // Below a table, its bottom border stays on the page before.
+        top = best->y + (best->tableRow ? 0 : 1);
+    }
+    return pages;
+}
+
+QList<Heading> headings(const QTextDocument &doc)
+{
+    QList<Heading> found;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const int level = b.blockFormat().headingLevel();
+        if (level == 1 || level == 2)
+            found.append({level, b.text().trimmed(), doc.documentLayout()->blockBoundingRect(b).top()});
+    }
+    return found;
+}
+
+int pageOf(const QList<Page> &pages, qreal y)
+{
+    for (int i = 0; i < pages.size(); ++i)
+        if (y < pages[i].bottom - 2)
+            return i;
+    return static_cast<int>(pages.size()) - 1;
+}
+
+// The first page: the title and the contents with their page numbers.
+void buildContents(QTextDocument &toc, const QFont &base, const QString &title, const QString &heading,
+                   const QList<Heading> &entries, const QList<int> &pageNumbers)
+{
+    toc.setDefaultFont(base);
+    QTextCursor c(&toc);
+    QTextBlockFormat titleFormat;
+    titleFormat.setHeadingLevel(1);
+    titleFormat.setBottomMargin(18);
+    QTextCharFormat titleChars;
+    QFont titleFont = base;
+    titleFont.setPointSizeF(base.pointSizeF() * 2);
+    titleFont.setBold(true);
+    titleChars.setFont(titleFont);
+    c.setBlockFormat(titleFormat);
+    c.insertText(title, titleChars);
+
+    QTextBlockFormat headFormat;
+    headFormat.setHeadingLevel(2);
+    headFormat.setBottomMargin(8);
+    QTextCharFormat headChars;
+    QFont headFont = base;
+    headFont.setPointSizeF(base.pointSizeF() * 1.4);
+    headFont.setBold(true);
+    headChars.setFont(headFont);
+    c.insertBlock(headFormat, headChars);
+    c.insertText(heading, headChars);
+
+    QTextTableFormat tf;
+    tf.setBorder(0);
+    tf.setCellPadding(1.5);
+    tf.setCellSpacing(0);
+    tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    tf.setColumnWidthConstraints(
+        {QTextLength(QTextLength::PercentageLength, 90), QTextLength(QTextLength::PercentageLength, 10)});
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextTable *table = c.insertTable(static_cast<int>(entries.size()), 2, tf);
+    for (int i = 0; i < entries.size(); ++i) {
+        QTextCharFormat chars;
+        QFont f = base;
+        f.setBold(entries[i].level == 1);
+        chars.setFont(f);
+        QTextBlockFormat left;
+        left.setLeftMargin(entries[i].level == 1 ? 0 : 16);
+        left.setTopMargin(entries[i].level == 1 && i > 0 ? 6 : 0);
+        QTextCursor cell = table->cellAt(i, 0).firstCursorPosition();
+        cell.setBlockFormat(left);
+        cell.insertText(entries[i].text, chars);
+        QTextBlockFormat right;
+        right.setAlignment(Qt::AlignRight);
+        right.setTopMargin(left.topMargin());
+        cell = table->cellAt(i, 1).firstCursorPosition();
+        cell.setBlockFormat(right);
+        cell.insertText(QString::number(pageNumbers.value(i)), chars);
+    }
+}
+
+// Removes the first level-1 heading: it becomes the title of the first page.
+QString takeTitle(QString &markdown)
+{
+    static const QRegularExpression first(QStringLiteral("^# +(.+)\\n"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = first.match(markdown);
+    if (!m.hasMatch())
+        return QString();
+    markdown.remove(m.capturedStart(), m.capturedLength());
+    return m.captured(1).trimmed();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -16,7 +309,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: tamrix-mdtopdf INPUT.md OUTPUT.pdf [TITLE]\n");
+        std::fprintf(stderr, "usage: tamrix-mdtopdf INPUT.md OUTPUT.pdf [TITLE [CONTENTS-HEADING]]\n");
         return 2;
     }
     QFile in(args[1]);
@@ -24,48 +317,87 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n", qPrintable(args[1]), qPrintable(in.errorString()));
         return 1;
     }
-    QTextDocument doc;
+    QString markdown = QString::fromUtf8(in.readAll());
+    const QString docTitle = args.size() > 3 ? args[3] : QStringLiteral("Tamrix");
+    const QString contentsHeading = args.size() > 4 ? args[4] : QStringLiteral("Contents");
+    QString title = takeTitle(markdown);
+    if (title.isEmpty())
+        title = docTitle;
+
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPointSizeF(10.5);
-    doc.setDefaultFont(font);
-    doc.setMarkdown(QString::fromUtf8(in.readAll()));
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
 
     QPdfWriter pdf(args[2]);
     pdf.setPageSize(QPageSize(QPageSize::A4));
     pdf.setPageMargins(QMarginsF(20, 18, 20, 18), QPageLayout::Millimeter);
     pdf.setResolution(300);
-    pdf.setTitle(args.size() > 3 ? args[3] : QStringLiteral("Tamrix"));
+    pdf.setTitle(docTitle);
     pdf.setCreator(QStringLiteral("Tamrix"));
 
-    // Lay the document out on the page body, leaving a line for the page number.
+    // Page body in the text document's 96-dpi units, leaving room for the footer.
+    const QRectF paint = pdf.pageLayout().paintRectPixels(pdf.resolution());
+    const qreal scale = pdf.resolution() / 96.0;
+    const QSizeF body(paint.width() / scale, paint.height() / scale - 30);
+
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDefaultTextOption(wrapping);
+    doc.setMarkdown(markdown);
+    styleDocument(doc, font);
+    doc.setTextWidth(body.width());
+    const QList<Page> pages = paginate(doc, body.height());
+
+    // The contents come first; their own page count shifts the numbers.
+    const QList<Heading> entries = headings(doc);
+    QList<int> numbers(entries.size(), 0);
+    auto contentsDocument = [&](QTextDocument &toc, int contentsPages) {
+        for (int i = 0; i < entries.size(); ++i)
+            numbers[i] = pageOf(pages, entries[i].y) + 1 + contentsPages;
+        toc.setDefaultTextOption(wrapping);
+        buildContents(toc, font, title, contentsHeading, entries, numbers);
+        toc.setTextWidth(body.width());
+    };
+    QTextDocument probe;
+    contentsDocument(probe, 1);
+    const int contentsPageCount = static_cast<int>(paginate(probe, body.height()).size());
+    QTextDocument toc;
+    contentsDocument(toc, contentsPageCount);
+    const QList<Page> tocPages = paginate(toc, body.height());
+
     QPainter painter(&pdf);
     if (!painter.isActive()) {
         std::fprintf(stderr, "%s: cannot write\n", qPrintable(args[2]));
         return 1;
     }
-    const QRectF page = pdf.pageLayout().paintRectPixels(pdf.resolution());
-    const qreal scale = pdf.resolution() / 96.0;
-    const QSizeF body(page.width() / scale, page.height() / scale - 30);
-    doc.setPageSize(body);
-    const int pages = doc.pageCount();
-    for (int p = 0; p < pages; ++p) {
-        if (p > 0)
-            pdf.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.translate(0, -p * body.height());
-        const QRectF clip(0, p * body.height(), body.width(), body.height());
-        doc.drawContents(&painter, clip);
-        painter.restore();
-        painter.save();
-        painter.scale(scale, scale);
-        QFont footer = font;
-        footer.setPixelSize(12); // in the page's 96-dpi units
-        painter.setFont(footer);
-        painter.drawText(QRectF(0, body.height() + 8, body.width(), 20), Qt::AlignHCenter,
-                         QStringLiteral("%1 / %2").arg(p + 1).arg(pages));
-        painter.restore();
-    }
+    const int total = static_cast<int>(tocPages.size() + pages.size());
+    int number = 0;
+    auto drawPages = [&](QTextDocument &d, const QList<Page> &ps) {
+        for (const Page &p : ps) {
+            if (number > 0)
+                pdf.newPage();
+            ++number;
+            painter.save();
+            painter.scale(scale, scale);
+            painter.translate(0, -p.top);
+            d.drawContents(&painter, QRectF(0, p.top, body.width(), p.bottom - p.top));
+            painter.restore();
+            painter.save();
+            painter.scale(scale, scale);
+            QFont footer = font;
+            footer.setPixelSize(11); // in the page's 96-dpi units
+            painter.setFont(footer);
+            painter.setPen(QColor(90, 90, 90));
+            painter.drawLine(QPointF(0, body.height() + 6), QPointF(body.width(), body.height() + 6));
+            painter.drawText(QRectF(0, body.height() + 10, body.width(), 18), Qt::AlignLeft, docTitle);
+            painter.drawText(QRectF(0, body.height() + 10, body.width(), 18), Qt::AlignRight,
+                             QStringLiteral("%1 / %2").arg(number).arg(total));
+            painter.restore();
+        }
+    };
+    drawPages(toc, tocPages);
+    drawPages(doc, pages);
     painter.end();
     return 0;
 }
