@@ -32,11 +32,17 @@ struct BreakPoint {
     bool allowed = true;
     bool tableRow = false; // the row's top border belongs to both pages
     bool forced = false;   // a part (level-1 heading) starts a new page
+    qreal headerTop = 0;   // tableRow: the table's header row, repeated on the next page
+    qreal headerBottom = 0;
 };
 
 struct Page {
     qreal top = 0;
     qreal bottom = 0;
+    qreal headerTop = 0; // a table's header row drawn above the page's text
+    qreal headerBottom = 0;
+
+    qreal headerHeight() const { return headerBottom - headerTop; }
 };
 
 struct Heading {
@@ -148,8 +154,10 @@ QList<BreakPoint> breakPoints(const QTextDocument &doc)
             points.append({r.top(), !afterHeading, false});
             if (auto *table = qobject_cast<QTextTable *>(frame)) {
                 // Not between the header row and the first row.
+                const qreal headerTop = rowTop(doc, table, 0);
+                const qreal headerBottom = table->rows() > 1 ? rowTop(doc, table, 1) : headerTop;
                 for (int row = 2; row < table->rows(); ++row)
-                    points.append({rowTop(doc, table, row), true, true});
+                    points.append({rowTop(doc, table, row), true, true, false, headerTop, headerBottom});
             }
             afterHeading = false;
             continue;
@@ -182,31 +190,35 @@ QList<Page> paginate(const QTextDocument &doc, qreal pageHeight)
     const qreal end = points.last().y;
     QList<Page> pages;
     qreal top = 0;
+    Page header; // the header row carried over from a table cut on the page before
     while (top < end - 0.5) {
+        const qreal height = pageHeight - header.headerHeight();
         const bool partFollows = std::any_of(points.begin(), points.end(), [&](const BreakPoint &p) {
             return p.forced && p.y > top + kLeadIn && p.y < end;
         });
-        if (end <= top + pageHeight && !partFollows) {
-            pages.append({top, end});
+        if (end <= top + height && !partFollows) {
+            pages.append({top, end, header.headerTop, header.headerBottom});
             break;
         }
         const BreakPoint *best = nullptr;
         for (const BreakPoint &p : points) {
-            if (p.y > top + pageHeight / 4 && p.y <= top + pageHeight && p.allowed)
+            if (p.y > top + height / 4 && p.y <= top + height && p.allowed)
                 best = &p;
         }
         for (const BreakPoint &p : points) {
-            if (p.forced && p.y > top + kLeadIn && p.y <= top + pageHeight) {
+            if (p.forced && p.y > top + kLeadIn && p.y <= top + height) {
                 best = &p;
                 break;
             }
         }
         if (!best) { // nothing fits: cut where the page is full
-            pages.append({top, top + pageHeight});
-            top += pageHeight;
+            pages.append({top, top + height, header.headerTop, header.headerBottom});
+            top += height;
+            header = Page();
             continue;
         }
-        pages.append({top, best->y + (best->tableRow ? 1.5 : 0)});
+        pages.append({top, best->y + (best->tableRow ? 1.5 : 0), header.headerTop, header.headerBottom});
+        header = best->tableRow ? Page{0, 0, best->headerTop, best->headerBottom} : Page();
         // Below a table, its bottom border stays on the page before.
         top = best->y + (best->tableRow ? 0 : 1);
     }
@@ -380,6 +392,13 @@ int main(int argc, char **argv)
             ++number;
             painter.save();
             painter.scale(scale, scale);
+            if (p.headerHeight() > 0) {
+                painter.save();
+                painter.translate(0, -p.headerTop);
+                d.drawContents(&painter, QRectF(0, p.headerTop, body.width(), p.headerHeight()));
+                painter.restore();
+                painter.translate(0, p.headerHeight());
+            }
             painter.translate(0, -p.top);
             d.drawContents(&painter, QRectF(0, p.top, body.width(), p.bottom - p.top));
             painter.restore();

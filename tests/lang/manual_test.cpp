@@ -72,6 +72,7 @@ const FixedText kFixedTexts[] = {
     {"de en fr", "CLI"},
     {"de en fr", "Execute"},
     {"de en fr", "Internet"},
+    {"fr", "Shop"}, // the info window's button; the main window's reads "Boutique"
 };
 
 void addFixedTexts(ProgramTexts &texts, const QString &language)
@@ -183,8 +184,12 @@ TEST(UserManual, QuotesOnlyTheProgramsTextsOfItsLanguage)
             m.languageFile ? fileTexts(shippedLanguage(m.languageFile), language) : germanTexts(languageKeys());
         // A manual that names its windows and buttons, not one without quotes.
         EXPECT_GT(quotedTexts(text).size(), 200) << m.manual;
-        EXPECT_EQ(unknownQuotes(text, texts).join(QStringLiteral(" | ")), QString()) << m.manual;
-        EXPECT_EQ(missingPictures(text, kManualFolder).join(QStringLiteral(" | ")), QString()) << m.manual;
+        const QStringList unknown = unknownQuotes(text, texts);
+        EXPECT_TRUE(unknown.isEmpty()) << m.manual << " quotes texts the program does not show: "
+                                       << qPrintable(unknown.join(QStringLiteral(" | ")));
+        const QStringList missing = missingPictures(text, kManualFolder);
+        EXPECT_TRUE(missing.isEmpty()) << m.manual << " names missing pictures: "
+                                       << qPrintable(missing.join(QStringLiteral(" | ")));
     }
 }
 
