@@ -18,9 +18,9 @@ TEST_F(MainWindowTest, OpenDialogShowsGroupsAndOtherFilesButNoPrintTexts)
     const QString data = base + QStringLiteral("/DATA/");
     for (const char *name : {"Eier.tmg", "Eier_01.tmx", "bild.png"})
         testutil::writeFile(data + QLatin1String(name), "x");
-    const FileDialogRequest open = w.openGroupRequest();
+    const FileDialogRequest open = w.groupCommands().openGroupRequest();
     EXPECT_EQ(FileDialog::nameFilters(open), (QStringList{QStringLiteral("*.tmg (*.tmg)"), QStringLiteral("* (*)")}));
-    EXPECT_EQ(FileDialog::nameFilters(w.saveGroupRequest()), QStringList{QStringLiteral("*.tmg (*.tmg)")});
+    EXPECT_EQ(FileDialog::nameFilters(w.groupCommands().saveGroupRequest()), QStringList{QStringLiteral("*.tmg (*.tmg)")});
     EXPECT_EQ(open.workFolder, base + QStringLiteral("/TMP/TMG"));
 
     QStringList shown;

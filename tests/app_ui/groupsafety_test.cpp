@@ -27,7 +27,7 @@ protected:
         QDir().mkpath(base + QStringLiteral("/DATA"));
         dialogAnswer = {true, base + QStringLiteral("/DATA/%1.tmg").arg(name)};
         answers.push_back(MsgAnswer::Yes); // into a folder of its own
-        w.saveGroupAs();
+        w.groupCommands().saveGroupAs();
         return base + QStringLiteral("/DATA/%1/%1.tmg").arg(name);
     }
 };
@@ -53,7 +53,7 @@ TEST_F(GroupSafetyTest, AGroupThatStopsOpeningPartWayIsNamedAndNeverSavedOverIts
 
     messages.clear();
     dialogAnswer = {true, eier};
-    w.openGroup();
+    w.groupCommands().openGroup();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MsgIcon::Error);
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("Drucktext 2"))) << messages[0].text.toStdString();
@@ -68,7 +68,7 @@ TEST_F(GroupSafetyTest, AGroupThatStopsOpeningPartWayIsNamedAndNeverSavedOverIts
     // Ctrl+S asks for a place; cancelling it writes nothing.
     const size_t asked = requests.size();
     dialogAnswer = {false, QString()};
-    w.saveGroupCommand();
+    w.groupCommands().saveGroupCommand();
     EXPECT_EQ(requests.size(), asked + 1);
     EXPECT_TRUE(requests.back().save);
     for (int n = 1; n <= Group::kSize; ++n)
@@ -84,12 +84,12 @@ TEST_F(GroupSafetyTest, SaveAsOntoAGroupInItsOwnFolderAsksFirst)
     const QByteArray third = testutil::readFile(groupTextPath(eier, 3));
 
     // A new group saved as DATA/Eier.tmg "into a folder": that is the existing group.
-    w.newGroup(); // the saved group is unchanged: no question
+    w.groupCommands().newGroup(); // the saved group is unchanged: no question
     messages.clear();
     dialogAnswer = {true, base + QStringLiteral("/DATA/Eier.tmg")};
     answers.push_back(MsgAnswer::Yes); // into a folder of its own
     answers.push_back(MsgAnswer::No);  // do not replace it
-    w.saveGroupAs();
+    w.groupCommands().saveGroupAs();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].buttons, MsgButtons::YesNo);
     EXPECT_TRUE(messages[1].text.contains(QStringLiteral("Eier.tmg"))) << messages[1].text.toStdString();
@@ -100,7 +100,7 @@ TEST_F(GroupSafetyTest, SaveAsOntoAGroupInItsOwnFolderAsksFirst)
     // Yes replaces it.
     answers.push_back(MsgAnswer::Yes);
     answers.push_back(MsgAnswer::Yes);
-    w.saveGroupAs();
+    w.groupCommands().saveGroupAs();
     EXPECT_EQ(messages.size(), 4u);
     EXPECT_EQ(w.groupPath(), eier);
     EXPECT_NE(testutil::readFile(groupTextPath(eier, 3)), third);
@@ -115,7 +115,7 @@ TEST_F(GroupSafetyTest, TheFileDialogRenamesAndDeletesAGroupWithItsPrintTexts)
     const QString eier = saveGroupNamed(w, QStringLiteral("Eier"));
     const QString folder = QFileInfo(eier).absolutePath() + QLatin1Char('/');
     testutil::writeFile(folder + QStringLiteral("Ente.tmg"), "x"); // a name that is taken
-    FileDialogRequest open = w.openGroupRequest();
+    FileDialogRequest open = w.groupCommands().openGroupRequest();
     open.startFolder = folder;
     messages.clear();
 

@@ -4,7 +4,7 @@
 #include "model/printtextfile.h"
 #include "testutil.h"
 #include "widgets/sound.h"
-#include "widgets/topframe.h"
+#include "widgets/groupview.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, CopyPasteKeepsTheTargetPathAndTakesContentAndChecksum)
     EXPECT_EQ(target->text().objectCount(), 1);
     EXPECT_EQ(target->text().object(0)->text, QStringLiteral("Ei"));
     EXPECT_EQ(target->parameters(), p);
-    EXPECT_EQ(target->checksum(), crc16(testutil::readFile(w.clipboardFile()).mid(2)));
+    EXPECT_EQ(target->checksum(), crc16(testutil::readFile(w.groupCommands().clipboardFile()).mid(2)));
     EXPECT_EQ(target->checksum(), w.printFrame(1)->checksum());
     EXPECT_TRUE(w.isGroupChanged());
 }
@@ -229,29 +229,29 @@ TEST_F(MainWindowTest, PasteObjectsOrParametersOnlyTakeTheirPart)
     source.gap = 5;
     w.printFrame(1)->setParameters(source);
     w.setCurrentPrintFrame(1);
-    w.copyPrintText();
+    w.groupCommands().copyPrintText();
 
     // Parameters only: the target keeps its objects.
     fillText(w.printFrame(2), QStringLiteral("Ziel"));
     fillText(w.printFrame(2), QStringLiteral("Zwei"), 100);
     w.setCurrentPrintFrame(2);
     w.setGroupChanged(false);
-    w.pastePrintTextParameters();
+    w.groupCommands().pastePrintTextParameters();
     EXPECT_EQ(w.printFrame(2)->parameters(), source);
     ASSERT_EQ(w.printFrame(2)->text().objectCount(), 2);
     EXPECT_EQ(w.printFrame(2)->text().object(0)->text, QStringLiteral("Ziel"));
     EXPECT_EQ(w.printFrame(2)->shape()->x(), 240);
     EXPECT_TRUE(w.isGroupChanged());
-    EXPECT_EQ(w.printFrame(2)->checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
+    EXPECT_EQ(w.printFrame(2)->checksum(), crc16(testutil::readFile(w.groupCommands().checksumFile()).mid(2)));
 
     // Objects only: the target keeps its parameters.
     w.setCurrentPrintFrame(3);
     const PrintParameters own = w.printFrame(3)->parameters();
-    w.pastePrintTextObjects();
+    w.groupCommands().pastePrintTextObjects();
     EXPECT_EQ(w.printFrame(3)->parameters(), own);
     ASSERT_EQ(w.printFrame(3)->text().objectCount(), 1);
     EXPECT_EQ(w.printFrame(3)->text().object(0)->text, QStringLiteral("Quelle"));
-    EXPECT_EQ(w.printFrame(3)->checksum(), crc16(testutil::readFile(w.checksumFile()).mid(2)));
+    EXPECT_EQ(w.printFrame(3)->checksum(), crc16(testutil::readFile(w.groupCommands().checksumFile()).mid(2)));
 }
 
 TEST_F(MainWindowTest, CutClearsWithTheChecksumOfAnEmptyPrintText)
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, CutClearsWithTheChecksumOfAnEmptyPrintText)
     EXPECT_EQ(w.printFrame(5)->checksum(), 0x1667); // an empty print text's file
     EXPECT_TRUE(w.isGroupChanged());
     w.setCurrentPrintFrame(6);
-    w.pastePrintText();
+    w.groupCommands().pastePrintText();
     EXPECT_EQ(w.printFrame(6)->text().objectCount(), 1);
 }
 
@@ -277,7 +277,7 @@ TEST_F(MainWindowTest, ParametersForAllMoveEveryShape)
     w.setCurrentPrintFrame(4);
     w.printFrame(4)->setParameters(p);
     w.setGroupChanged(false);
-    w.applyParametersToAll();
+    w.groupCommands().applyParametersToAll();
     for (int n = 1; n <= 8; ++n) {
         EXPECT_EQ(w.printFrame(n)->shape()->x(), 240) << n;
         EXPECT_EQ(w.printFrame(n)->parameters().printLength, 20) << n;
@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, SaveAsIntoAFolderThenOpenAgain)
     QDir().mkpath(base + QStringLiteral("/DATA"));
     dialogAnswer = {true, base + QStringLiteral("/DATA/Eier.tmg")};
     answers.push_back(MsgAnswer::Yes);
-    w.saveGroupAs();
+    w.groupCommands().saveGroupAs();
 
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, QStringLiteral("Speichern Gruppe"));
@@ -317,18 +317,18 @@ TEST_F(MainWindowTest, SaveAsIntoAFolderThenOpenAgain)
     // Save as again offers the group's name; an existing file is overwritten without a question.
     dialogAnswer = {true, folder + QStringLiteral("Eier.tmg")};
     w.markGroupChanged();
-    w.saveGroupAs();
+    w.groupCommands().saveGroupAs();
     EXPECT_EQ(requests[1].initialName, QStringLiteral("Eier.tmg"));
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_FALSE(w.isGroupChanged());
 
     // A new group, then open the saved one: nothing unsaved, so no question.
     answers.push_back(MsgAnswer::Yes);
-    w.newGroup();
+    w.groupCommands().newGroup();
     EXPECT_EQ(w.printFrame(2)->text().objectCount(), 0);
     EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
     w.setGroupChanged(false);
-    w.openGroup();
+    w.groupCommands().openGroup();
     EXPECT_EQ(requests.back().title, QStringLiteral("Öffnen Gruppe"));
     EXPECT_TRUE(requests.back().hiddenTypes.contains(QStringLiteral("tmx")));
     EXPECT_EQ(w.printFrame(2)->text().objectCount(), 1);
@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, OpeningAPictureHandsItToTheDesktopAndLeavesTheGroup)
     QStringList opened;
     setDesktopOpener([&](const QString &p) { opened.append(p); });
     dialogAnswer = {true, base + QStringLiteral("/BMP/bild.PNG")};
-    w.openGroup();
+    w.groupCommands().openGroup();
     setDesktopOpener({});
     EXPECT_EQ(opened, QStringList{base + QStringLiteral("/BMP/bild.PNG")});
     EXPECT_EQ(w.printFrame(1)->text().objectCount(), 1);
@@ -352,7 +352,7 @@ TEST_F(MainWindowTest, OpeningAPictureHandsItToTheDesktopAndLeavesTheGroup)
     // A group file of eight lines changes nothing and says nothing.
     testutil::writeFile(base + QStringLiteral("/DATA/kurz.tmg"), "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
     dialogAnswer = {true, base + QStringLiteral("/DATA/kurz.tmg")};
-    w.openGroup();
+    w.groupCommands().openGroup();
     EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
     EXPECT_EQ(w.printFrame(1)->text().objectCount(), 1);
     EXPECT_TRUE(messages.empty());
@@ -367,7 +367,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsReportedSaved)
     QDir().mkpath(locked + QStringLiteral("/G_02.tmx"));
     dialogAnswer = {true, locked + QStringLiteral("/G.tmg")};
     answers.push_back(MsgAnswer::No); // not into a sub-folder
-    w.saveGroupAs();
+    w.groupCommands().saveGroupAs();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1].icon, MsgIcon::Error);
     EXPECT_TRUE(messages[1].text.contains(QStringLiteral("G_02.tmx"))) << messages[1].text.toStdString();

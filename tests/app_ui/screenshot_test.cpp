@@ -9,7 +9,7 @@
 #include "model/objectdraw.h"
 #include "testutil.h"
 #include "widgets/printelement.h"
-#include "widgets/topframe.h"
+#include "widgets/groupview.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -61,7 +61,7 @@ TEST_F(MainWindowTest, ViewButtonsLayTheOverlaysOverEveryPrintText)
 
     // Loading or saving commands release the buttons first.
     QTest::mouseClick(param, Qt::LeftButton);
-    w.openGroup(); // the question is answered No
+    w.groupCommands().openGroup(); // the question is answered No
     EXPECT_FALSE(param->isChecked());
     EXPECT_FALSE(f->parameterOverlay()->isVisible());
 }

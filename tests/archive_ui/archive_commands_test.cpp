@@ -88,7 +88,7 @@ protected:
             window->printFrame(n)->syncFromText();
         }
         const QString path = tmp.filePath(name);
-        EXPECT_TRUE(window->saveGroupWithPause(path, 0));
+        EXPECT_TRUE(window->groupCommands().saveGroupWithPause(path, 0));
         return path;
     }
 
@@ -131,7 +131,7 @@ TEST_F(ArchiveCommandsTest, MenuEntriesAreWired)
 
 TEST_F(ArchiveCommandsTest, ExportOfANewGroupIsRefused)
 {
-    window->newGroup();
+    window->groupCommands().newGroup();
     messages.clear();
     runGroupExport(*window);
     ASSERT_EQ(messages.size(), 1u);
@@ -173,8 +173,8 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
 
     // Another group, unsaved, with a copied (empty) print text: the import
     // asks first.
-    window->newGroup();
-    window->copyPrintText();
+    window->groupCommands().newGroup();
+    window->groupCommands().copyPrintText();
     const QString clipboard = window->folder(Folder::Tmp) + "Kopie.tmx";
     const QByteArray copied = testutil::readFile(clipboard);
     ASSERT_FALSE(copied.isEmpty());
@@ -206,7 +206,7 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
     EXPECT_EQ(testutil::readFile(clipboard), copied);
     const int current = window->currentNumber();
     ASSERT_EQ(window->printFrame(current)->text().objectCount(), current);
-    window->pastePrintText();
+    window->groupCommands().pastePrintText();
     EXPECT_EQ(window->printFrame(current)->text().objectCount(), 0);
 }
 
@@ -226,7 +226,7 @@ TEST_F(ArchiveCommandsTest, ImportIsAbandonedOrFailsWithoutTouchingTheGroup)
 
     // A saved group is imported over without a question; the wrong password
     // fails with the error beep and leaves the group.
-    ASSERT_TRUE(window->saveGroupWithPause(groupPath, 0));
+    ASSERT_TRUE(window->groupCommands().saveGroupWithPause(groupPath, 0));
     messages.clear();
     const int beeps = beepCount();
     runGroupImport(*window);

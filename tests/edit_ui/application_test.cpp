@@ -149,9 +149,9 @@ TEST_F(EditInMainWindowTest, PrintTextMadeInTheEditFrameSurvivesSaveAndRestart)
     shot("edit-8-gruppe");
     ASSERT_EQ(w.printFrame(1)->text().objectCount(), 3);
 
-    w.saveGroupCommand();
+    w.groupCommands().saveGroupCommand();
     EXPECT_FALSE(w.isGroupChanged());
-    w.writeLastState();
+    w.groupCommands().writeLastState();
     window.reset();
 
     MainWindow &again = start();

@@ -121,12 +121,12 @@ TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
     ASSERT_TRUE(w.isGroupView());
 
     // Save, open the group again, send it and read it back.
-    w.saveGroupAs();
+    w.groupCommands().saveGroupAs();
     ASSERT_TRUE(QFileInfo::exists(groupFile));
     onMessage = [](const MessageRecord &m) { return m.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok; };
-    w.newGroup();
+    w.groupCommands().newGroup();
     ASSERT_EQ(w.printFrame(1)->text().objectCount(), 0);
-    w.openGroup();
+    w.groupCommands().openGroup();
     ASSERT_EQ(w.printFrame(1)->text().objectCount(), 1);
     EXPECT_EQ(graphic::toTwoColours(w.printFrame(1)->text().object(0)->picture), drawn);
 

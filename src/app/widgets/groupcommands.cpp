@@ -1,6 +1,5 @@
-// The group commands of the main window: selection, new, open, save, save as,
-// cut, copy, paste, paste objects, paste parameters, parameters for all, the
-// transfer entries, the view buttons, and the last-state file.
+#include "app/widgets/groupcommands.h"
+
 #include "app/topini.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
@@ -10,14 +9,11 @@
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
 #include "widgets/printtextcopy.h"
-#include "widgets/topframe.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QThread>
-#include <QToolButton>
 
 namespace tamrix {
 
@@ -26,9 +22,7 @@ using mainkeys::k;
 namespace {
 const char *const kClipboardName = "Kopie.tmx";
 const char *const kChecksumName = "CRC.tmx";
-} // namespace
 
-namespace {
 // Whether the group file or any of its print-text files exists.
 bool groupFilesExist(const QString &groupPath)
 {
@@ -41,94 +35,36 @@ bool groupFilesExist(const QString &groupPath)
 }
 } // namespace
 
-QString MainWindow::clipboardFile() const
+GroupCommands::GroupCommands(MainWindow &main)
+    : m_main(main)
 {
-    return folder(Folder::Tmp) + QLatin1String(kClipboardName);
 }
 
-QString MainWindow::checksumFile() const
+QString GroupCommands::clipboardFile() const
 {
-    return folder(Folder::Tmp) + QLatin1String(kChecksumName);
+    return m_main.folder(Folder::Tmp) + QLatin1String(kClipboardName);
 }
 
-void MainWindow::pause(int ms)
+QString GroupCommands::checksumFile() const
 {
-    repaint();
+    return m_main.folder(Folder::Tmp) + QLatin1String(kChecksumName);
+}
+
+void GroupCommands::pause(int ms)
+{
+    m_main.repaint();
     if (ms > 0)
         QThread::msleep(static_cast<unsigned long>(ms));
 }
 
-void MainWindow::showSaveError(const QString &file)
+void GroupCommands::showSaveError(const QString &file)
 {
-    showMessage(this, MsgIcon::Error, tx(mainkeys::msg("SpeichernFehler", false)).arg(QDir::toNativeSeparators(file)));
-}
-
-// --- view buttons -------------------------------------------------------------------
-
-void MainWindow::setViewForAll(int mode)
-{
-    for (int n = 1; n <= Group::kSize; ++n)
-        printFrame(n)->setViewMode(mode);
-}
-
-int MainWindow::viewMode() const
-{
-    return m_btnShowParam->isChecked() ? 1 : m_btnShowDate->isChecked() ? 2
-                                                                        : 0;
-}
-
-void MainWindow::setViewButtons(int mode)
-{
-    m_btnShowParam->setChecked(mode == 1);
-    m_btnShowDate->setChecked(mode == 2);
-}
-
-void MainWindow::setExportEnabled(bool enabled)
-{
-    m_btnExport->setEnabled(enabled);
-}
-
-void MainWindow::toggleParameterView()
-{
-    if (m_btnShowParam->isChecked())
-        m_btnShowDate->setChecked(false);
-    setViewForAll(m_btnShowParam->isChecked() ? 1 : 0);
-}
-
-void MainWindow::toggleDateView()
-{
-    if (m_btnShowDate->isChecked())
-        m_btnShowParam->setChecked(false);
-    setViewForAll(m_btnShowDate->isChecked() ? 2 : 0);
-}
-
-void MainWindow::togglePreview()
-{
-    if (!hasCommandHandler(MainCommand::Preview)) {
-        m_btnShowPreview->setChecked(false);
-        beep(BeepKind::Information);
-        return;
-    }
-    m_btnShowPreview->setChecked(true);
-    if (isGroupView()) {
-        m_btnShowParam->setChecked(false);
-        m_btnShowDate->setChecked(false);
-        setViewForAll(0);
-    }
-    runCommand(MainCommand::Preview);
-    m_btnShowPreview->setChecked(false);
-}
-
-void MainWindow::releaseViewButtons()
-{
-    for (QToolButton *b : {m_btnShowParam, m_btnShowDate, m_btnShowPreview})
-        b->setChecked(false);
-    toggleParameterView();
+    showMessage(&m_main, MsgIcon::Error, tx(mainkeys::msg("SpeichernFehler", false)).arg(QDir::toNativeSeparators(file)));
 }
 
 // --- helpers ----------------------------------------------------------------------------
 
-void MainWindow::saveChecksumOf(PrintFrame *frame)
+void GroupCommands::saveChecksumOf(PrintFrame *frame)
 {
     // Saving to "CRC.tmx" only gives the print text the checksum of its
     // content; the file path stays.
@@ -141,25 +77,25 @@ void MainWindow::saveChecksumOf(PrintFrame *frame)
     frame->text().setFilePath(path);
 }
 
-void MainWindow::clearWithNewChecksum()
+void GroupCommands::clearWithNewChecksum()
 {
-    currentPrintFrame()->clear();
-    refreshSelection();
-    saveChecksumOf(currentPrintFrame());
-    markGroupChanged();
+    m_main.currentPrintFrame()->clear();
+    m_main.refreshSelection();
+    saveChecksumOf(m_main.currentPrintFrame());
+    m_main.markGroupChanged();
 }
 
-void MainWindow::enablePasteEntries()
+void GroupCommands::enablePasteEntries()
 {
-    for (QAction *a : std::as_const(m_pasteActions))
+    for (QAction *a : std::as_const(m_pasteEntries))
         a->setEnabled(true);
 }
 
-bool MainWindow::pasteFromClipboard()
+bool GroupCommands::pasteFromClipboard()
 {
     if (!QFileInfo::exists(clipboardFile()))
         return false;
-    PrintFrame *f = currentPrintFrame();
+    PrintFrame *f = m_main.currentPrintFrame();
     const QString path = f->filePath();
     try {
         replacePrintText(*f, clipboardFile());
@@ -167,78 +103,77 @@ bool MainWindow::pasteFromClipboard()
         f->clear();
     }
     f->setFilePath(path);
-    refreshSelection();
-    markGroupChanged();
+    m_main.refreshSelection();
+    m_main.markGroupChanged();
     return true;
 }
 
 // --- group commands ---------------------------------------------------------------------
 
-void MainWindow::newGroup()
+void GroupCommands::newGroup()
 {
-    releaseViewButtons();
-    if (isGroupChanged() && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
+    m_main.releaseViewButtons();
+    if (m_main.isGroupChanged() && !askYesNo(&m_main, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
         return;
-    m_groupNameLabel->setText(QString::fromLatin1(Group::kNewGroupName));
-    m_groupNameLabel->setToolTip(QString());
-    m_group.setPath(QString());
+    m_main.group().setPath(QString());
+    m_main.showGroupName();
     for (int n = 1; n <= Group::kSize; ++n) {
-        setCurrentPrintFrame(n);
+        m_main.setCurrentPrintFrame(n);
         clearWithNewChecksum();
-        refreshSelection();
+        m_main.refreshSelection();
         pause(40);
     }
-    setGroupChanged(true);
-    setCurrentPrintFrame(1);
+    m_main.setGroupChanged(true);
+    m_main.setCurrentPrintFrame(1);
 }
 
-FileDialogRequest MainWindow::openGroupRequest() const
+FileDialogRequest GroupCommands::openGroupRequest() const
 {
     FileDialogRequest r;
     r.title = tx(k("OpenDialog_TMG->Title"));
     r.defaultExtension = QStringLiteral("tmg");
     r.save = false;
-    r.places = {{tx(k("AnsiString_FileDialog_OrtTamrix")), folder(Folder::Data)},
+    r.places = {{tx(k("AnsiString_FileDialog_OrtTamrix")), m_main.folder(Folder::Data)},
                 {QStringLiteral("-"), QString()},
-                {tx(k("AnsiString_FileDialog_OrtTamrix20")), m_oldFolders.value(0)},
+                {tx(k("AnsiString_FileDialog_OrtTamrix20")), m_main.oldVersionFolders().value(0)},
                 {QString(), QString()}};
     r.shownTypes = {QStringLiteral("tmg")};
     r.showAllFiles = true;
     r.hiddenTypes = {QStringLiteral("tmx")};
-    r.workFolder = folder(Folder::Tmp) + QStringLiteral("TMG");
+    r.workFolder = m_main.folder(Folder::Tmp) + QStringLiteral("TMG");
     return r;
 }
 
-FileDialogRequest MainWindow::saveGroupRequest() const
+FileDialogRequest GroupCommands::saveGroupRequest() const
 {
     FileDialogRequest r = openGroupRequest();
     r.title = tx(k("SaveDialog_TMG->Title"));
     r.save = true;
     r.showAllFiles = false;
     r.hiddenTypes.clear();
-    const QString name = groupName();
+    const QString name = m_main.groupName();
     r.initialName = name == QLatin1String(Group::kNewGroupName) ? QString() : name;
     return r;
 }
 
-int MainWindow::loadGroupWithPause(const QString &path, int pauseMs)
+int GroupCommands::loadGroupWithPause(const QString &path, int pauseMs)
 {
-    const int before = m_current;
+    const int before = m_main.currentNumber();
     int loaded = 0; // print texts read so far
     GroupFileHooks hooks;
     hooks.afterText = [this, pauseMs, &loaded](int n) {
         loaded = n;
-        printFrame(n)->syncFromText();
-        setCurrentPrintFrame(n);
+        m_main.printFrame(n)->syncFromText();
+        m_main.setCurrentPrintFrame(n);
         pause(pauseMs);
     };
     hooks.versionRefused = [this](int, const LayFileError &) {
-        showMessage(this, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
+        showMessage(&m_main, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
     };
     int result = kGroupNotFound;
     int unreadable = 0; // the print text that stopped the loading
     try {
-        result = loadGroup(m_group, path, hooks);
+        result = loadGroup(m_main.group(), path, hooks);
     } catch (const LayFileError &) {
         result = 0;
         unreadable = loaded + 1;
@@ -249,68 +184,63 @@ int MainWindow::loadGroupWithPause(const QString &path, int pauseMs)
         // that saving asks for a place and never writes over files that
         // were not read.
         for (int n = unreadable; n <= Group::kSize; ++n) {
-            m_group.text(n).clear();
-            m_group.text(n).setFilePath(QString());
+            m_main.group().text(n).clear();
+            m_main.group().text(n).setFilePath(QString());
         }
-        m_group.forgetPath();
-        m_group.setChanged(true);
+        m_main.group().forgetPath();
+        m_main.group().setChanged(true);
     }
     for (int n = 1; n <= Group::kSize; ++n)
-        printFrame(n)->syncFromText();
+        m_main.printFrame(n)->syncFromText();
     if (result == kGroupNotFound || result == kGroupTooShort)
         return result;
     if (unreadable > 0) {
         for (int n = 1; n < unreadable; ++n)
-            printFrame(n)->setFilePath(QString());
-        showMessage(this, MsgIcon::Error,
+            m_main.printFrame(n)->setFilePath(QString());
+        showMessage(&m_main, MsgIcon::Error,
                     tx(mainkeys::msg("LadenFehler", false))
                         .arg(unreadable)
                         .arg(QDir::toNativeSeparators(groupTextPath(path, unreadable))));
     }
-    showGroupName();
-    setGroupChanged(m_group.isChanged());
-    setCurrentPrintFrame(before);
+    m_main.showGroupName();
+    m_main.setGroupChanged(m_main.group().isChanged());
+    m_main.setCurrentPrintFrame(before);
     return result;
 }
 
-bool MainWindow::saveGroupWithPause(const QString &path, int pauseMs)
+bool GroupCommands::saveGroupWithPause(const QString &path, int pauseMs)
 {
-    const int before = m_current;
+    const int before = m_main.currentNumber();
     int saved = 0; // print texts written so far
     GroupFileHooks hooks;
     hooks.afterText = [this, pauseMs, &saved](int n) {
         saved = n;
-        setCurrentPrintFrame(n);
-        printFrame(n)->refreshParameterCaptions();
+        m_main.setCurrentPrintFrame(n);
+        m_main.printFrame(n)->refreshParameterCaptions();
         pause(pauseMs);
     };
     bool ok = true;
     try {
-        saveGroup(m_group, path, hooks);
+        saveGroup(m_main.group(), path, hooks);
     } catch (const LayFileError &) {
         // Name the file that could not be written: the next print text, or
         // the group file itself after the eighth.
         ok = false;
         showSaveError(saved < Group::kSize ? groupTextPath(path, saved + 1) : path);
     }
-    showGroupName();
-    setGroupChanged(ok ? m_group.isChanged() : true);
-    setCurrentPrintFrame(before);
+    m_main.showGroupName();
+    m_main.setGroupChanged(ok ? m_main.group().isChanged() : true);
+    m_main.setCurrentPrintFrame(before);
     return ok;
 }
 
-FileDialogAnswer MainWindow::runFileDialog(const FileDialogRequest &request)
+void GroupCommands::openGroup()
 {
-    return m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
-}
-
-void MainWindow::openGroup()
-{
-    releaseViewButtons();
-    if (isGroupChanged() && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
+    m_main.releaseViewButtons();
+    if (m_main.isGroupChanged() && !askYesNo(&m_main, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
         return;
     const FileDialogRequest request = openGroupRequest();
-    const FileDialogAnswer answer = runFileDialog(request);
+    const FileDialogAnswer answer = m_main.runFileDialog(request);
     if (!answer.ok)
         return;
     if (QFileInfo(answer.path).suffix().toLower() == QLatin1String("tmg"))
@@ -319,31 +249,31 @@ void MainWindow::openGroup()
         openWithDesktop(answer.path);
 }
 
-void MainWindow::saveGroupCommand()
+void GroupCommands::saveGroupCommand()
 {
-    releaseViewButtons();
-    if (!groupPath().isEmpty())
-        saveGroupWithPause(groupPath(), 30);
+    m_main.releaseViewButtons();
+    if (!m_main.groupPath().isEmpty())
+        saveGroupWithPause(m_main.groupPath(), 30);
     else
         saveGroupAs();
 }
 
-void MainWindow::saveGroupAs()
+void GroupCommands::saveGroupAs()
 {
-    releaseViewButtons();
+    m_main.releaseViewButtons();
     const FileDialogRequest request = saveGroupRequest();
-    const FileDialogAnswer answer = runFileDialog(request);
+    const FileDialogAnswer answer = m_main.runFileDialog(request);
     if (!answer.ok)
         return;
     const QString p = answer.path;
     QString target = p;
-    if (!QFileInfo::exists(p) && askYesNo(this, MsgIcon::Question, tx(mainkeys::msg("GruppeInOrdnerSpeichern", false)))) {
+    if (!QFileInfo::exists(p) && askYesNo(&m_main, MsgIcon::Question, tx(mainkeys::msg("GruppeInOrdnerSpeichern", false)))) {
         const QFileInfo info(p);
         const QString sub = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
         target = sub + QLatin1Char('/') + info.fileName();
         // The dialog only checked the name it offered; a group of that name
         // in its own folder is replaced only when the user agrees.
-        if (groupFilesExist(target) && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("GruppeErsetzen", false)).arg(QDir::toNativeSeparators(target))))
+        if (groupFilesExist(target) && !askYesNo(&m_main, MsgIcon::Warning, tx(mainkeys::msg("GruppeErsetzen", false)).arg(QDir::toNativeSeparators(target))))
             return;
         if (!QDir().mkpath(sub))
             target = p;
@@ -351,10 +281,10 @@ void MainWindow::saveGroupAs()
     saveGroupWithPause(target, 30);
 }
 
-void MainWindow::cutPrintText()
+void GroupCommands::cutPrintText()
 {
     try {
-        currentPrintFrame()->saveToFile(clipboardFile());
+        m_main.currentPrintFrame()->saveToFile(clipboardFile());
     } catch (const LayFileError &) {
         showSaveError(clipboardFile());
         return; // nothing is cleared when the copy could not be kept
@@ -363,9 +293,9 @@ void MainWindow::cutPrintText()
     enablePasteEntries();
 }
 
-void MainWindow::copyPrintText()
+void GroupCommands::copyPrintText()
 {
-    PrintFrame *f = currentPrintFrame();
+    PrintFrame *f = m_main.currentPrintFrame();
     const QString path = f->filePath();
     try {
         f->saveToFile(clipboardFile());
@@ -377,21 +307,21 @@ void MainWindow::copyPrintText()
     enablePasteEntries();
 }
 
-void MainWindow::pastePrintText()
+void GroupCommands::pastePrintText()
 {
     pasteFromClipboard();
 }
 
-void MainWindow::pastePrintTextObjects()
+void GroupCommands::pastePrintTextObjects()
 {
-    const PrintParameters kept = currentPrintFrame()->parameters();
+    const PrintParameters kept = m_main.currentPrintFrame()->parameters();
     if (!pasteFromClipboard())
         return;
-    currentPrintFrame()->setParameters(kept);
-    saveChecksumOf(currentPrintFrame());
+    m_main.currentPrintFrame()->setParameters(kept);
+    saveChecksumOf(m_main.currentPrintFrame());
 }
 
-void MainWindow::pastePrintTextParameters()
+void GroupCommands::pastePrintTextParameters()
 {
     if (!QFileInfo::exists(clipboardFile()))
         return;
@@ -403,57 +333,43 @@ void MainWindow::pastePrintTextParameters()
     } catch (const LayFileError &) {
         return;
     }
-    currentPrintFrame()->setParameters(work.parameters());
+    m_main.currentPrintFrame()->setParameters(work.parameters());
     work.clear();
-    saveChecksumOf(currentPrintFrame());
-    markGroupChanged();
+    saveChecksumOf(m_main.currentPrintFrame());
+    m_main.markGroupChanged();
 }
 
-void MainWindow::applyParametersToAll()
+void GroupCommands::applyParametersToAll()
 {
-    const PrintParameters p = currentPrintFrame()->parameters();
+    const PrintParameters p = m_main.currentPrintFrame()->parameters();
     for (int n = 1; n <= Group::kSize; ++n)
-        printFrame(n)->setParameters(p);
+        m_main.printFrame(n)->setParameters(p);
     for (int n = 1; n <= Group::kSize; ++n)
-        saveChecksumOf(printFrame(n));
-    markGroupChanged();
-}
-
-void MainWindow::editPrintText()
-{
-    runCommand(MainCommand::BeginEdit);
-}
-
-void MainWindow::transferCommand(MainCommand command)
-{
-    if (m_printerState == 2) {
-        showMessage(this, MsgIcon::Information, tx(mainkeys::msg("DatumUpdateAktiv", false)));
-        return;
-    }
-    runCommand(command);
+        saveChecksumOf(m_main.printFrame(n));
+    m_main.markGroupChanged();
 }
 
 // --- last state ------------------------------------------------------------------------------
 
-void MainWindow::writeLastState()
+void GroupCommands::writeLastState()
 {
     TopIniState state;
-    state.current = currentPrintFrame()->numberCaption().toInt();
-    state.groupPath = groupPath();
+    state.current = m_main.currentPrintFrame()->numberCaption().toInt();
+    state.groupPath = m_main.groupPath();
     for (int n = 1; n <= Group::kSize; ++n) {
-        setCurrentPrintFrame(n);
-        state.textPaths[static_cast<size_t>(n - 1)] = printFrame(n)->filePath();
+        m_main.setCurrentPrintFrame(n);
+        state.textPaths[static_cast<size_t>(n - 1)] = m_main.printFrame(n)->filePath();
         pause(40);
     }
     // A write error is ignored.
-    writeTopIni(folder(Folder::Config) + QLatin1String(kTopIniName), state);
+    writeTopIni(m_main.folder(Folder::Config) + QLatin1String(kTopIniName), state);
 }
 
-void MainWindow::restoreLastState()
+void GroupCommands::restoreLastState()
 {
-    markGroupChanged();
+    m_main.markGroupChanged();
     int select = 1;
-    if (const auto state = readTopIni(folder(Folder::Config) + QLatin1String(kTopIniName))) {
+    if (const auto state = readTopIni(m_main.folder(Folder::Config) + QLatin1String(kTopIniName))) {
         select = state->current;
         if (!state->groupPath.isEmpty()) {
             loadGroupWithPause(state->groupPath, 0);
@@ -462,8 +378,8 @@ void MainWindow::restoreLastState()
                 const QString &textPath = state->textPaths[static_cast<size_t>(i - 1)];
                 if (textPath.isEmpty())
                     continue;
-                setCurrentPrintFrame(i);
-                PrintFrame *f = printFrame(i);
+                m_main.setCurrentPrintFrame(i);
+                PrintFrame *f = m_main.printFrame(i);
                 f->clear();
                 try {
                     f->loadFromFile(textPath);
@@ -471,12 +387,12 @@ void MainWindow::restoreLastState()
                     f->clear();
                 }
                 f->setFilePath(textPath);
-                refreshSelection();
-                repaint();
+                m_main.refreshSelection();
+                m_main.repaint();
             }
         }
     }
-    setCurrentPrintFrame(select);
+    m_main.setCurrentPrintFrame(select);
 }
 
 } // namespace tamrix

@@ -1,6 +1,7 @@
 #include "app/widgets/mainwindow.h"
 #include "widgets/widgetlook.h"
 
+#include "app/widgets/groupcommands.h"
 #include "app/widgets/maintexts.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
@@ -9,7 +10,7 @@
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
 #include "widgets/sound.h"
-#include "widgets/topframe.h"
+#include "widgets/groupview.h"
 #include "widgets/viewbuttons.h"
 
 #include <QAction>
@@ -87,6 +88,7 @@ QIcon glyph(int kind)
 MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     : QWidget(parent)
     , m_options(options)
+    , m_groupCommands(std::make_unique<GroupCommands>(*this))
     , m_startup({[this] { startupStep0(); }, [this] { startupStep1(); }, [this] { startupStep2(); },
                  [this] { startupStep3(); }})
 {
@@ -227,7 +229,7 @@ void MainWindow::buildLayout()
     m_btnSave->setAutoRaise(true);
     m_btnSave->setEnabled(false);
     bindText(m_btnSave, "toolTip", k("SpeedButton_DrucktextgruppeSpeichern->Hint"), QStringLiteral("Speichern Gruppe"));
-    connect(m_btnSave, &QToolButton::clicked, this, [this] { saveGroupCommand(); });
+    connect(m_btnSave, &QToolButton::clicked, this, [this] { m_groupCommands->saveGroupCommand(); });
 
     // Header of a work frame.
     m_otherHeader = panel(this, "Panel_ObenElse", 103, 3, 687, 27, QFrame::Sunken);
@@ -290,9 +292,9 @@ void MainWindow::buildLayout()
 
     // Client area.
     m_printPanel = panel(this, "PrintPanel", 103, 33, 687, 515, QFrame::Sunken);
-    m_topFrame = new TopFrame(m_group, m_printPanel);
-    m_topFrame->move(1, 1);
-    m_topFrame->pageControl()->captionBar()->setCaptionFont(m_buttons.value(QStringLiteral("SpeedButton_LadenGruppe"))->font());
+    m_groupView = new GroupView(m_group, m_printPanel);
+    m_groupView->move(1, 1);
+    m_groupView->pageControl()->captionBar()->setCaptionFont(m_buttons.value(QStringLiteral("SpeedButton_LadenGruppe"))->font());
     const char *frameNames[] = {"Frame_Bearbeiten", "Frame_Drucker", "Frame_Service"};
     for (int i = 0; i < 3; ++i) {
         auto *placeholder = new QWidget(m_printPanel);
@@ -396,11 +398,12 @@ QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &ke
 namespace {
 
 // One entry of a main-window menu: its object name, what it runs (a command
-// that an area installs, or a method of the window), its shortcut, and its
-// caption's key when that is not "<object name>->Caption".
+// that an area installs, a method of the window or one of its group
+// commands), its shortcut, and its caption's key when that is not
+// "<object name>->Caption".
 struct MainMenuEntry {
     const char *name;
-    std::variant<MainCommand, void (MainWindow::*)()> action;
+    std::variant<MainCommand, void (MainWindow::*)(), void (GroupCommands::*)()> action;
     QKeySequence shortcut = {};
     const char *captionKey = nullptr;
 };
@@ -426,35 +429,39 @@ void MainWindow::buildMenus()
                 const MainCommand c = *command;
                 a->setProperty("command", static_cast<int>(c));
                 connect(a, &QAction::triggered, this, [this, c] { runCommand(c); });
+            } else if (const auto *own = std::get_if<void (MainWindow::*)()>(&e.action)) {
+                connect(a, &QAction::triggered, this, *own);
             } else {
-                connect(a, &QAction::triggered, this, std::get<void (MainWindow::*)()>(e.action));
+                const auto command = std::get<void (GroupCommands::*)()>(e.action);
+                connect(a, &QAction::triggered, this, [this, command] { (m_groupCommands.get()->*command)(); });
             }
         }
         finishMenu(m);
     };
 
     menu("PopupMenu_AuswahlGruppeLaden",
-         {{"DrucktextgruppeNeu", &MainWindow::newGroup, mainMenuCtrlKey(Qt::Key_N)},
-          {"DrucktextgruppeLaden", &MainWindow::openGroup, mainMenuCtrlKey(Qt::Key_O)},
+         {{"DrucktextgruppeNeu", &GroupCommands::newGroup, mainMenuCtrlKey(Qt::Key_N)},
+          {"DrucktextgruppeLaden", &GroupCommands::openGroup, mainMenuCtrlKey(Qt::Key_O)},
           {"DrucktextgruppeImportieren", MainCommand::ImportGroup},
           {"ImportOldDrucktext", MainCommand::ImportOldPrintText}});
     menu("PopupMenu_AuswahlGruppeSpeichern",
-         {{"DrucktextgruppeSpeichern", &MainWindow::saveGroupCommand, mainMenuCtrlKey(Qt::Key_S)},
-          {"DrucktextgruppeSpeichernUnter", &MainWindow::saveGroupAs},
+         {{"DrucktextgruppeSpeichern", &GroupCommands::saveGroupCommand, mainMenuCtrlKey(Qt::Key_S)},
+          {"DrucktextgruppeSpeichernUnter", &GroupCommands::saveGroupAs},
           {"DrucktextgruppeExportierenNach", MainCommand::ExportGroup}});
 
     // The edit menu of the left bar and the print-text context menu carry the
     // same entries under the same captions.
     const std::initializer_list<MainMenuEntry> printTextEntries = {
         {"Bearbeiten", &MainWindow::editPrintText, mainMenuCtrlKey(Qt::Key_E), "DrucktextBearbeiten"},
-        {"ParameterUebernehmen", &MainWindow::applyParametersToAll, {}, "DrucktextParameterUebernehmen"},
-        {"Ausschneiden", &MainWindow::cutPrintText, mainMenuCtrlKey(Qt::Key_X), "DrucktextAusschneiden"},
-        {"Kopieren", &MainWindow::copyPrintText, mainMenuCtrlKey(Qt::Key_C), "DrucktextKopieren"},
-        {"Einfuegen", &MainWindow::pastePrintText, mainMenuCtrlKey(Qt::Key_V), "DrucktextEinfuegen"},
-        {"EinfuegenObjekte", &MainWindow::pastePrintTextObjects, {}, "DrucktextEinfuegenObjekte"},
-        {"EinfuegenParameter", &MainWindow::pastePrintTextParameters, {}, "DrucktextEinfuegenParameter"},
+        {"ParameterUebernehmen", &GroupCommands::applyParametersToAll, {}, "DrucktextParameterUebernehmen"},
+        {"Ausschneiden", &GroupCommands::cutPrintText, mainMenuCtrlKey(Qt::Key_X), "DrucktextAusschneiden"},
+        {"Kopieren", &GroupCommands::copyPrintText, mainMenuCtrlKey(Qt::Key_C), "DrucktextKopieren"},
+        {"Einfuegen", &GroupCommands::pastePrintText, mainMenuCtrlKey(Qt::Key_V), "DrucktextEinfuegen"},
+        {"EinfuegenObjekte", &GroupCommands::pastePrintTextObjects, {}, "DrucktextEinfuegenObjekte"},
+        {"EinfuegenParameter", &GroupCommands::pastePrintTextParameters, {}, "DrucktextEinfuegenParameter"},
         {"Rapport", MainCommand::Report, mainMenuCtrlKey(Qt::Key_Q), "PrintRapport"},
     };
+    QList<QAction *> pasteEntries;
     for (const auto &[menuName, prefix] : {std::pair{"PopupMenu_AuswahlDrucktext", "Drucktext"},
                                            std::pair{"PopupMenu_AuswahlBearbeiten", "Bearbeiten"}}) {
         menu(menuName, printTextEntries, QLatin1String(prefix));
@@ -462,9 +469,10 @@ void MainWindow::buildMenus()
         for (const char *role : {"Einfuegen", "EinfuegenObjekte", "EinfuegenParameter"}) {
             QAction *a = m_menus.value(QLatin1String(menuName))->findChild<QAction *>(QLatin1String(prefix) + QLatin1String(role));
             a->setEnabled(false);
-            m_pasteActions.append(a);
+            pasteEntries.append(a);
         }
     }
+    m_groupCommands->setPasteEntries(pasteEntries);
 
     menu("PopupMenu_DatenDrucker",
          {{"DrucktextgruppeDownload", MainCommand::GroupToPrinter, QKeySequence(Qt::Key_F5)},
@@ -566,6 +574,20 @@ void MainWindow::updateCommandStates()
     m_buttons.value(QStringLiteral("SpeedButton_Kaufen"))->setProperty("hasCommand", hasCommandHandler(MainCommand::Shop));
 }
 
+void MainWindow::editPrintText()
+{
+    runCommand(MainCommand::BeginEdit);
+}
+
+void MainWindow::transferCommand(MainCommand command)
+{
+    if (m_printerState == 2) {
+        showMessage(this, MsgIcon::Information, tx(mainkeys::msg("DatumUpdateAktiv", false)));
+        return;
+    }
+    runCommand(command);
+}
+
 QAction *MainWindow::menuEntry(MainCommand command) const
 {
     const char *name = nullptr;
@@ -626,7 +648,7 @@ QToolButton *MainWindow::button(const QString &objectName) const
 
 PrintFrame *MainWindow::printFrame(int number) const
 {
-    return m_topFrame->printFrame(number);
+    return m_groupView->printFrame(number);
 }
 
 PrintFrame *MainWindow::currentPrintFrame() const
@@ -647,6 +669,69 @@ void MainWindow::refreshSelection()
     for (int n = 1; n <= Group::kSize; ++n)
         printFrame(n)->setMode(0);
     currentPrintFrame()->setMode(1);
+}
+
+// --- view buttons ----------------------------------------------------------------
+
+void MainWindow::setViewForAll(int mode)
+{
+    for (int n = 1; n <= Group::kSize; ++n)
+        printFrame(n)->setViewMode(mode);
+}
+
+int MainWindow::viewMode() const
+{
+    return m_btnShowParam->isChecked() ? 1 : m_btnShowDate->isChecked() ? 2
+                                                                        : 0;
+}
+
+void MainWindow::setViewButtons(int mode)
+{
+    m_btnShowParam->setChecked(mode == 1);
+    m_btnShowDate->setChecked(mode == 2);
+}
+
+void MainWindow::setExportEnabled(bool enabled)
+{
+    m_btnExport->setEnabled(enabled);
+}
+
+void MainWindow::toggleParameterView()
+{
+    if (m_btnShowParam->isChecked())
+        m_btnShowDate->setChecked(false);
+    setViewForAll(m_btnShowParam->isChecked() ? 1 : 0);
+}
+
+void MainWindow::toggleDateView()
+{
+    if (m_btnShowDate->isChecked())
+        m_btnShowParam->setChecked(false);
+    setViewForAll(m_btnShowDate->isChecked() ? 2 : 0);
+}
+
+void MainWindow::togglePreview()
+{
+    if (!hasCommandHandler(MainCommand::Preview)) {
+        m_btnShowPreview->setChecked(false);
+        beep(BeepKind::Information);
+        return;
+    }
+    m_btnShowPreview->setChecked(true);
+    if (isGroupView()) {
+        m_btnShowParam->setChecked(false);
+        m_btnShowDate->setChecked(false);
+        setViewForAll(0);
+    }
+    runCommand(MainCommand::Preview);
+    m_btnShowPreview->setChecked(false);
+}
+
+void MainWindow::releaseViewButtons()
+{
+    for (QToolButton *b : {m_btnShowParam, m_btnShowDate, m_btnShowPreview})
+        b->setChecked(false);
+    toggleParameterView();
 }
 
 bool MainWindow::isGroupChanged() const
@@ -741,6 +826,11 @@ void MainWindow::toggleDateOrTime()
 void MainWindow::toggleLinkQualityLabel()
 {
     m_linkQualityLabel->setVisible(!m_linkQualityLabel->isVisibleTo(m_linkIndicator));
+}
+
+FileDialogAnswer MainWindow::runFileDialog(const FileDialogRequest &request)
+{
+    return m_fileDialog ? m_fileDialog(request) : FileDialog::execute(request, this);
 }
 
 // --- work frames ---------------------------------------------------------------
@@ -852,7 +942,7 @@ void MainWindow::closeWorkFrame(WorkFrameKind kind)
         r->setEnabled(hasCommandHandler(MainCommand::Report));
     frame->hide();
     frame->lower();
-    m_topFrame->pageControl()->setFocus();
+    m_groupView->pageControl()->setFocus();
     if (kind == WorkFrameKind::Edit)
         m_btnExport->setEnabled(false);
 }
@@ -875,21 +965,21 @@ void MainWindow::startupStep1()
 {
     raise();
     activateWindow();
-    m_topFrame->show();
+    m_groupView->show();
     for (WorkFrameKind kind : {WorkFrameKind::Edit, WorkFrameKind::Service, WorkFrameKind::Printer})
         closeWorkFrame(kind);
     toggleLinkQualityLabel();
     // A new group without pauses, then the last state.
     for (int n = 1; n <= Group::kSize; ++n) {
         setCurrentPrintFrame(n);
-        clearWithNewChecksum();
+        m_groupCommands->clearWithNewChecksum();
     }
     m_groupNameLabel->setText(QString::fromLatin1(Group::kNewGroupName));
     m_groupNameLabel->setToolTip(QString());
     m_group.setPath(QString());
     setGroupChanged(true);
     setCurrentPrintFrame(1);
-    restoreLastState();
+    m_groupCommands->restoreLastState();
     const QString startSound = folder(Folder::Sound) + QStringLiteral("00.wav");
     Sound::play(startSound, false);
     setWindowOpacity(1.0);
@@ -905,7 +995,7 @@ void MainWindow::startupStep2()
 
 void MainWindow::startupStep3()
 {
-    m_topFrame->pageControl()->setFocus();
+    m_groupView->pageControl()->setFocus();
     m_timerDate->start(333);
     m_timerStatus->start(100);
     emit startupFinished();
@@ -991,16 +1081,16 @@ bool MainWindow::handleKey(QKeyEvent *event)
     }
     if (ctrl) {
         switch (key) {
-        case Qt::Key_C: copyPrintText(); return true;
-        case Qt::Key_X: cutPrintText(); return true;
+        case Qt::Key_C: m_groupCommands->copyPrintText(); return true;
+        case Qt::Key_X: m_groupCommands->cutPrintText(); return true;
         case Qt::Key_V:
             if (action(QStringLiteral("DrucktextEinfuegen"))->isEnabled())
-                pastePrintText();
+                m_groupCommands->pastePrintText();
             return true;
         case Qt::Key_E: editPrintText(); return true;
-        case Qt::Key_N: newGroup(); return true;
-        case Qt::Key_O: openGroup(); return true;
-        case Qt::Key_S: saveGroupCommand(); return true;
+        case Qt::Key_N: m_groupCommands->newGroup(); return true;
+        case Qt::Key_O: m_groupCommands->openGroup(); return true;
+        case Qt::Key_S: m_groupCommands->saveGroupCommand(); return true;
         case Qt::Key_Q: runCommand(MainCommand::Report); return true;
         default: return false;
         }
@@ -1043,7 +1133,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    writeLastState();
+    m_groupCommands->writeLastState();
     runCommand(MainCommand::UpdateAtClose);
     hide();
     Sound::play(folder(Folder::Sound) + QStringLiteral("01.wav"), true);

@@ -3,7 +3,8 @@
 // header panels, the client area with the group view and the three work
 // frames (edit, printer, service), the bottom panels (link indicator and
 // quality, date and time), the search-progress panel, the four timers, the
-// start-up sequence, the keys and the closing rules, and the group commands.
+// start-up sequence, the keys and the closing rules. It owns the group
+// commands (GroupCommands).
 //
 // Places for other parts of the program:
 //  - installWorkFrame(): the edit, printer and service frames; open and close
@@ -27,6 +28,7 @@
 // name for tests.
 #include "app/folders.h"
 #include "app/startupsequence.h"
+#include "app/widgets/groupcommands.h"
 #include "model/group.h"
 #include "widgets/filedialog.h"
 
@@ -49,7 +51,7 @@ class QButtonGroup;
 namespace tamrix {
 
 class PrintFrame;
-class TopFrame;
+class GroupView;
 
 enum class WorkFrameKind { Edit,
                            Printer,
@@ -103,7 +105,7 @@ public:
     QString folder(Folder f) const { return m_folders.path(f); }
     const QStringList &oldVersionFolders() const { return m_oldFolders; }
     Group &group() { return m_group; }
-    TopFrame *topFrame() const { return m_topFrame; }
+    GroupView *groupView() const { return m_groupView; }
     PrintFrame *printFrame(int number) const;
     PrintFrame *currentPrintFrame() const;
     int currentNumber() const { return m_current; }
@@ -193,44 +195,23 @@ public:
     void setFileDialog(FileDialogFunction f) { m_fileDialog = std::move(f); }
     // Shows the file dialog (or the one tests put in its place).
     FileDialogAnswer runFileDialog(const FileDialogRequest &request);
-    FileDialogRequest openGroupRequest() const;
-    FileDialogRequest saveGroupRequest() const;
 
     // Runs the start-up sequence to its end at once (tests, benchmarks).
     void runStartup();
     const StartupSequence &startup() const { return m_startup; }
 
-    // --- group commands ------------------------------------------------------
-    void newGroup();
-    void openGroup();
-    void saveGroupCommand();
-    void saveGroupAs();
-    void cutPrintText();
-    void copyPrintText();
-    void pastePrintText();
-    void pastePrintTextObjects();
-    void pastePrintTextParameters();
-    void applyParametersToAll();
+    // --- commands ---------------------------------------------------------------
+    // New, open, save, the print-text clipboard, the last state.
+    GroupCommands &groupCommands() { return *m_groupCommands; }
+    // Ctrl+E: edit the current print text (the BeginEdit command).
     void editPrintText();
+    // The transfers, refused while the printer updates its date.
     void transferCommand(MainCommand command);
     void toggleParameterView();
     void toggleDateView();
     void togglePreview();
     void toggleDateOrTime();
     void toggleLinkQualityLabel();
-
-    // Loads a group file with the visible run (pause in ms). Answers as the
-    // group loading (0, -1, -2); errors of a print-text file stop it silently.
-    int loadGroupWithPause(const QString &path, int pauseMs);
-    // Saves the group; answers false when a print-text or group file could
-    // not be written (the message naming the file has been shown).
-    bool saveGroupWithPause(const QString &path, int pauseMs);
-    // Writes Top.ini with the visible run through the group.
-    void writeLastState();
-    void restoreLastState();
-
-    QString clipboardFile() const;
-    QString checksumFile() const;
 
     // --- for tests -------------------------------------------------------------
     // The window's menu entries, menus and buttons by object name.
@@ -269,12 +250,6 @@ private:
     bool handleWheel(QWheelEvent *event);
     void fillDatePanel();
     void setViewForAll(int mode);
-    void clearWithNewChecksum();
-    void saveChecksumOf(PrintFrame *frame);
-    void enablePasteEntries();
-    bool pasteFromClipboard();
-    void pause(int ms);
-    void showSaveError(const QString &file);
     void startupStep0();
     void startupStep1();
     void startupStep2();
@@ -282,6 +257,7 @@ private:
     void searchTick();
 
     MainWindowOptions m_options;
+    std::unique_ptr<GroupCommands> m_groupCommands;
     FolderTable m_folders;
     QStringList m_oldFolders;
     Group m_group;
@@ -322,8 +298,7 @@ private:
     QHash<QString, QToolButton *> m_buttons;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QAction *> m_actions;
-    QList<QAction *> m_pasteActions;
-    TopFrame *m_topFrame = nullptr;
+    GroupView *m_groupView = nullptr;
     std::array<QWidget *, 3> m_workFrames{};
     std::array<QString, 3> m_workTitleKeys;
     bool m_datePanelShowsTime = false;

@@ -7,7 +7,7 @@
 #include "model/printtextfile.h"
 #include "widgets/messages.h"
 #include "widgets/printframe.h"
-#include "widgets/topframe.h"
+#include "widgets/groupview.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,8 +44,8 @@ void ArchiveThreadBase::releaseWindow()
     m_main->repaint();
     m_main->raise();
     m_main->activateWindow();
-    if (m_main->topFrame())
-        m_main->topFrame()->pageControl()->setFocus();
+    if (m_main->groupView())
+        m_main->groupView()->pageControl()->setFocus();
 }
 
 void ArchiveThreadBase::progressStep(int)

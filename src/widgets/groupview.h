@@ -45,10 +45,10 @@ private:
     PageTabBar *m_bar;
 };
 
-class TopFrame : public QWidget {
+class GroupView : public QWidget {
     Q_OBJECT
 public:
-    explicit TopFrame(Group &group, QWidget *parent);
+    explicit GroupView(Group &group, QWidget *parent);
 
     Group &group() { return m_group; }
     // Print frame 1 ... 8.

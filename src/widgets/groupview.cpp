@@ -1,4 +1,4 @@
-#include "widgets/topframe.h"
+#include "widgets/groupview.h"
 
 #include "widgets/printframe.h"
 
@@ -72,7 +72,7 @@ PageControl::PageControl(QWidget *parent)
     });
 }
 
-TopFrame::TopFrame(Group &group, QWidget *parent)
+GroupView::GroupView(Group &group, QWidget *parent)
     : QWidget(parent)
     , m_group(group)
 {
