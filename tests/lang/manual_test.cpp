@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace tamrix::lang;
 
@@ -190,6 +191,20 @@ TEST(UserManual, QuotesOnlyTheProgramsTextsOfItsLanguage)
         const QStringList missing = missingPictures(text, kManualFolder);
         EXPECT_TRUE(missing.isEmpty()) << m.manual << " names missing pictures: "
                                        << qPrintable(missing.join(QStringLiteral(" | ")));
+    }
+}
+
+// A manual added to the folder is checked here and made into a PDF for the HELP folder.
+TEST(UserManual, EveryManualIsCheckedAndShipped)
+{
+    const QString build = QString::fromUtf8(testutil::readFile(kSource + QStringLiteral("data/CMakeLists.txt")));
+    const QStringList files = QDir(kManualFolder).entryList({QStringLiteral("*.md")}, QDir::Files);
+    EXPECT_EQ(files.size(), std::size(kManuals));
+    for (const QString &file : files) {
+        EXPECT_TRUE(std::any_of(std::begin(kManuals), std::end(kManuals),
+                                [&](const auto &m) { return file == QLatin1String(m.manual); }))
+            << qPrintable(file);
+        EXPECT_TRUE(build.contains(QLatin1Char('"') + file + QLatin1Char('|'))) << qPrintable(file);
     }
 }
 
