@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 #include <QTemporaryDir>
 
 namespace tamrixctl {

@@ -1,7 +1,7 @@
 // Verbs for print-text and group files: info, check, new.
 #include "command.h"
 
-#include "model/ansicodec.h"
+#include "base/ansicodec.h"
 #include "model/datetext.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"

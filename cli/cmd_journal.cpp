@@ -2,7 +2,7 @@
 // journal below the base folder records them.
 #include "command.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "link/transferjournal.h"
 
 #include <QCoreApplication>

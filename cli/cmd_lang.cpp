@@ -1,6 +1,7 @@
 // Verbs for translators: lang check, lang seal, lang template.
 #include "command.h"
 
+#include "base/atomicfile.h"
 #include "lang/languagefile.h"
 #include "lang/languagekeys.h"
 
@@ -90,7 +91,7 @@ int seal(const QStringList &args)
     QByteArray bytes = file.readAll();
     file.close();
     QString error;
-    if (!sealLanguageBytes(bytes, &error) || !writeFileReplacing(path, bytes, &error)) {
+    if (!sealLanguageBytes(bytes, &error) || !tamrix::writeFileReplacing(path, bytes, &error)) {
         err(QStringLiteral("%1: %2\n").arg(path, error));
         return kExitFailure;
     }
@@ -125,7 +126,7 @@ int makeTemplate(const QStringList &rawArgs)
          QStringLiteral("After editing, write the check value into line 4: tamrixctl lang seal FILE"),
          QStringLiteral("Placeholders %1, %2 ... stay in the text")});
     QString error;
-    if (!writeFileReplacing(*output, bytes, &error)) {
+    if (!tamrix::writeFileReplacing(*output, bytes, &error)) {
         err(QStringLiteral("%1: %2\n").arg(*output, error));
         return kExitFailure;
     }

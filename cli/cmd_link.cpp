@@ -2,14 +2,14 @@
 #include "command.h"
 #include "printerfinder.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "link/portcatalogue.h"
 #include "link/printercommands.h"
 #include "link/printersearch.h"
 #include "link/printerstate.h"
 #include "link/protocol.h"
 #include "link/seriallink.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // description) and render (a print-text file as the printer prints it).
 #include "command.h"
 
-#include "model/ansicodec.h"
-#include "model/atomicfile.h"
+#include "base/ansicodec.h"
+#include "base/atomicfile.h"
 #include "model/datetext.h"
 #include "model/objectdraw.h"
 #include "model/printtextdescription.h"

@@ -3,7 +3,7 @@
 
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 #include "model/objectdraw.h"
 #include "report/reportjob.h"
 

@@ -2,8 +2,8 @@
 // publishes an installer with its signed info file.
 #include "command.h"
 
-#include "app/folders.h"
-#include "service/settingsfile.h"
+#include "base/folders.h"
+#include "base/settingsfile.h"
 #include "update/ftpclient.h"
 #include "update/updatecheck.h"
 #include "update/updatesignature.h"

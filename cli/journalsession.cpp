@@ -2,7 +2,7 @@
 
 #include "command.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "link/printtransfer.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "printerfinder.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "link/portcatalogue.h"
 #include "link/printersearch.h"
 #include "link/seriallink.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,10 +5,9 @@
 // changes nothing.
 #include "fuzzsupport.h"
 
-#include "lang/languagesetting.h"
-#include "model/ansicodec.h"
+#include "base/ansicodec.h"
 #include "model/groupfile.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include <cstdlib>
 
@@ -67,14 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         std::abort();
 
     // The language path: only it changes, and it is the one the reader takes.
-    const QByteArray withPath = lang::withLanguagePath(bytes, kFuzzLanguagePath);
+    const QByteArray withPath = withLanguagePath(bytes, kFuzzLanguagePath);
     Settings changed = settingsOfBytes(withPath);
     if (changed.languageFile != kFuzzLanguagePath)
         std::abort();
     changed.languageFile = read.languageFile;
     if (!(changed == read))
         std::abort();
-    if (lang::withLanguagePath(withPath, kFuzzLanguagePath) != withPath)
+    if (withLanguagePath(withPath, kFuzzLanguagePath) != withPath)
         std::abort();
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "app/topini.h"
 #include "model/group.h"
 #include "model/groupfile.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include <cstdlib>
 

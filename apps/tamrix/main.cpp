@@ -1,5 +1,5 @@
 // The tamrix application: checks at the start, then the main window.
-#include "app/folders.h"
+#include "base/folders.h"
 #include "app/shippedfiles.h"
 #include "app/singleinstance.h"
 #include "app/startupchecks.h"

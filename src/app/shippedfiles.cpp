@@ -1,6 +1,6 @@
 #include "app/shippedfiles.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 
 #include <QDir>
 #include <QFile>

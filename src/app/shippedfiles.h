@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/folders.h"
+#include "base/folders.h"
 
 namespace tamrix {
 

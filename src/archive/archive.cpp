@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDateTime>
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 
 #include <zip.h>
 

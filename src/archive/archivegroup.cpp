@@ -3,7 +3,7 @@
 #include "model/printtextfile.h"
 
 #include <QImageWriter>
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 
 namespace tamrix {
 

@@ -5,19 +5,6 @@
 
 namespace tamrix {
 
-UiLanguage uiLanguageOfName(const QString &languageName)
-{
-    qsizetype begin = 0;
-    while (begin < languageName.size() && languageName.at(begin).isSpace())
-        ++begin;
-    const QStringView name = QStringView(languageName).mid(begin);
-    if (name.trimmed().isEmpty() || name.startsWith(QLatin1String("Deutsch")))
-        return UiLanguage::German;
-    if (name.startsWith(QStringLiteral("Français")))
-        return UiLanguage::French;
-    return UiLanguage::English;
-}
-
 UiLanguage currentUiLanguage()
 {
     return uiLanguageOfName(TextRegistry::instance().text(lang::languageNameKey()));

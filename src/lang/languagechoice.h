@@ -2,17 +2,12 @@
 // Which language the texts built into the program in several languages use
 // (help pages, info window, installer messages). It follows the name of the
 // language in force, as the service frame's language field shows it.
+#include "base/uilanguage.h"
+
 #include <QString>
 
 namespace tamrix {
 
-enum class UiLanguage { German,
-                        English,
-                        French };
-
-// German when the name is empty or begins with "Deutsch", French when it
-// begins with "Français", English otherwise (leading blanks ignored).
-UiLanguage uiLanguageOfName(const QString &languageName);
 // The language of the loaded language file (German for the built-in texts).
 UiLanguage currentUiLanguage();
 

@@ -2,11 +2,10 @@
 
 #include "lang/languagekeys.h"
 #include "lang/textregistry.h"
-#include "model/ansicodec.h"
+#include "base/ansicodec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tamrix::lang {
 namespace {
@@ -244,29 +243,6 @@ QByteArray languageFileBytes(const QString &languageName1, const QString &langua
     QByteArray bytes = toAnsi(out.join(QStringLiteral("\r\n"))) + "\r\n";
     sealLanguageBytes(bytes, nullptr);
     return bytes;
-}
-
-bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        if (error)
-            *error = QStringLiteral("is a folder");
-        return false;
-    }
-    // QSaveFile would write to the target of a link: remove the link itself.
-    if (info.isSymLink() && !QFile::remove(path)) {
-        if (error)
-            *error = QStringLiteral("cannot replace the link");
-        return false;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
 }
 
 int LanguageLoader::load(const QString &path, TextRegistry &registry)

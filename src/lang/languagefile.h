@@ -106,10 +106,6 @@ bool sealLanguageBytes(QByteArray &bytes, QString *error);
 QByteArray languageFileBytes(const QString &languageName1, const QString &languageName2,
                              const QStringList &commentLines = {});
 
-// Writes a file the user owns: replaced as a whole, and a symbolic link in
-// its place is replaced rather than followed.
-bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error);
-
 // The loader of the program: the last file loaded and its counters.
 class LanguageLoader {
 public:

@@ -1,6 +1,6 @@
 #include "link/transferjournal.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "model/printtextfile.h"
 #include "model/printtext.h"
 

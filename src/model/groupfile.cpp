@@ -1,8 +1,6 @@
 #include "model/groupfile.h"
 
-#include "model/ansicodec.h"
-
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 #include "model/printtextfile.h"
 
 #include <QDir>
@@ -74,52 +72,14 @@ QStringList groupFileLines(const QString &groupPath)
 
 QStringList readTextLines(const QString &path)
 {
-    // Only a regular file of a sensible size: a name that leads to a device
-    // or a pipe must not read without end or block.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": not a regular file"));
-    if (info.size() > kMaxTextLinesFileSize)
-        throw LayFileError(LayFileError::Kind::CannotRead,
-                           path + QStringLiteral(": larger than %1 bytes").arg(kMaxTextLinesFileSize));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
-    const QByteArray bytes = file.read(kMaxTextLinesFileSize + 1);
-    if (bytes.size() > kMaxTextLinesFileSize)
-        throw LayFileError(LayFileError::Kind::CannotRead,
-                           path + QStringLiteral(": larger than %1 bytes").arg(kMaxTextLinesFileSize));
-    if (file.error() != QFileDevice::NoError)
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
-    return textLinesOfBytes(bytes);
-}
-
-QStringList textLinesOfBytes(QByteArrayView bytes)
-{
     QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        lines << fromAnsi(bytes.sliced(start, i - start));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines << fromAnsi(bytes.sliced(start));
+    QString error;
+    if (!readTextLinesFile(path, lines, &error))
+        throw LayFileError(LayFileError::Kind::CannotRead, error);
     return lines;
 }
 
 namespace {
-
-QByteArray textLinesBytes(const QStringList &lines)
-{
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += toAnsi(line) + "\r\n";
-    return bytes;
-}
 
 // Writes bytes under a temporary name beside path; put in place by commit().
 std::unique_ptr<AtomicFile> stage(const QString &path, const QByteArray &bytes)
@@ -134,10 +94,9 @@ std::unique_ptr<AtomicFile> stage(const QString &path, const QByteArray &bytes)
 
 void writeTextLines(const QString &path, const QStringList &lines)
 {
-    const QByteArray bytes = textLinesBytes(lines);
-    AtomicFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw LayFileError(LayFileError::Kind::CannotWrite, path + QStringLiteral(": ") + file.errorString());
+    QString error;
+    if (!writeTextLinesFile(path, lines, &error))
+        throw LayFileError(LayFileError::Kind::CannotWrite, error);
 }
 
 int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)

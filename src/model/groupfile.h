@@ -2,6 +2,7 @@
 // The group file (".tmg"): a short text file beside the eight print-text
 // files of a group. Whatever its lines say, the print texts of a group G.tmg
 // in a folder F are always F/G_01.tmx ... F/G_08.tmx.
+#include "base/textlines.h"
 #include "model/group.h"
 #include "model/printtextfile.h"
 
@@ -39,15 +40,9 @@ QStringList groupFileLines(const QString &groupPath);
 // The lines of a text file: CR LF, LF or CR end a line; a break at the end
 // adds no empty line. Error 2 when the file cannot be read.
 QStringList readTextLines(const QString &path);
-// The lines of the bytes of such a file: CR, LF and CR LF end a line, a final
-// line break starts no further line; Windows-1252 text.
-QStringList textLinesOfBytes(QByteArrayView bytes);
 // Writes lines ended by CR LF in Windows-1252, replacing the file atomically.
 // Error 5 when it cannot be written.
 void writeTextLines(const QString &path, const QStringList &lines);
-
-// Largest group file, Top.ini or other text-line file read (bytes).
-inline constexpr qint64 kMaxTextLinesFileSize = 1 << 20;
 
 inline constexpr int kGroupNotFound = -1; // the group file does not exist
 inline constexpr int kGroupTooShort = -2; // 8 lines or fewer

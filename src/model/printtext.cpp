@@ -2,7 +2,7 @@
 
 #include "model/datetext.h"
 
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 #include <QtEndian>
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/printtextdescription.h"
 
-#include "model/ansicodec.h"
+#include "base/ansicodec.h"
 #include "model/datetext.h"
 #include "model/printtextfile.h"
 #include "model/objectdraw.h"

@@ -1,12 +1,12 @@
 #include "model/printtextfile.h"
 
-#include "model/ansicodec.h"
+#include "base/ansicodec.h"
 #include "model/crc16.h"
 #include "model/objectdraw.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 #include <QtEndian>
 
 #include <algorithm>

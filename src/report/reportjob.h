@@ -2,7 +2,7 @@
 // The reports as print jobs: a list of pages, numbered by their true total,
 // printed once per copy into one document. Any failure ends the job and is
 // answered, never passed over.
-#include "app/programversion.h"
+#include "base/programversion.h"
 #include "model/group.h"
 #include "report/groupreport.h"
 #include "report/reportdocument.h"

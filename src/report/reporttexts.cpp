@@ -4,12 +4,7 @@ namespace tamrix::report {
 
 ReportLanguage reportLanguage(const QString &languageName)
 {
-    const QString name = languageName.trimmed();
-    if (name.isEmpty() || name.startsWith(QLatin1String("Deutsch")))
-        return ReportLanguage::German;
-    if (name.startsWith(QStringLiteral("Français")))
-        return ReportLanguage::French;
-    return ReportLanguage::English;
+    return uiLanguageOfName(languageName);
 }
 
 QString progressText(ReportLanguage language)

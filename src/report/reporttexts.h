@@ -2,17 +2,16 @@
 // Texts of the printed reports that do not come from a language file: the
 // progress text, the data heading and the page numbers, each in German,
 // English or French, and the titles of the print jobs.
+#include "base/uilanguage.h"
+
 #include <QString>
 
 namespace tamrix::report {
 
-enum class ReportLanguage { German,
-                            English,
-                            French };
+using ReportLanguage = UiLanguage;
 
-// The language of the reports from the language name of the service frame:
-// German when the name is empty (after trimming) or begins with "Deutsch",
-// French when it begins with "Français", English otherwise.
+// The language of the reports from the language name of the service frame
+// (uiLanguageOfName): German, English or French.
 ReportLanguage reportLanguage(const QString &languageName);
 
 // "Wird ausgeführt..." / "In progress..." / "Exécution en cours..."

@@ -1,5 +1,7 @@
 #include "service/firmwarecatalogue.h"
 
+#include "base/uilanguage.h"
+
 namespace tamrix::service {
 
 namespace {
@@ -112,8 +114,7 @@ QStringList firmwareDescription(const FirmwareEntry &e, bool german)
 
 bool installerSpeaksGerman(const QString &languageName)
 {
-    const QString name = languageName.trimmed();
-    return name.isEmpty() || name.left(7) == QLatin1String("Deutsch");
+    return uiLanguageOfName(languageName) == UiLanguage::German;
 }
 
 } // namespace tamrix::service

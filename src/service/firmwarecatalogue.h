@@ -40,8 +40,8 @@ const std::vector<FirmwareEntry> &firmwareCatalogue();
 // The description lines of an entry, German or English.
 QStringList firmwareDescription(const FirmwareEntry &entry, bool german);
 
-// The language rule of the installer: German when the language name is
-// empty or its first seven characters, after trimming, are "Deutsch".
+// The installer speaks German when uiLanguageOfName takes the language name
+// for German (empty, or beginning with "Deutsch"), else English.
 bool installerSpeaksGerman(const QString &languageName);
 
 } // namespace tamrix::service

@@ -8,6 +8,8 @@
 //   4  SHA-256 of the installer, 64 hex digits
 // Further lines are ignored. The server signs the file; its detached Ed25519
 // signature lies beside it as "INFO.UPD.sig" (updatesignature.h).
+#include "base/programversion.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,15 +25,6 @@ inline constexpr const char *kFetchedSignatureName = "~INFO.UPD.sig";
 inline constexpr const char *kDownloadName = "~TODEL.TMP";
 // An info file is a few lines; anything larger is refused unread.
 inline constexpr qint64 kMaxUpdateInfoSize = 4096;
-
-// The release of a program version: date YYYYMMDD and time HHMM.
-struct ReleaseStamp {
-    std::uint32_t date = 0;
-    std::uint32_t time = 0;
-};
-
-// The release of this program.
-inline constexpr ReleaseStamp kOwnRelease{20230530, 1200};
 
 struct UpdateInfo {
     int lineCount = 0;

@@ -1,6 +1,6 @@
 #include "update/updatethread.h"
 
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 #include "update/updatesignature.h"
 
 namespace tamrix {

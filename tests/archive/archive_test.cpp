@@ -1,4 +1,4 @@
-#include "app/folders.h"
+#include "base/folders.h"
 #include "archive/archive.h"
 #include "archive/archiveunzip.h"
 #include "model/groupfile.h"

@@ -1,6 +1,7 @@
 // Examining and applying language files: results, counters, batch apply.
 #include "langtestutil.h"
 
+#include "base/atomicfile.h"
 #include "lang/languagekeys.h"
 #include "lang/textregistry.h"
 #include "testutil.h"

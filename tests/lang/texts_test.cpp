@@ -1,7 +1,7 @@
 // Placeholders of replaced texts, the language of built-in texts and the
 // language path in the settings file.
 #include "lang/languagechoice.h"
-#include "lang/languagesetting.h"
+#include "base/settingsfile.h"
 #include "lang/textfill.h"
 #include "testutil.h"
 
@@ -93,12 +93,12 @@ TEST(LanguageSetting, OnlyThePathLineChanges)
                "ais.lng\r\n\r\n[Kommunikation]"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(lang::withLanguagePath(c.before, QStringLiteral("/l/Français.lng")), c.after) << c.name;
+        EXPECT_EQ(withLanguagePath(c.before, QStringLiteral("/l/Français.lng")), c.after) << c.name;
 
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("Tamrix.ini"));
     QString error;
-    ASSERT_TRUE(lang::storeLanguagePath(ini, QStringLiteral("/x.lng"), &error)) << qPrintable(error);
+    ASSERT_TRUE(storeLanguagePath(ini, QStringLiteral("/x.lng"), &error)) << qPrintable(error);
     EXPECT_EQ(testutil::readFile(ini), key + "\r\n/x.lng\r\n\r\n");
 }
 

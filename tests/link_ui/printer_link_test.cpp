@@ -4,7 +4,7 @@
 #include "printer_fixture.h"
 
 #include "link/transferjournal.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include "model/datetext.h"
 #include "model/objectdraw.h"

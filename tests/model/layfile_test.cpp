@@ -1,4 +1,4 @@
-#include "model/ansicodec.h"
+#include "base/ansicodec.h"
 #include "model/crc16.h"
 #include "model/printtextfile.h"
 

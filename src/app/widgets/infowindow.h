@@ -3,7 +3,7 @@
 // machine identifier and the maker's contact, with buttons to the e-mail
 // page, the maker's web site and the shop. Its texts are built in German,
 // English and French and follow the language in force.
-#include "app/programversion.h"
+#include "base/programversion.h"
 #include "widgets/basedialog.h"
 
 #include <functional>

@@ -26,7 +26,7 @@
 // The windows of other parts reach the main window only through these
 // operations; button(), action() and menu() hand out its controls by object
 // name for tests.
-#include "app/folders.h"
+#include "base/folders.h"
 #include "app/startupsequence.h"
 #include "app/widgets/groupcommands.h"
 #include "model/group.h"

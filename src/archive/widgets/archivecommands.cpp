@@ -1,6 +1,6 @@
 #include "archive/widgets/archivecommands.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
 #include "archive/archivegroup.h"

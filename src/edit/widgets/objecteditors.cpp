@@ -6,7 +6,7 @@
 #include "edit/widgets/workingselection.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "model/ansicodec.h"
+#include "base/ansicodec.h"
 #include "model/colors.h"
 #include "model/datetext.h"
 #include "model/objectdraw.h"

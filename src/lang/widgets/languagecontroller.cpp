@@ -5,10 +5,9 @@
 #include "widgets/messages.h"
 #include "lang/languagechoice.h"
 #include "lang/languagekeys.h"
-#include "lang/languagesetting.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,7 +87,7 @@ int LanguageController::loadAndReport(const QString &path)
         if (n.unrecognised > 0)
             caption += QStringLiteral(" [%1-%2=%3]").arg(n.examined).arg(n.unrecognised).arg(n.examined - n.unrecognised);
         QString error;
-        if (!lang::storeLanguagePath(settingsPath(), path, &error))
+        if (!storeLanguagePath(settingsPath(), path, &error))
             showMessage(&m_main, MsgIcon::Error, error);
         emit languageLoaded(path);
         showMessage(&m_main, MsgIcon::Information, serviceText("AnsiString_MessageBox_Geladen_Text"), MsgButtons::Ok,

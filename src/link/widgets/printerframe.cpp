@@ -1,8 +1,8 @@
 #include "link/widgets/printerframe.h"
 
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
 #include "app/widgets/mainwindow.h"
 #include "lang/textbinding.h"
 #include "lang/textfill.h"

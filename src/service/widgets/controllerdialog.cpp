@@ -3,7 +3,7 @@
 #include "model/colors.h"
 #include "service/accesslevel.h"
 #include "service/servicetables.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include <QApplication>
 #include <QEvent>

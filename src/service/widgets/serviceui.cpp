@@ -1,6 +1,7 @@
 #include "service/widgets/serviceui.h"
 
-#include "app/folders.h"
+#include "base/folders.h"
+#include "base/uilanguage.h"
 #include "app/widgets/maintexts.h"
 #include "edit/graphicpicture.h"
 #include "lang/languagekeys.h"
@@ -69,8 +70,7 @@ ServiceUi::ServiceUi(MainWindow &main, PrinterLinkAccess *link, LanguageAccess *
     m_modeDialog->onLevelChosen = [this](int level) { applyAccessLevel(level); };
     m_controller->onCommentsChanged = [this] { writeSettings(); };
     m_communication->portList = [this] {
-        const QString language = m_frame->languageField()->text().trimmed();
-        const bool german = language.isEmpty() || language.startsWith(QLatin1String("Deutsch"));
+        const bool german = uiLanguageOfName(m_frame->languageField()->text()) == UiLanguage::German;
         link::SerialLink &serial = m_link ? m_link->commands().link() : link::SerialLink::process();
         const int used = m_link && m_link->linkIndicatorGreen() ? serial.openPortNumber() : 0;
         return service::portListText(serial.catalogue(), german, used);

@@ -6,7 +6,7 @@
 //
 // installServiceFrame() creates it as a child of the main window, with the
 // printer link (whose command set and search it uses).
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 #include "widgets/filedialog.h"
 #include "widgets/languageaccess.h"
 

@@ -4,7 +4,7 @@
 #include "app/widgets/mainwindow.h"
 #include "widgets/messages.h"
 #include "lang/textregistry.h"
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 #include "update/updatethread.h"
 #include "widgets/versionfields.h"
 

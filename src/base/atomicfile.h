@@ -40,4 +40,8 @@ void removeStaleTemporaries(const QString &target);
 // fills *error (if given) with the reason.
 bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
 
+// Writes a file the user owns: replaced as a whole, and a symbolic link in
+// its place is replaced rather than followed.
+bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error);
+
 } // namespace tamrix

@@ -1,6 +1,6 @@
 // Tamrix.ini: its layout and reading rules, and comments of the controller
 // inputs that read like key lines.
-#include "service/settingsfile.h"
+#include "base/settingsfile.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

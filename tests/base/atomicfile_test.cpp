@@ -1,6 +1,6 @@
 // Files the user owns are replaced as a whole and never through a link; a
 // group is put in place only when all nine of its files are written.
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 

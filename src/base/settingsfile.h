@@ -17,6 +17,10 @@
 //   [Update->Benutzer]     <user name of the update server>
 //   [Update->Passwort]     <its password>
 //   [Update->Schluessel]   <base64 public key of the update signatures; empty: built in>
+//
+// The language path can also be changed on its own: that rewrites its one
+// value line and keeps every other byte of the file.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -77,5 +81,12 @@ QStringList settingsLines(const Settings &settings);
 bool readSettingsFile(const QString &path, Settings &settings);
 // Writes the file (replaced atomically); false when it cannot be written.
 bool writeSettingsFile(const QString &path, const Settings &settings);
+
+// The file content with the language path set: the line after the key is
+// replaced, or the key and its value are added at the end.
+QByteArray withLanguagePath(const QByteArray &settings, const QString &languagePath);
+
+// Reads the settings file (missing: empty), sets the path and replaces the file.
+bool storeLanguagePath(const QString &settingsPath, const QString &languagePath, QString *error);
 
 } // namespace tamrix

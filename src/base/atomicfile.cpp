@@ -1,7 +1,9 @@
-#include "model/atomicfile.h"
+#include "base/atomicfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <filesystem>
 #include <system_error>
@@ -124,6 +126,29 @@ bool writeFileAtomically(const QString &path, const QByteArray &data, QString *e
 {
     AtomicFile file(path);
     if (!file.open() || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeFileReplacing(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        if (error)
+            *error = QStringLiteral("is a folder");
+        return false;
+    }
+    // QSaveFile would write to the target of a link: remove the link itself.
+    if (info.isSymLink() && !QFile::remove(path)) {
+        if (error)
+            *error = QStringLiteral("cannot replace the link");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;
