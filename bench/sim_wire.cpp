@@ -1,7 +1,7 @@
 // Round trips through the simulated printer on its pseudo-terminal, without
 // pacing and paced at 19200 baud: prints the time per request and how close
 // the paced run comes to the wire time of the bytes exchanged.
-#include "model/crc16.h"
+#include "base/crc16.h"
 #include "printersimulator.h"
 #include "ptyserver.h"
 

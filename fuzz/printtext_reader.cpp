@@ -1,6 +1,6 @@
 // Fuzz target for the print-text file reader: any bytes either decode or are
 // refused with a LayFileError, and what decodes can be written and read again.
-#include "model/crc16.h"
+#include "base/crc16.h"
 #include "model/printtextfile.h"
 
 #include <QByteArray>

@@ -10,7 +10,7 @@
 #include "link/printercommands.h"
 #include "link/seriallink.h"
 #include "link/serialport.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <algorithm>
 #include <cstdlib>

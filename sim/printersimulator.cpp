@@ -1,6 +1,6 @@
 #include "printersimulator.h"
 
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "simframe.h"
 
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 namespace tamrix::sim {
 

@@ -1,6 +1,6 @@
 #include "link/frame.h"
 
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 namespace tamrix::link {
 

@@ -1,7 +1,7 @@
 #include "link/printtransferdata.h"
 
 #include "link/printercommands.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 namespace tamrix {
 

@@ -1,6 +1,6 @@
 #include "link/seriallink.h"
 
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <chrono>
 

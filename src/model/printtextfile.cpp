@@ -1,7 +1,7 @@
 #include "model/printtextfile.h"
 
 #include "base/ansicodec.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 #include "model/objectdraw.h"
 
 #include <QFile>

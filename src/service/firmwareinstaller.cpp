@@ -2,7 +2,7 @@
 
 #include "link/protocol.h"
 #include "archive/archiveunzip.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <QFileInfo>
 

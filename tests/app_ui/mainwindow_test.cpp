@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 using namespace tamrix;
 using tamrix::testing_ui::MainWindowTest;

@@ -1,5 +1,5 @@
 #include "archive/archivegroup.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 #include "model/printtextfile.h"
 #include "testutil.h"
 

@@ -1,6 +1,6 @@
 #include "fakepeer.h"
 
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -3,7 +3,7 @@
 
 #include "link/printtransfer.h"
 #include "link/transfercheck.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "link/printtransferdata.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/crc16.h"
+#include "base/crc16.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 

@@ -1,5 +1,5 @@
 #include "base/ansicodec.h"
-#include "model/crc16.h"
+#include "base/crc16.h"
 #include "model/printtextfile.h"
 
 #include "testutil.h"

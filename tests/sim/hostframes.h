@@ -2,7 +2,7 @@
 // Host-side frames for the simulator tests, built and checked here by hand
 // (only the CRC routine is shared) so that the tests do not lean on the
 // simulator's own frame code.
-#include "model/crc16.h"
+#include "base/crc16.h"
 
 #include <QByteArray>
 #include <cstdint>
