@@ -1,7 +1,7 @@
 #pragma once
 // What the help menu hands to the maker's pages: the machine identifier, the
 // page parameters and the addresses, and the internet check.
-#include "lang/languagechoice.h"
+#include "base/uilanguage.h"
 
 #include <QColor>
 #include <QObject>

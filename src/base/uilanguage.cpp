@@ -12,4 +12,24 @@ UiLanguage uiLanguageOfName(const QString &languageName)
     return UiLanguage::English;
 }
 
+QString languageCode(UiLanguage language)
+{
+    switch (language) {
+    case UiLanguage::German: return QStringLiteral("DE");
+    case UiLanguage::French: return QStringLiteral("FR");
+    case UiLanguage::English: break;
+    }
+    return QStringLiteral("EN");
+}
+
+QString pickText(UiLanguage language, const QString &german, const QString &english, const QString &french)
+{
+    switch (language) {
+    case UiLanguage::German: return german;
+    case UiLanguage::French: return french.isEmpty() ? english : french;
+    case UiLanguage::English: break;
+    }
+    return english;
+}
+
 } // namespace tamrix

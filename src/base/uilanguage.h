@@ -15,4 +15,12 @@ enum class UiLanguage { German,
 // begins with "Français", English otherwise (blanks around the name ignored).
 UiLanguage uiLanguageOfName(const QString &languageName);
 
+// "DE", "EN", "FR".
+QString languageCode(UiLanguage language);
+
+// Picks the text of the language in force; French falls back to English when
+// no French text is given.
+QString pickText(UiLanguage language, const QString &german, const QString &english,
+                 const QString &french = QString());
+
 } // namespace tamrix
