@@ -9,7 +9,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages
 
 BUILD=${TAMRIX_BUILD_DIR:-$ROOT/build}
-build_tree "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAMRIX_TESTS=OFF
+# A unity build, as the test command makes: the first start takes no longer
+# than the tests.
+build_tree "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON -DTAMRIX_TESTS=OFF
 
 # The program's folders (CONFIG, DATA, TMP, ...) live below this base folder.
 export TAMRIX_HOME=${TAMRIX_HOME:-$BUILD/tamrix-home}
