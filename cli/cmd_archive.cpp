@@ -92,7 +92,7 @@ int runImport(Context &ctx)
             err(QStringLiteral("tamrixctl import: %1 is not a group file (too few lines)\n").arg(name));
             return kExitFailure;
         }
-    } catch (const tamrix::LayFileError &e) {
+    } catch (const tamrix::PrintTextFileError &e) {
         err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(groupFile)));
         return kExitFailure;
     }
@@ -101,8 +101,8 @@ int runImport(Context &ctx)
         const QString text = tamrix::groupTextFile(groupFile, n);
         if (QFileInfo::exists(text)) {
             try {
-                tamrix::readLayFile(text);
-            } catch (const tamrix::LayFileError &e) {
+                tamrix::readStoredPrintText(text);
+            } catch (const tamrix::PrintTextFileError &e) {
                 err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(text)));
                 return kExitFailure;
             }
@@ -146,7 +146,7 @@ int runImport(Context &ctx)
             tamrix::PrintText blank;
             tamrix::savePrintText(blank, targets[i]);
             ++empty;
-        } catch (const tamrix::LayFileError &e) {
+        } catch (const tamrix::PrintTextFileError &e) {
             err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(native(targets[i]))));
             return kExitFailure;
         }

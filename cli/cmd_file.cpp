@@ -46,9 +46,9 @@ QString singleFileArgument(Context &ctx)
     return args.first();
 }
 
-QJsonObject fontJson(const LayObject &o)
+QJsonObject fontJson(const StoredObject &o)
 {
-    const LayFontRecord f = o.font.value_or(LayFontRecord());
+    const PrintTextFontRecord f = o.font.value_or(PrintTextFontRecord());
     return QJsonObject{
         {QStringLiteral("face"), fromAnsi(o.face)},
         {QStringLiteral("size"), f.size},
@@ -58,9 +58,9 @@ QJsonObject fontJson(const LayObject &o)
     };
 }
 
-QJsonObject objectJson(const LayObject &o)
+QJsonObject objectJson(const StoredObject &o)
 {
-    const LayObjectRecord &r = o.record;
+    const PrintTextObjectRecord &r = o.record;
     QJsonObject j{
         {QStringLiteral("kind"), r.kind},
         {QStringLiteral("left"), r.left},
@@ -95,12 +95,12 @@ QJsonObject objectJson(const LayObject &o)
     return j;
 }
 
-QJsonObject printTextJson(const QString &path, const LayFile &file)
+QJsonObject printTextJson(const QString &path, const StoredPrintText &file)
 {
-    const LayHeader &h = file.header;
+    const PrintTextHeader &h = file.header;
     const PrintParameters p = h.parameters();
     QJsonArray objects;
-    for (const LayObject &o : file.objects)
+    for (const StoredObject &o : file.objects)
         objects.append(objectJson(o));
     return QJsonObject{
         {QStringLiteral("file"), path},
@@ -123,23 +123,23 @@ QJsonObject printTextJson(const QString &path, const LayFile &file)
 
 // A group file as loading sees it: the number of lines, and for each of the
 // eight print texts beside it whether it exists and loads. Throws
-// LayFileError when the group file itself cannot be read.
+// PrintTextFileError when the group file itself cannot be read.
 struct GroupReport {
     int lines = 0;
     QJsonArray texts;
-    std::optional<LayFileError> firstError; // of the group file or a print text
-    QString firstErrorWhere;                // the file the first error concerns
-    QString firstMissing;                   // the first print text that does not exist
+    std::optional<PrintTextFileError> firstError; // of the group file or a print text
+    QString firstErrorWhere;                      // the file the first error concerns
+    QString firstMissing;                         // the first print text that does not exist
 };
 
 GroupReport examineGroup(const QString &path)
 {
     if (!QFileInfo(path).isFile())
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": no such group file"));
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": no such group file"));
     GroupReport report;
     report.lines = static_cast<int>(readTextLines(path).size());
     if (report.lines <= Group::kSize) {
-        report.firstError.emplace(LayFileError::Kind::Malformed,
+        report.firstError.emplace(PrintTextFileError::Kind::Malformed,
                                   QStringLiteral("group file has %1 lines, more than %2 needed")
                                       .arg(report.lines)
                                       .arg(Group::kSize));
@@ -153,11 +153,11 @@ GroupReport examineGroup(const QString &path)
         bool loads = !exists; // a missing print text loads as an empty one
         if (exists) {
             try {
-                const LayFile file = readLayFile(textPath);
+                const StoredPrintText file = readStoredPrintText(textPath);
                 entry.insert(QStringLiteral("objects"), static_cast<int>(file.objects.size()));
                 entry.insert(QStringLiteral("checksum"), hex(file.header.checksum, 4));
                 loads = true;
-            } catch (const LayFileError &e) {
+            } catch (const PrintTextFileError &e) {
                 entry.insert(QStringLiteral("error"), e.reason());
                 if (!report.firstError) {
                     report.firstError = e;
@@ -173,7 +173,7 @@ GroupReport examineGroup(const QString &path)
     return report;
 }
 
-int fail(const LayFileError &e, const QString &path)
+int fail(const PrintTextFileError &e, const QString &path)
 {
     err(QStringLiteral("tamrixctl: ") + e.message(path) + QLatin1Char('\n'));
     return exitCodeFor(e);
@@ -204,11 +204,11 @@ int runInfo(Context &ctx)
             if (g.firstError)
                 code = fail(*g.firstError, g.firstErrorWhere);
         } else {
-            json = printTextJson(path, readLayFile(path));
+            json = printTextJson(path, readStoredPrintText(path));
         }
         out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
         return code;
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         return fail(e, path);
     }
 }
@@ -231,7 +231,7 @@ int runCheck(Context &ctx)
             readPrintTextFile(path);
         }
         return kExitOk;
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         return fail(e, path);
     }
 }
@@ -266,7 +266,7 @@ int runNew(Context &ctx)
             PrintText text;
             savePrintText(text, path);
         }
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
         return kExitFailure;
     }

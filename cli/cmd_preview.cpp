@@ -59,8 +59,8 @@ int runPreview(Context &ctx)
     PrintText text;
     try {
         if (!loadPrintText(text, path))
-            throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
-    } catch (const LayFileError &e) {
+            throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
+    } catch (const PrintTextFileError &e) {
         err(e.reason() + QLatin1Char('\n'));
         return exitCodeFor(e);
     }

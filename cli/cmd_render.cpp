@@ -78,7 +78,7 @@ int runCompose(Context &ctx)
     } catch (const DescriptionError &e) {
         err(e.message + QLatin1Char('\n'));
         return e.kind == DescriptionError::Kind::CannotRead ? kExitCannotRead : kExitMalformed;
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         err(QStringLiteral("tamrixctl: %1\n").arg(e.message(*output)));
         return kExitFailure;
     } catch (const PrintTextError &e) {
@@ -136,8 +136,8 @@ int runRender(Context &ctx)
     PrintText text;
     try {
         if (!loadPrintText(text, path))
-            throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
-    } catch (const LayFileError &e) {
+            throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
+    } catch (const PrintTextFileError &e) {
         err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
         return exitCodeFor(e);
     }

@@ -57,7 +57,7 @@ int runReport(Context &ctx)
                     .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file") : QStringLiteral("not a group file")));
             return kReportExitCannotRead;
         }
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         err(QStringLiteral("tamrixctl: %1: %2\n").arg(path, QString::fromLocal8Bit(e.what())));
         return kReportExitCannotRead;
     }

@@ -213,7 +213,7 @@ bool isGroupPath(const QString &path)
     return path.endsWith(QLatin1String(".tmg"), Qt::CaseInsensitive);
 }
 
-int fileError(const QString &path, const LayFileError &e)
+int fileError(const QString &path, const PrintTextFileError &e)
 {
     err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
     return kExitFile;
@@ -251,7 +251,7 @@ int runSend(Context &ctx)
             err(QStringLiteral("tamrixctl: %1: no such file\n").arg(path));
             return kExitFile;
         }
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         return fileError(path, e);
     }
     // What cannot be sent is refused before the printer is touched.
@@ -419,7 +419,7 @@ int runFetch(Context &ctx)
         } else {
             savePrintText(texts.text(1), *output);
         }
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         journal.finish(QString::fromLatin1(kJournalFailed), e.reason());
         return fileError(*output, e);
     }

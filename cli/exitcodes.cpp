@@ -40,9 +40,9 @@ constexpr ExitCodeRow kExitCodeRows[] = {
 
 } // namespace
 
-int exitCodeFor(const tamrix::LayFileError &e)
+int exitCodeFor(const tamrix::PrintTextFileError &e)
 {
-    using Kind = tamrix::LayFileError::Kind;
+    using Kind = tamrix::PrintTextFileError::Kind;
     switch (e.kind()) {
     case Kind::CannotRead: return kExitCannotRead;
     case Kind::UnsupportedVersion: return kExitVersion;

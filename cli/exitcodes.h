@@ -6,7 +6,7 @@
 #include <QString>
 
 namespace tamrix {
-class LayFileError;
+class PrintTextFileError;
 }
 
 namespace tamrixctl {
@@ -49,7 +49,7 @@ inline constexpr int kExitVerify = 9;
 inline constexpr int kExitPrinterNotReady = 10;
 
 // The code for a print-text or group file that does not load.
-int exitCodeFor(const tamrix::LayFileError &e);
+int exitCodeFor(const tamrix::PrintTextFileError &e);
 
 // The table of all codes, as `tamrixctl --help` prints it.
 QString exitCodeTable();

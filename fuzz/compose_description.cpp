@@ -63,14 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     QByteArray bytes;
     try {
         bytes = printTextFileBytes(text);
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         return 0; // a print text the file format cannot hold is refused when saved
     }
     try {
-        const PrintText back = toPrintText(parseLayFile(bytes));
+        const PrintText back = toPrintText(parseStoredPrintText(bytes));
         if (back.objectCount() != text.objectCount() || back.parameters() != text.parameters())
             std::abort();
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         std::abort(); // what was written reads back
     }
     return 0;

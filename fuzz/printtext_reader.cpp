@@ -1,5 +1,5 @@
 // Fuzz target for the print-text file reader: any bytes either decode or are
-// refused with a LayFileError, and what decodes can be written and read again.
+// refused with a PrintTextFileError, and what decodes can be written and read again.
 #include "base/crc16.h"
 #include "model/printtextfile.h"
 
@@ -84,17 +84,17 @@ void readAndWriteAgain(const QByteArray &bytes)
 {
     PrintText text;
     try {
-        text = toPrintText(parseLayFile(bytes));
-    } catch (const LayFileError &) {
+        text = toPrintText(parseStoredPrintText(bytes));
+    } catch (const PrintTextFileError &) {
         return;
     }
     // Whatever was read can be written, and the written file reads back.
     try {
         const QByteArray again = printTextFileBytes(text);
-        const PrintText back = toPrintText(parseLayFile(again));
+        const PrintText back = toPrintText(parseStoredPrintText(again));
         if (back.objectCount() != text.objectCount() || back.parameters() != text.parameters())
             std::abort();
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         std::abort();
     }
 }

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     QStringList lines;
     try {
         lines = readTextLines(path);
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         std::abort(); // the file exists and is readable
     }
     for (const QString &line : lines)
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         const int r = loadGroup(group, path);
         if (r != 0 && r != kGroupTooShort)
             std::abort();
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
     }
     return 0;
 }

@@ -36,7 +36,7 @@ std::optional<TopIniState> readTopIni(const QString &path)
         return std::nullopt;
     try {
         return parseTopIni(readTextLines(path));
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         return std::nullopt;
     }
 }
@@ -46,7 +46,7 @@ bool writeTopIni(const QString &path, const TopIniState &state)
     try {
         writeTextLines(path, topIniLines(state));
         return true;
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         return false;
     }
 }

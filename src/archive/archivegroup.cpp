@@ -30,7 +30,7 @@ GroupImportEnd finishGroupImport(Group &group, const ArchiveResult &extraction, 
     try {
         if (loadGroup(group, groupFile, hooks) != 0)
             return GroupImportEnd::LoadFailed;
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         // Loaded part way: the paths still point into the folder that is
         // emptied next, so they go all the same.
         forgetPaths(group);
@@ -45,9 +45,9 @@ OldTextImport importOldPrintText(PrintText &text, const QString &path)
     try {
         if (!loadPrintText(text, path))
             return OldTextImport::Missing;
-    } catch (const LayFileError &e) {
-        return e.kind() == LayFileError::Kind::UnsupportedVersion ? OldTextImport::VersionRefused
-                                                                  : OldTextImport::Failed;
+    } catch (const PrintTextFileError &e) {
+        return e.kind() == PrintTextFileError::Kind::UnsupportedVersion ? OldTextImport::VersionRefused
+                                                                        : OldTextImport::Failed;
     }
     text.setFilePath(path);
     return OldTextImport::Loaded;

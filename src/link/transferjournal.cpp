@@ -92,7 +92,7 @@ std::uint16_t printTextChecksum(const PrintText &text)
             return 0;
         return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0])
                                           | (static_cast<std::uint8_t>(bytes[1]) << 8));
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         return 0;
     }
 }

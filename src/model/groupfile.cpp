@@ -75,7 +75,7 @@ QStringList readTextLines(const QString &path)
     QStringList lines;
     QString error;
     if (!readTextLinesFile(path, lines, &error))
-        throw LayFileError(LayFileError::Kind::CannotRead, error);
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, error);
     return lines;
 }
 
@@ -86,7 +86,7 @@ std::unique_ptr<AtomicFile> stage(const QString &path, const QByteArray &bytes)
 {
     auto file = std::make_unique<AtomicFile>(path);
     if (!file->open() || file->write(bytes) != bytes.size() || !file->flush())
-        throw LayFileError(LayFileError::Kind::CannotWrite, path + QStringLiteral(": ") + file->errorString());
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite, path + QStringLiteral(": ") + file->errorString());
     return file;
 }
 
@@ -96,7 +96,7 @@ void writeTextLines(const QString &path, const QStringList &lines)
 {
     QString error;
     if (!writeTextLinesFile(path, lines, &error))
-        throw LayFileError(LayFileError::Kind::CannotWrite, error);
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite, error);
 }
 
 int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
@@ -122,7 +122,7 @@ int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
     staged.push_back(stage(path, textLinesBytes(groupFileLines(path))));
     for (auto &file : staged)
         if (!file->commit())
-            throw LayFileError(LayFileError::Kind::CannotWrite,
+            throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite,
                                file->targetPath() + QStringLiteral(": ") + file->errorString());
     for (int n = 1; n <= Group::kSize; ++n) {
         PrintText &text = group.text(n);
@@ -146,8 +146,8 @@ int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
         const QString textPath = groupTextFile(path, n);
         try {
             loadPrintText(text, textPath);
-        } catch (const LayFileError &e) {
-            if (e.kind() != LayFileError::Kind::UnsupportedVersion)
+        } catch (const PrintTextFileError &e) {
+            if (e.kind() != PrintTextFileError::Kind::UnsupportedVersion)
                 throw;
             if (hooks.versionRefused)
                 hooks.versionRefused(n, e);

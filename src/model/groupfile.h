@@ -23,7 +23,7 @@ struct GroupFileHooks {
     std::function<void(int number)> afterText;
     // Loading: print text `number` is of a newer version and stays empty;
     // the application shows kVersionNotSupportedMessage. Loading goes on.
-    std::function<void(int number, const LayFileError &error)> versionRefused;
+    std::function<void(int number, const PrintTextFileError &error)> versionRefused;
 };
 
 // The group path without its extension, followed by "_0N.tmx".
@@ -51,7 +51,7 @@ inline constexpr int kGroupTooShort = -2; // 8 lines or fewer
 // text takes its path F/G_0N.tmx and is saved there, then the group file is
 // written and the group marked unchanged. Answers 0. The nine files are
 // written completely under temporary names before any is put in place, so a
-// LayFileError (error 5) while writing leaves every old file as it was; the
+// PrintTextFileError (error 5) while writing leaves every old file as it was; the
 // group keeps its changed state then.
 int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
 
@@ -59,7 +59,7 @@ int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {
 // lines or fewer (nothing changes in both cases), else the group takes the
 // path, each print text is cleared, loaded from F/G_0N.tmx (a missing file
 // leaves it empty) and takes that path; the group is marked unchanged and the
-// answer is 0. A LayFileError (2, 6, malformed) stops the loading at that
+// answer is 0. A PrintTextFileError (2, 6, malformed) stops the loading at that
 // print text; the ones before it are loaded and the changed state stays.
 int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
 

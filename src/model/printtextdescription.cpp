@@ -56,7 +56,7 @@ FontSpec fontFrom(const QJsonObject &object, const QString &where)
 {
     const QJsonObject f = object.value(QStringLiteral("font")).toObject();
     const QString fw = where + QStringLiteral(" font");
-    LayFontRecord record;
+    PrintTextFontRecord record;
     record.charset = static_cast<std::uint8_t>(intMember(f, QStringLiteral("charset"), 0, 255, 1, fw));
     record.size = static_cast<std::uint8_t>(intMember(f, QStringLiteral("size"), 1, 255, 20, fw));
     record.style = static_cast<std::uint8_t>(intMember(f, QStringLiteral("style"), 0, 255, kStyleRegular, fw));

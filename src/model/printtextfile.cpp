@@ -15,30 +15,30 @@ namespace tamrix {
 
 namespace {
 
-QString reasonFor(LayFileError::Kind kind, const QString &detail, std::uint16_t version)
+QString reasonFor(PrintTextFileError::Kind kind, const QString &detail, std::uint16_t version)
 {
     switch (kind) {
-    case LayFileError::Kind::CannotRead: return QStringLiteral("cannot read (error 2)");
-    case LayFileError::Kind::CannotWrite: return QStringLiteral("cannot write (error 5)");
-    case LayFileError::Kind::ChecksumMismatch: return QStringLiteral("checksum mismatch (error 6)");
-    case LayFileError::Kind::UnsupportedVersion:
+    case PrintTextFileError::Kind::CannotRead: return QStringLiteral("cannot read (error 2)");
+    case PrintTextFileError::Kind::CannotWrite: return QStringLiteral("cannot write (error 5)");
+    case PrintTextFileError::Kind::ChecksumMismatch: return QStringLiteral("checksum mismatch (error 6)");
+    case PrintTextFileError::Kind::UnsupportedVersion:
         return QStringLiteral("version 0x%1 not supported")
             .arg(QString::number(version, 16).rightJustified(4, QLatin1Char('0')).toUpper());
-    case LayFileError::Kind::Malformed: return QStringLiteral("malformed: ") + detail;
+    case PrintTextFileError::Kind::Malformed: return QStringLiteral("malformed: ") + detail;
     }
     return QString();
 }
 
-QString whatFor(const QString &reason, LayFileError::Kind kind, const QString &detail)
+QString whatFor(const QString &reason, PrintTextFileError::Kind kind, const QString &detail)
 {
-    if (detail.isEmpty() || kind == LayFileError::Kind::Malformed)
+    if (detail.isEmpty() || kind == PrintTextFileError::Kind::Malformed)
         return reason;
     return reason + QStringLiteral(": ") + detail;
 }
 
 [[noreturn]] void malformed(const QString &detail)
 {
-    throw LayFileError(LayFileError::Kind::Malformed, detail);
+    throw PrintTextFileError(PrintTextFileError::Kind::Malformed, detail);
 }
 
 const uchar *u(const char *p)
@@ -102,9 +102,9 @@ QImage pictureFromBytes(const QByteArray &bytes, int w, int h)
 
 } // namespace
 
-// --- LayFileError ------------------------------------------------------------
+// --- PrintTextFileError ------------------------------------------------------------
 
-LayFileError::LayFileError(Kind kind, const QString &detail, std::uint16_t version)
+PrintTextFileError::PrintTextFileError(Kind kind, const QString &detail, std::uint16_t version)
     : std::runtime_error(whatFor(reasonFor(kind, detail, version), kind, detail).toStdString())
     , m_kind(kind)
     , m_version(version)
@@ -113,7 +113,7 @@ LayFileError::LayFileError(Kind kind, const QString &detail, std::uint16_t versi
 {
 }
 
-QString LayFileError::message(const QString &path) const
+QString PrintTextFileError::message(const QString &path) const
 {
     if (m_detail.isEmpty())
         return path + QStringLiteral(": ") + m_reason;
@@ -124,7 +124,7 @@ QString LayFileError::message(const QString &path) const
     return prefix + m_detail + QStringLiteral(": ") + m_reason;
 }
 
-int LayFileError::number() const
+int PrintTextFileError::number() const
 {
     switch (m_kind) {
     case Kind::CannotRead: return 2;
@@ -136,9 +136,9 @@ int LayFileError::number() const
 
 // --- records -------------------------------------------------------------------
 
-QByteArray LayHeader::encode() const
+QByteArray PrintTextHeader::encode() const
 {
-    QByteArray b(kLayHeaderSize, '\0');
+    QByteArray b(kPrintTextHeaderSize, '\0');
     put<std::uint16_t>(b, 0, checksum);
     put<std::uint16_t>(b, 2, version);
     b[4] = static_cast<char>(objectCount);
@@ -152,9 +152,9 @@ QByteArray LayHeader::encode() const
     return b;
 }
 
-LayHeader LayHeader::decode(const char *b)
+PrintTextHeader PrintTextHeader::decode(const char *b)
 {
-    LayHeader h;
+    PrintTextHeader h;
     h.checksum = get<std::uint16_t>(b, 0);
     h.version = get<std::uint16_t>(b, 2);
     h.objectCount = u(b)[4];
@@ -168,7 +168,7 @@ LayHeader LayHeader::decode(const char *b)
     return h;
 }
 
-PrintParameters LayHeader::parameters() const
+PrintParameters PrintTextHeader::parameters() const
 {
     PrintParameters p;
     p.copies = copies;
@@ -180,7 +180,7 @@ PrintParameters LayHeader::parameters() const
     return p;
 }
 
-void LayHeader::setParameters(const PrintParameters &p)
+void PrintTextHeader::setParameters(const PrintParameters &p)
 {
     copies = p.copies;
     total = p.total();
@@ -190,9 +190,9 @@ void LayHeader::setParameters(const PrintParameters &p)
     gap = p.gap;
 }
 
-QByteArray LayObjectRecord::encode() const
+QByteArray PrintTextObjectRecord::encode() const
 {
-    QByteArray b(kLayObjectRecordSize, '\0');
+    QByteArray b(kPrintTextObjectRecordSize, '\0');
     put<std::uint16_t>(b, 0, kind);
     put<std::int16_t>(b, 2, dateFormat);
     put<std::int16_t>(b, 4, left);
@@ -209,9 +209,9 @@ QByteArray LayObjectRecord::encode() const
     return b;
 }
 
-LayObjectRecord LayObjectRecord::decode(const char *b)
+PrintTextObjectRecord PrintTextObjectRecord::decode(const char *b)
 {
-    LayObjectRecord r;
+    PrintTextObjectRecord r;
     r.kind = get<std::uint16_t>(b, 0);
     r.dateFormat = get<std::int16_t>(b, 2);
     r.left = get<std::int16_t>(b, 4);
@@ -228,9 +228,9 @@ LayObjectRecord LayObjectRecord::decode(const char *b)
     return r;
 }
 
-QByteArray LayFontRecord::encode() const
+QByteArray PrintTextFontRecord::encode() const
 {
-    QByteArray b(kLayFontRecordSize, '\0');
+    QByteArray b(kPrintTextFontRecordSize, '\0');
     b[0] = static_cast<char>(charset);
     b[1] = static_cast<char>(size);
     b[2] = static_cast<char>(style);
@@ -239,9 +239,9 @@ QByteArray LayFontRecord::encode() const
     return b;
 }
 
-LayFontRecord LayFontRecord::decode(const char *b)
+PrintTextFontRecord PrintTextFontRecord::decode(const char *b)
 {
-    LayFontRecord r;
+    PrintTextFontRecord r;
     r.charset = u(b)[0];
     r.size = u(b)[1];
     r.style = u(b)[2];
@@ -250,9 +250,9 @@ LayFontRecord LayFontRecord::decode(const char *b)
     return r;
 }
 
-LayFontRecord LayFontRecord::fromFont(const FontSpec &font, bool forDate)
+PrintTextFontRecord PrintTextFontRecord::fromFont(const FontSpec &font, bool forDate)
 {
-    LayFontRecord r;
+    PrintTextFontRecord r;
     r.charset = font.charset;
     r.size = static_cast<std::uint8_t>(std::clamp(font.size, 0, 255));
     if (font.italic)
@@ -264,7 +264,7 @@ LayFontRecord LayFontRecord::fromFont(const FontSpec &font, bool forDate)
     return r;
 }
 
-FontSpec LayFontRecord::toFont(const QString &face) const
+FontSpec PrintTextFontRecord::toFont(const QString &face) const
 {
     FontSpec f;
     f.face = face;
@@ -289,19 +289,19 @@ PrintTextFile::PrintTextFile(const QString &path, Mode mode)
     // or a pipe must not read without end or block.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": not a regular file"));
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": not a regular file"));
     const QString tooLarge = path + QStringLiteral(": larger than %1 bytes").arg(kMaxPrintTextFileSize);
     if (info.size() > kMaxPrintTextFileSize)
-        throw LayFileError(LayFileError::Kind::CannotRead, tooLarge);
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, tooLarge);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
     // One byte more than stated tells a file that grew meanwhile.
     m_buffer = file.read(info.size() + 1);
     if (m_buffer.size() > info.size())
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": changed while being read"));
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": changed while being read"));
     if (file.error() != QFileDevice::NoError)
-        throw LayFileError(LayFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": ") + file.errorString());
     checkChecksum();
 }
 
@@ -321,25 +321,25 @@ void PrintTextFile::checkChecksum()
     const auto *rest = reinterpret_cast<const std::uint8_t *>(m_buffer.constData()) + 2;
     const std::uint16_t computed = crc16({rest, static_cast<size_t>(m_buffer.size() - 2)});
     if (stored != computed)
-        throw LayFileError(LayFileError::Kind::ChecksumMismatch,
-                           QStringLiteral("%1: checksum 0x%2 stored, 0x%3 computed")
-                               .arg(m_path)
-                               .arg(stored, 4, 16, QLatin1Char('0'))
-                               .arg(computed, 4, 16, QLatin1Char('0')));
+        throw PrintTextFileError(PrintTextFileError::Kind::ChecksumMismatch,
+                                 QStringLiteral("%1: checksum 0x%2 stored, 0x%3 computed")
+                                     .arg(m_path)
+                                     .arg(stored, 4, 16, QLatin1Char('0'))
+                                     .arg(computed, 4, 16, QLatin1Char('0')));
     m_pos = 0;
 }
 
-int PrintTextFile::writeHeader(const LayHeader &header)
+int PrintTextFile::writeHeader(const PrintTextHeader &header)
 {
     return static_cast<int>(m_mode == Write ? writeBytes(header.encode()) : -1);
 }
 
-int PrintTextFile::writeObjectRecord(const LayObjectRecord &record)
+int PrintTextFile::writeObjectRecord(const PrintTextObjectRecord &record)
 {
     return static_cast<int>(m_mode == Write ? writeBytes(record.encode()) : -1);
 }
 
-int PrintTextFile::writeFontRecord(const LayFontRecord &record)
+int PrintTextFile::writeFontRecord(const PrintTextFontRecord &record)
 {
     return static_cast<int>(m_mode == Write ? writeBytes(record.encode()) : -1);
 }
@@ -352,31 +352,31 @@ int PrintTextFile::writeBytes(const QByteArray &bytes)
     return static_cast<int>(bytes.size());
 }
 
-int PrintTextFile::readHeader(LayHeader &header)
+int PrintTextFile::readHeader(PrintTextHeader &header)
 {
-    if (m_mode != Read || remaining() < kLayHeaderSize)
+    if (m_mode != Read || remaining() < kPrintTextHeaderSize)
         return -1;
-    header = LayHeader::decode(m_buffer.constData() + m_pos);
-    m_pos += kLayHeaderSize;
-    return kLayHeaderSize;
+    header = PrintTextHeader::decode(m_buffer.constData() + m_pos);
+    m_pos += kPrintTextHeaderSize;
+    return kPrintTextHeaderSize;
 }
 
-int PrintTextFile::readObjectRecord(LayObjectRecord &record)
+int PrintTextFile::readObjectRecord(PrintTextObjectRecord &record)
 {
-    if (m_mode != Read || remaining() < kLayObjectRecordSize)
+    if (m_mode != Read || remaining() < kPrintTextObjectRecordSize)
         return -1;
-    record = LayObjectRecord::decode(m_buffer.constData() + m_pos);
-    m_pos += kLayObjectRecordSize;
-    return kLayObjectRecordSize;
+    record = PrintTextObjectRecord::decode(m_buffer.constData() + m_pos);
+    m_pos += kPrintTextObjectRecordSize;
+    return kPrintTextObjectRecordSize;
 }
 
-int PrintTextFile::readFontRecord(LayFontRecord &record)
+int PrintTextFile::readFontRecord(PrintTextFontRecord &record)
 {
-    if (m_mode != Read || remaining() < kLayFontRecordSize)
+    if (m_mode != Read || remaining() < kPrintTextFontRecordSize)
         return -1;
-    record = LayFontRecord::decode(m_buffer.constData() + m_pos);
-    m_pos += kLayFontRecordSize;
-    return kLayFontRecordSize;
+    record = PrintTextFontRecord::decode(m_buffer.constData() + m_pos);
+    m_pos += kPrintTextFontRecordSize;
+    return kPrintTextFontRecordSize;
 }
 
 qsizetype PrintTextFile::readBytes(QByteArray &bytes, qsizetype count)
@@ -392,9 +392,9 @@ std::uint16_t PrintTextFile::finish()
 {
     if (m_mode != Write)
         return 0;
-    if (m_buffer.size() < kLayHeaderSize)
-        m_buffer.append(QByteArray(kLayHeaderSize - m_buffer.size(), '\0'));
-    put<std::uint16_t>(m_buffer, 2, kLayFileVersion);
+    if (m_buffer.size() < kPrintTextHeaderSize)
+        m_buffer.append(QByteArray(kPrintTextHeaderSize - m_buffer.size(), '\0'));
+    put<std::uint16_t>(m_buffer, 2, kPrintTextFileVersion);
     const auto *rest = reinterpret_cast<const std::uint8_t *>(m_buffer.constData()) + 2;
     const std::uint16_t crc = crc16({rest, static_cast<size_t>(m_buffer.size() - 2)});
     put<std::uint16_t>(m_buffer, 0, crc);
@@ -410,22 +410,22 @@ std::uint16_t PrintTextFile::commit()
     if (!file.open(QIODevice::WriteOnly) || file.write(m_buffer) != m_buffer.size() || !file.commit()) {
         const QString why = m_path + QStringLiteral(": ") + file.errorString();
         m_buffer.clear();
-        throw LayFileError(LayFileError::Kind::CannotWrite, why);
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite, why);
     }
     return crc;
 }
 
 // --- whole files -------------------------------------------------------------------
 
-LayFile parseLayFile(const QByteArray &bytes)
+StoredPrintText parseStoredPrintText(const QByteArray &bytes)
 {
     PrintTextFile access = PrintTextFile::fromBytes(bytes);
-    LayFile file;
+    StoredPrintText file;
     file.size = bytes.size();
     if (access.readHeader(file.header) < 0)
-        malformed(QStringLiteral("file of %1 bytes is shorter than the %2-byte header").arg(bytes.size()).arg(kLayHeaderSize));
-    if (file.header.version > kLayFileVersion)
-        throw LayFileError(LayFileError::Kind::UnsupportedVersion, QString(), file.header.version);
+        malformed(QStringLiteral("file of %1 bytes is shorter than the %2-byte header").arg(bytes.size()).arg(kPrintTextHeaderSize));
+    if (file.header.version > kPrintTextFileVersion)
+        throw PrintTextFileError(PrintTextFileError::Kind::UnsupportedVersion, QString(), file.header.version);
 
     const int count = file.header.objectCount;
     file.objects.reserve(static_cast<size_t>(count));
@@ -439,10 +439,10 @@ LayFile parseLayFile(const QByteArray &bytes)
                               .arg(access.position())
                               .arg(bytes.size()));
         };
-        LayObject o;
-        need(kLayObjectRecordSize, QStringLiteral("record"));
+        StoredObject o;
+        need(kPrintTextObjectRecordSize, QStringLiteral("record"));
         access.readObjectRecord(o.record);
-        const LayObjectRecord &r = o.record;
+        const PrintTextObjectRecord &r = o.record;
         if (r.kind == kKindGraphic) {
             const std::uint32_t wh = std::uint32_t(r.width) * r.height;
             if (r.pictureBytes != wh)
@@ -454,8 +454,8 @@ LayFile parseLayFile(const QByteArray &bytes)
             need(static_cast<qsizetype>(wh), QStringLiteral("picture"));
             access.readBytes(o.picture, static_cast<qsizetype>(wh));
         } else {
-            LayFontRecord font;
-            need(kLayFontRecordSize, QStringLiteral("font record"));
+            PrintTextFontRecord font;
+            need(kPrintTextFontRecordSize, QStringLiteral("font record"));
             access.readFontRecord(font);
             o.font = font;
             QByteArray raw;
@@ -473,30 +473,30 @@ LayFile parseLayFile(const QByteArray &bytes)
     return file;
 }
 
-LayFile readLayFile(const QString &path)
+StoredPrintText readStoredPrintText(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isFile())
-        throw LayFileError(LayFileError::Kind::CannotRead,
-                           path + (info.exists() ? QStringLiteral(": not a file") : QStringLiteral(": no such file")));
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotRead,
+                                 path + (info.exists() ? QStringLiteral(": not a file") : QStringLiteral(": no such file")));
     PrintTextFile access(path, PrintTextFile::Read); // error 2 and 6 as the file layer raises them
     try {
-        return parseLayFile(access.buffer());
-    } catch (const LayFileError &e) {
-        if (e.kind() == LayFileError::Kind::Malformed)
-            throw LayFileError(LayFileError::Kind::Malformed, path + QStringLiteral(": ") + e.detail());
+        return parseStoredPrintText(access.buffer());
+    } catch (const PrintTextFileError &e) {
+        if (e.kind() == PrintTextFileError::Kind::Malformed)
+            throw PrintTextFileError(PrintTextFileError::Kind::Malformed, path + QStringLiteral(": ") + e.detail());
         throw;
     }
 }
 
-PrintText toPrintText(const LayFile &file)
+PrintText toPrintText(const StoredPrintText &file)
 {
     PrintText text;
     text.setChecksum(file.header.checksum);
     text.setReservedWord(file.header.reservedWord);
     text.setParameters(file.header.parameters());
-    for (const LayObject &stored : file.objects) {
-        const LayObjectRecord &r = stored.record;
+    for (const StoredObject &stored : file.objects) {
+        const PrintTextObjectRecord &r = stored.record;
         auto o = std::make_unique<PrintObject>(r.kind);
         o->left = r.left;
         o->top = r.top;
@@ -509,7 +509,7 @@ PrintText toPrintText(const LayFile &file)
         } else {
             o->width = r.width;
             o->height = r.height;
-            o->font = stored.font.value_or(LayFontRecord()).toFont(fromAnsi(stored.face));
+            o->font = stored.font.value_or(PrintTextFontRecord()).toFont(fromAnsi(stored.face));
             if (o->isDate()) {
                 o->dateFormat = static_cast<std::uint8_t>(r.dateFormat);
                 o->changeMode = r.changeMode;
@@ -525,7 +525,7 @@ PrintText toPrintText(const LayFile &file)
 
 PrintText readPrintTextFile(const QString &path)
 {
-    PrintText text = toPrintText(readLayFile(path));
+    PrintText text = toPrintText(readStoredPrintText(path));
     // A text object too large to draw, or text objects that together would
     // take too long to draw, are refused as the file is read, so that
     // checking a file and loading it agree.
@@ -535,10 +535,10 @@ PrintText readPrintTextFile(const QString &path)
         if (object->isGraphic())
             continue;
         if (const QString why = tooLargeToDraw(object->font, object->text); !why.isEmpty())
-            throw LayFileError(LayFileError::Kind::Malformed, QStringLiteral("%1: object %2: %3").arg(path).arg(i).arg(why));
+            throw PrintTextFileError(PrintTextFileError::Kind::Malformed, QStringLiteral("%1: object %2: %3").arg(path).arg(i).arg(why));
         dots += drawnDots(object->font, object->text);
         if (const QString why = tooManyDotsToDraw(dots); !why.isEmpty())
-            throw LayFileError(LayFileError::Kind::Malformed, QStringLiteral("%1: %2").arg(path, why));
+            throw PrintTextFileError(PrintTextFileError::Kind::Malformed, QStringLiteral("%1: %2").arg(path, why));
     }
     return text;
 }
@@ -548,16 +548,16 @@ namespace {
 void writePrintText(PrintTextFile &access, const PrintText &text)
 {
     if (text.objectCount() > kMaxObjects)
-        throw LayFileError(LayFileError::Kind::CannotWrite,
-                           QStringLiteral("a print text holds at most %1 objects").arg(kMaxObjects));
-    LayHeader header;
+        throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite,
+                                 QStringLiteral("a print text holds at most %1 objects").arg(kMaxObjects));
+    PrintTextHeader header;
     header.objectCount = static_cast<std::uint8_t>(text.objectCount());
     header.reservedWord = text.reservedWord();
     header.setParameters(text.parameters());
     access.writeHeader(header);
 
     for (const auto &o : text.objects()) {
-        LayObjectRecord r;
+        PrintTextObjectRecord r;
         r.kind = o->kind;
         r.left = static_cast<std::int16_t>(o->left);
         r.top = static_cast<std::int16_t>(o->top);
@@ -566,7 +566,7 @@ void writePrintText(PrintTextFile &access, const PrintText &text)
         if (o->isGraphic()) {
             const QImage &picture = o->picture;
             if (picture.width() > 0xFFFF || picture.height() > 0xFFFF)
-                throw LayFileError(LayFileError::Kind::CannotWrite, QStringLiteral("picture too large"));
+                throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite, QStringLiteral("picture too large"));
             r.width = static_cast<std::uint16_t>(picture.width());
             r.height = static_cast<std::uint16_t>(picture.height());
             r.pictureBytes = std::uint32_t(r.width) * r.height;
@@ -577,7 +577,7 @@ void writePrintText(PrintTextFile &access, const PrintText &text)
         const QByteArray face = toAnsi(o->font.face);
         const QByteArray body = o->isDate() ? QByteArray() : toAnsi(o->text);
         if (face.size() >= 0xFFFF || body.size() >= 0xFFFF)
-            throw LayFileError(LayFileError::Kind::CannotWrite, QStringLiteral("text or face name too long"));
+            throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite, QStringLiteral("text or face name too long"));
         r.width = static_cast<std::uint16_t>(o->width);
         r.height = static_cast<std::uint16_t>(o->height);
         r.faceLength = static_cast<std::uint16_t>(face.size() + 1);
@@ -589,7 +589,7 @@ void writePrintText(PrintTextFile &access, const PrintText &text)
             r.textLength = static_cast<std::uint16_t>(body.size() + 1);
         }
         access.writeObjectRecord(r);
-        access.writeFontRecord(LayFontRecord::fromFont(o->font, o->isDate()));
+        access.writeFontRecord(PrintTextFontRecord::fromFont(o->font, o->isDate()));
         access.writeBytes(face + '\0');
         if (!o->isDate())
             access.writeBytes(body + '\0');

@@ -5,8 +5,9 @@
 //
 // Layers:
 //  - PrintTextFile: the buffer with its header and record reads and writes;
-//  - LayFile: a whole file decoded with every value as stored (parseLayFile,
-//    readLayFile), and its conversion into a PrintText (toPrintText);
+//  - StoredPrintText: a whole file decoded with every value as stored
+//    (parseStoredPrintText, readStoredPrintText), and its conversion into a
+//    PrintText (toPrintText);
 //  - readPrintTextFile: the plain reader, values exactly as stored;
 //  - loadPrintText / savePrintText: what the application uses (loading draws
 //    text and date objects again with the fonts installed here).
@@ -23,10 +24,10 @@
 
 namespace tamrix {
 
-inline constexpr std::uint16_t kLayFileVersion = 0x0200;
-inline constexpr int kLayHeaderSize = 32;
-inline constexpr int kLayObjectRecordSize = 24;
-inline constexpr int kLayFontRecordSize = 8;
+inline constexpr std::uint16_t kPrintTextFileVersion = 0x0200;
+inline constexpr int kPrintTextHeaderSize = 32;
+inline constexpr int kPrintTextObjectRecordSize = 24;
+inline constexpr int kPrintTextFontRecordSize = 8;
 
 // Style codes of the font record.
 inline constexpr std::uint8_t kStyleRegular = 0;
@@ -44,7 +45,7 @@ inline const char *const kVersionNotSupportedMessage =
 // (checksum mismatch) carry their number; a newer version and a malformed
 // file (records that claim more bytes than the file holds, a picture whose
 // byte count is not W x H) are kinds of their own with number 0.
-class LayFileError : public std::runtime_error {
+class PrintTextFileError : public std::runtime_error {
 public:
     enum class Kind { CannotRead,
                       CannotWrite,
@@ -52,7 +53,7 @@ public:
                       UnsupportedVersion,
                       Malformed };
 
-    LayFileError(Kind kind, const QString &detail = QString(), std::uint16_t version = 0);
+    PrintTextFileError(Kind kind, const QString &detail = QString(), std::uint16_t version = 0);
 
     Kind kind() const { return m_kind; }
     // 2, 5 or 6; 0 for an unsupported version or a malformed file.
@@ -79,20 +80,20 @@ private:
 };
 
 // Header, 32 bytes.
-struct LayHeader {
-    std::uint16_t checksum = 0;              // 0: CRC-16 of bytes 2 ... end
-    std::uint16_t version = kLayFileVersion; // 2
-    std::uint8_t objectCount = 0;            // 4
-    std::uint16_t reservedWord = 0;          // 6
-    std::uint8_t copies = 1;                 // 13
-    std::uint16_t total = 42;                // 14: total length, mm (instead of trail)
-    std::int16_t lead = 0;                   // 16
-    std::uint8_t orientation = 0;            // 18
-    std::uint16_t printLength = 42;          // 20
-    std::int16_t gap = 10;                   // 22
+struct PrintTextHeader {
+    std::uint16_t checksum = 0;                    // 0: CRC-16 of bytes 2 ... end
+    std::uint16_t version = kPrintTextFileVersion; // 2
+    std::uint8_t objectCount = 0;                  // 4
+    std::uint16_t reservedWord = 0;                // 6
+    std::uint8_t copies = 1;                       // 13
+    std::uint16_t total = 42;                      // 14: total length, mm (instead of trail)
+    std::int16_t lead = 0;                         // 16
+    std::uint8_t orientation = 0;                  // 18
+    std::uint16_t printLength = 42;                // 20
+    std::int16_t gap = 10;                         // 22
 
     QByteArray encode() const;
-    static LayHeader decode(const char *bytes); // kLayHeaderSize bytes
+    static PrintTextHeader decode(const char *bytes); // kPrintTextHeaderSize bytes
 
     // The parameters, trail worked out from the total length.
     PrintParameters parameters() const;
@@ -100,7 +101,7 @@ struct LayHeader {
 };
 
 // Object record, 24 bytes.
-struct LayObjectRecord {
+struct PrintTextObjectRecord {
     std::uint16_t kind = 0;         // 0
     std::int16_t dateFormat = 0;    // 2: date objects
     std::int16_t left = 0;          // 4
@@ -116,11 +117,11 @@ struct LayObjectRecord {
     std::uint32_t pictureBytes = 0; // 20: W x H for graphics
 
     QByteArray encode() const;
-    static LayObjectRecord decode(const char *bytes); // kLayObjectRecordSize bytes
+    static PrintTextObjectRecord decode(const char *bytes); // kPrintTextObjectRecordSize bytes
 };
 
 // Font record, 8 bytes.
-struct LayFontRecord {
+struct PrintTextFontRecord {
     std::uint8_t charset = 1;
     std::uint8_t size = 20;
     std::uint8_t style = kStyleRegular;
@@ -128,10 +129,10 @@ struct LayFontRecord {
     std::uint32_t color = 0; // 0x00BBGGRR
 
     QByteArray encode() const;
-    static LayFontRecord decode(const char *bytes); // kLayFontRecordSize bytes
+    static PrintTextFontRecord decode(const char *bytes); // kPrintTextFontRecordSize bytes
 
     // Date objects cannot be italic in the file: italic becomes code 255.
-    static LayFontRecord fromFont(const FontSpec &font, bool forDate);
+    static PrintTextFontRecord fromFont(const FontSpec &font, bool forDate);
     // Face name and the style as read (1 italic, 2 bold, 3 both, else regular).
     FontSpec toFont(const QString &face) const;
 };
@@ -161,16 +162,16 @@ public:
     qsizetype remaining() const { return m_buffer.size() - m_pos; }
 
     // Write mode: the number of bytes written, or -1 in read mode.
-    int writeHeader(const LayHeader &header);
-    int writeObjectRecord(const LayObjectRecord &record);
-    int writeFontRecord(const LayFontRecord &record);
+    int writeHeader(const PrintTextHeader &header);
+    int writeObjectRecord(const PrintTextObjectRecord &record);
+    int writeFontRecord(const PrintTextFontRecord &record);
     int writeBytes(const QByteArray &bytes);
 
     // Read mode: the number of bytes read, or -1 in write mode or when the
     // buffer holds fewer bytes (nothing is read then).
-    int readHeader(LayHeader &header);
-    int readObjectRecord(LayObjectRecord &record);
-    int readFontRecord(LayFontRecord &record);
+    int readHeader(PrintTextHeader &header);
+    int readObjectRecord(PrintTextObjectRecord &record);
+    int readFontRecord(PrintTextFontRecord &record);
     qsizetype readBytes(QByteArray &bytes, qsizetype count);
 
     // Write mode: puts version 0x0200 and the checksum into the buffer and
@@ -195,35 +196,35 @@ private:
 };
 
 // One object as stored: the record and the data that follow it.
-struct LayObject {
-    LayObjectRecord record;
-    std::optional<LayFontRecord> font; // text and date objects
-    QByteArray face;                   // face name bytes, without the 0
-    QByteArray text;                   // text bytes, without the 0 (text objects)
-    QByteArray picture;                // W x H bytes (graphic objects)
+struct StoredObject {
+    PrintTextObjectRecord record;
+    std::optional<PrintTextFontRecord> font; // text and date objects
+    QByteArray face;                         // face name bytes, without the 0
+    QByteArray text;                         // text bytes, without the 0 (text objects)
+    QByteArray picture;                      // W x H bytes (graphic objects)
 };
 
 // A whole print-text file as stored.
-struct LayFile {
-    LayHeader header;
-    std::vector<LayObject> objects;
+struct StoredPrintText {
+    PrintTextHeader header;
+    std::vector<StoredObject> objects;
     qsizetype size = 0; // bytes in the file
 };
 
-// Decodes a print-text file. Throws LayFileError: 6 checksum mismatch,
+// Decodes a print-text file. Throws PrintTextFileError: 6 checksum mismatch,
 // unsupported version (above 0x0200), malformed.
-LayFile parseLayFile(const QByteArray &bytes);
+StoredPrintText parseStoredPrintText(const QByteArray &bytes);
 // Reads and decodes a file; error 2 when it cannot be read.
-LayFile readLayFile(const QString &path);
+StoredPrintText readStoredPrintText(const QString &path);
 // The print text with every value as stored (sizes and margins from the
 // file; the checksum is the stored one). The file path is left empty.
-PrintText toPrintText(const LayFile &file);
+PrintText toPrintText(const StoredPrintText &file);
 
-// Plain reader: readLayFile + toPrintText.
+// Plain reader: readStoredPrintText + toPrintText.
 PrintText readPrintTextFile(const QString &path);
 
 // The file bytes of a print text, version and checksum filled in. Throws
-// LayFileError (error 5) for a print text the format cannot hold.
+// PrintTextFileError (error 5) for a print text the format cannot hold.
 QByteArray printTextFileBytes(const PrintText &text);
 
 // Saves a print text (the file is replaced atomically) and gives it the
@@ -235,7 +236,7 @@ std::uint16_t savePrintText(PrintText &text, const QString &path);
 // false and leaves the print text as it was when the file does not exist.
 // Otherwise the print text is cleared (its file path kept), filled from the
 // file and its text and date objects drawn again (redrawAfterLoad). Throws
-// LayFileError (2, 6, unsupported version, malformed); the print text is
+// PrintTextFileError (2, 6, unsupported version, malformed); the print text is
 // unchanged then.
 bool loadPrintText(PrintText &text, const QString &path);
 

@@ -337,8 +337,8 @@ int PrintFrame::loadFromFile(const QString &path)
     try {
         if (!loadPrintText(*m_text, path))
             return 0;
-    } catch (const LayFileError &e) {
-        if (e.kind() != LayFileError::Kind::UnsupportedVersion)
+    } catch (const PrintTextFileError &e) {
+        if (e.kind() != PrintTextFileError::Kind::UnsupportedVersion)
             throw;
         m_text->clear();
         syncFromText();

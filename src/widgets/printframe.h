@@ -54,9 +54,9 @@ public:
     void clear();
     // 1 loaded, 0 not loaded (missing file, or a newer version refused with
     // its message; the frame then stays empty). Errors 2, 6 and malformed
-    // files are thrown as LayFileError and leave the frame as it was.
+    // files are thrown as PrintTextFileError and leave the frame as it was.
     int loadFromFile(const QString &path);
-    // 1; throws LayFileError (error 5) when the file cannot be written.
+    // 1; throws PrintTextFileError (error 5) when the file cannot be written.
     int saveToFile(const QString &path);
     void setMode(int mode);
     int mode() const { return m_text->mode(); }

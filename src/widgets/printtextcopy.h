@@ -9,11 +9,11 @@ namespace tamrix {
 class PrintFrame;
 
 // Clears `target` and loads the print-text file `path` into it. Throws
-// LayFileError when the file cannot be read; `target` is then cleared.
+// PrintTextFileError when the file cannot be read; `target` is then cleared.
 void replacePrintText(PrintFrame &target, const QString &path);
 
 // Saves `source` as `path`, then replaces `target`'s print text by it.
-// Throws LayFileError when the file cannot be written or read back.
+// Throws PrintTextFileError when the file cannot be written or read back.
 void copyPrintTextThroughFile(PrintFrame &source, PrintFrame &target, const QString &path);
 
 } // namespace tamrix

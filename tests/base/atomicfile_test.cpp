@@ -106,7 +106,7 @@ TEST(AtomicFile, GroupIsReplacedAsAWholeOrNotAtAll)
     ASSERT_TRUE(QFile::remove(blocked));
     ASSERT_TRUE(QDir().mkdir(blocked));
     Group fresh = groupWithTexts(QStringLiteral("new"));
-    EXPECT_THROW(saveGroup(fresh, path), LayFileError);
+    EXPECT_THROW(saveGroup(fresh, path), PrintTextFileError);
     for (int n = 1; n <= Group::kSize; ++n) {
         if (n != 6) {
             EXPECT_EQ(testutil::readFile(groupTextPath(path, n)), before[n - 1]) << n;
@@ -128,11 +128,11 @@ TEST(AtomicFile, GroupIsReplacedAsAWholeOrNotAtAll)
 // Names that lead to a device or a pipe are refused instead of read.
 TEST(AtomicFile, TextLineReadersReadOnlyRegularFiles)
 {
-    EXPECT_THROW(readTextLines(QStringLiteral("/dev/zero")), LayFileError);
+    EXPECT_THROW(readTextLines(QStringLiteral("/dev/zero")), PrintTextFileError);
     QTemporaryDir dir;
     const QString big = dir.filePath(QStringLiteral("big.tmg"));
     testutil::writeFile(big, QByteArray(kMaxTextLinesFileSize + 1, 'x'));
-    EXPECT_THROW(readTextLines(big), LayFileError);
+    EXPECT_THROW(readTextLines(big), PrintTextFileError);
     Group g;
-    EXPECT_THROW(loadGroup(g, QStringLiteral("/dev/zero")), LayFileError);
+    EXPECT_THROW(loadGroup(g, QStringLiteral("/dev/zero")), PrintTextFileError);
 }

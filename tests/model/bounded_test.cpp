@@ -32,12 +32,12 @@ TEST(Bounded, TextTooLargeToDrawIsRefusedEverywhere)
     try {
         readPrintTextFile(path);
         ADD_FAILURE() << "read";
-    } catch (const LayFileError &e) {
-        EXPECT_EQ(e.kind(), LayFileError::Kind::Malformed);
+    } catch (const PrintTextFileError &e) {
+        EXPECT_EQ(e.kind(), PrintTextFileError::Kind::Malformed);
         EXPECT_TRUE(e.message(path).contains(QStringLiteral("too large to draw"))) << e.message(path).toStdString();
     }
     PrintText loaded;
-    EXPECT_THROW(loadPrintText(loaded, path), LayFileError);
+    EXPECT_THROW(loadPrintText(loaded, path), PrintTextFileError);
     EXPECT_EQ(testutil::runCtl({QStringLiteral("check"), path}).exitCode, 5);
     EXPECT_EQ(testutil::runCtl({QStringLiteral("render"), path, QStringLiteral("--png"), dir.filePath(QStringLiteral("h.png"))})
                   .exitCode,
@@ -76,12 +76,12 @@ TEST(Bounded, PrintTextFilesAreRegularAndOfBoundedSize)
         try {
             PrintTextFile file(c.path, PrintTextFile::Read);
             ADD_FAILURE() << c.path.toStdString();
-        } catch (const LayFileError &e) {
-            EXPECT_EQ(e.kind(), LayFileError::Kind::CannotRead);
+        } catch (const PrintTextFileError &e) {
+            EXPECT_EQ(e.kind(), PrintTextFileError::Kind::CannotRead);
             EXPECT_TRUE(e.message(c.path).contains(c.says)) << e.message(c.path).toStdString();
         }
         PrintText text;
-        EXPECT_THROW(loadPrintText(text, c.path), LayFileError) << c.path.toStdString();
+        EXPECT_THROW(loadPrintText(text, c.path), PrintTextFileError) << c.path.toStdString();
     }
 }
 
@@ -106,12 +106,12 @@ TEST(Bounded, TextObjectsTogetherAreDrawnWithinABound)
     try {
         readPrintTextFile(path);
         ADD_FAILURE() << "read";
-    } catch (const LayFileError &e) {
-        EXPECT_EQ(e.kind(), LayFileError::Kind::Malformed);
+    } catch (const PrintTextFileError &e) {
+        EXPECT_EQ(e.kind(), PrintTextFileError::Kind::Malformed);
         EXPECT_TRUE(e.message(path).contains(QStringLiteral("dots when drawn"))) << e.message(path).toStdString();
     }
     PrintText loaded;
-    EXPECT_THROW(loadPrintText(loaded, path), LayFileError);
+    EXPECT_THROW(loadPrintText(loaded, path), PrintTextFileError);
     EXPECT_EQ(testutil::runCtl({QStringLiteral("check"), path}).exitCode, 5);
 
     // Editing: another object already covers nearly all the dots allowed.

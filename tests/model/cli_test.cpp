@@ -92,7 +92,7 @@ TEST_F(Cli, ComposeReadsPictureFilesInBlackAndWhite)
     writeFile(path("d.json"), R"({"objects": [{"kind": 2000, "left": 1, "top": 1, "picture": "pic.png"}]})");
     auto r = runCtl({QStringLiteral("compose"), path("d.json"), QStringLiteral("-o"), path("g.tmx")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const LayFile file = readLayFile(path("g.tmx"));
+    const StoredPrintText file = readStoredPrintText(path("g.tmx"));
     ASSERT_EQ(file.objects.size(), 1u);
     EXPECT_EQ(file.objects[0].picture, QByteArray::fromHex("ff000000"));
 }

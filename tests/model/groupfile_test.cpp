@@ -106,7 +106,7 @@ TEST(GroupFile, DamagedPrintTextStopsTheLoadingThere)
     try {
         loadGroup(g, path);
         FAIL() << "damaged print text loaded";
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         EXPECT_EQ(e.number(), 6);
     }
     EXPECT_EQ(g.text(1).objectCount(), 1);
@@ -134,7 +134,7 @@ TEST(GroupFile, NewerPrintTextStaysEmptyAndLoadingGoesOn)
 
     Group g;
     std::vector<int> refused;
-    ASSERT_EQ(loadGroup(g, path, {{}, [&](int n, const LayFileError &e) {
+    ASSERT_EQ(loadGroup(g, path, {{}, [&](int n, const PrintTextFileError &e) {
                                       refused.push_back(n);
                                       EXPECT_EQ(e.version(), 0x0201);
                                   }}),
@@ -151,7 +151,7 @@ TEST(GroupFile, SaveErrorKeepsTheChangedState)
     // The third print text's file name is taken by a folder: nothing is
     // put in place, not even the print texts before it.
     QDir(dir.path()).mkdir(QStringLiteral("G_03.tmx"));
-    EXPECT_THROW(saveGroup(g, dir.filePath(QStringLiteral("G.tmg"))), LayFileError);
+    EXPECT_THROW(saveGroup(g, dir.filePath(QStringLiteral("G.tmg"))), PrintTextFileError);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("G_02.tmx"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("G.tmg"))));
     EXPECT_TRUE(g.isChanged());

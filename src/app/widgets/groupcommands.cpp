@@ -71,7 +71,7 @@ void GroupCommands::saveChecksumOf(PrintFrame *frame)
     const QString path = frame->filePath();
     try {
         frame->saveToFile(checksumFile());
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         // The temporary folder cannot be written: the checksum stays old.
     }
     frame->text().setFilePath(path);
@@ -99,7 +99,7 @@ bool GroupCommands::pasteFromClipboard()
     const QString path = f->filePath();
     try {
         replacePrintText(*f, clipboardFile());
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         f->clear();
     }
     f->setFilePath(path);
@@ -167,14 +167,14 @@ int GroupCommands::loadGroupWithPause(const QString &path, int pauseMs)
         m_main.setCurrentPrintFrame(n);
         pause(pauseMs);
     };
-    hooks.versionRefused = [this](int, const LayFileError &) {
+    hooks.versionRefused = [this](int, const PrintTextFileError &) {
         showMessage(&m_main, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
     };
     int result = kGroupNotFound;
     int unreadable = 0; // the print text that stopped the loading
     try {
         result = loadGroup(m_main.group(), path, hooks);
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         result = 0;
         unreadable = loaded + 1;
     }
@@ -222,7 +222,7 @@ bool GroupCommands::saveGroupWithPause(const QString &path, int pauseMs)
     bool ok = true;
     try {
         saveGroup(m_main.group(), path, hooks);
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         // Name the file that could not be written: the next print text, or
         // the group file itself after the eighth.
         ok = false;
@@ -285,7 +285,7 @@ void GroupCommands::cutPrintText()
 {
     try {
         m_main.currentPrintFrame()->saveToFile(clipboardFile());
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         showSaveError(clipboardFile());
         return; // nothing is cleared when the copy could not be kept
     }
@@ -299,7 +299,7 @@ void GroupCommands::copyPrintText()
     const QString path = f->filePath();
     try {
         f->saveToFile(clipboardFile());
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         showSaveError(clipboardFile());
         return;
     }
@@ -330,7 +330,7 @@ void GroupCommands::pastePrintTextParameters()
     PrintFrame work(0, nullptr);
     try {
         work.loadFromFile(clipboardFile());
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         return;
     }
     m_main.currentPrintFrame()->setParameters(work.parameters());
@@ -383,7 +383,7 @@ void GroupCommands::restoreLastState()
                 f->clear();
                 try {
                     f->loadFromFile(textPath);
-                } catch (const LayFileError &) {
+                } catch (const PrintTextFileError &) {
                     f->clear();
                 }
                 f->setFilePath(textPath);

@@ -145,7 +145,7 @@ void GroupImportThread::run()
             if (m_loadPauseMs > 0)
                 QThread::msleep(static_cast<unsigned long>(m_loadPauseMs));
         };
-        hooks.versionRefused = [w](int, const LayFileError &) {
+        hooks.versionRefused = [w](int, const PrintTextFileError &) {
             showMessage(w, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
         };
         const GroupImportEnd end = finishGroupImport(w->group(), result, m_extractFolder, hooks);

@@ -403,7 +403,7 @@ void EditFrame::beginEdit(PrintFrame *groupFrame)
         m_sel.clear();
         m_sel.forget();
         replacePrintText(*m_work, path);
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         showMessage(this, MsgIcon::Error, e.reason() + QStringLiteral("\n\n") + e.detail());
         m_work->clear();
         emit editingFinished();
@@ -443,7 +443,7 @@ void EditFrame::confirm()
         if (m_work->checksum() != m_groupFrame->checksum())
             emit groupChanged();
         replacePrintText(*m_groupFrame, path);
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         // The group's print text is as it was; the working copy stays open.
         showMessage(this, MsgIcon::Error, e.reason() + QStringLiteral("\n\n") + e.detail());
         return;

@@ -344,7 +344,7 @@ void PrinterFrame::copyIntoFrame(int number)
     const QString file = tempFile();
     try {
         copyPrintTextThroughFile(*source, *m_printFrame, file);
-    } catch (const LayFileError &) {
+    } catch (const PrintTextFileError &) {
         // The download renders whatever the frame holds; a copy that failed
         // leaves it empty and the transfer reports the failure.
         m_printFrame->clear();
@@ -544,7 +544,7 @@ void PrinterFrame::startDownloadGroup()
             PrintFrame *f = m_groupWindow->printFrame(number);
             try {
                 replacePrintText(*f, tempFile());
-            } catch (const LayFileError &) {
+            } catch (const PrintTextFileError &) {
                 f->clear();
             }
         }

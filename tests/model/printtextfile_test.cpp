@@ -22,15 +22,15 @@ QByteArray withChecksum(QByteArray bytes)
     return bytes;
 }
 
-LayFileError::Kind parseErrorKind(const QByteArray &bytes)
+PrintTextFileError::Kind parseErrorKind(const QByteArray &bytes)
 {
     try {
-        parseLayFile(bytes);
-    } catch (const LayFileError &e) {
+        parseStoredPrintText(bytes);
+    } catch (const PrintTextFileError &e) {
         return e.kind();
     }
     ADD_FAILURE() << "no error for " << bytes.toHex().constData();
-    return LayFileError::Kind::CannotRead;
+    return PrintTextFileError::Kind::CannotRead;
 }
 
 // A print text with one object of every kind.
@@ -63,7 +63,7 @@ PrintText sample()
 
 } // namespace
 
-TEST(LayFile, ClearedPrintTextIs32ExactBytes)
+TEST(StoredPrintText, ClearedPrintTextIs32ExactBytes)
 {
     const QByteArray expected = QByteArray::fromHex(
         "67160002000000000000000000012a00000000002a000a000000000000000000");
@@ -83,14 +83,14 @@ TEST(LayFile, ClearedPrintTextIs32ExactBytes)
     EXPECT_EQ(back.checksum(), 0x1667);
 }
 
-TEST(LayFile, TextRecordOfABInArial)
+TEST(StoredPrintText, TextRecordOfABInArial)
 {
     PrintText t;
     PrintObject *o = t.insertObject(kKindText, 0, 0, QStringLiteral("AB"));
     o->width = 25;
     o->height = 23;
     const QByteArray bytes = printTextFileBytes(t);
-    const QByteArray object = bytes.mid(kLayHeaderSize);
+    const QByteArray object = bytes.mid(kPrintTextHeaderSize);
     const QByteArray expected = QByteArray::fromHex("e803"
                                                     "0000"
                                                     "0000"
@@ -106,13 +106,13 @@ TEST(LayFile, TextRecordOfABInArial)
     EXPECT_EQ(bytes[4], 1); // object count
 }
 
-TEST(LayFile, GraphicOf10x3)
+TEST(StoredPrintText, GraphicOf10x3)
 {
     PrintText t;
     QImage white(10, 3, QImage::Format_Grayscale8);
     white.fill(255);
     t.insertObject(kKindGraphic, 2, 3)->setPicture(white);
-    const QByteArray object = printTextFileBytes(t).mid(kLayHeaderSize);
+    const QByteArray object = printTextFileBytes(t).mid(kPrintTextHeaderSize);
     ASSERT_EQ(object.size(), 24 + 30);
     EXPECT_EQ(object.left(24), QByteArray::fromHex("d007"
                                                    "0000"
@@ -127,7 +127,7 @@ TEST(LayFile, GraphicOf10x3)
     EXPECT_EQ(object.mid(24), QByteArray(30, char(0xFF)));
 }
 
-TEST(LayFile, PictureBytesFromAnyImageFormat)
+TEST(StoredPrintText, PictureBytesFromAnyImageFormat)
 {
     // Black is a printed dot: index 0 of an indexed picture, otherwise an
     // opaque black pixel. Everything else is white (255).
@@ -144,11 +144,11 @@ TEST(LayFile, PictureBytesFromAnyImageFormat)
                                       std::pair{argb, QByteArray::fromHex("00ffff")}}) {
         PrintText t;
         t.insertObject(kKindGraphic, 0, 0)->setPicture(image);
-        EXPECT_EQ(printTextFileBytes(t).mid(kLayHeaderSize + 24), want);
+        EXPECT_EQ(printTextFileBytes(t).mid(kPrintTextHeaderSize + 24), want);
     }
 }
 
-TEST(LayFile, DateRecordAndItalicDate)
+TEST(StoredPrintText, DateRecordAndItalicDate)
 {
     PrintText t;
     PrintObject *d = t.insertObject(kKindDate, 1, 2);
@@ -158,16 +158,16 @@ TEST(LayFile, DateRecordAndItalicDate)
     d->font.bold = true;
     d->font.italic = true;
     const QByteArray bytes = printTextFileBytes(t);
-    const QByteArray record = bytes.mid(kLayHeaderSize, 24);
+    const QByteArray record = bytes.mid(kPrintTextHeaderSize, 24);
     EXPECT_EQ(static_cast<uchar>(record[13]), 0xFB);
     EXPECT_EQ(record[2], 13);
     EXPECT_EQ(record[12], 10);
-    EXPECT_EQ(record[16], 6);                                           // "Arial" + 0
-    EXPECT_EQ(record[18], 0);                                           // a date stores no text
-    EXPECT_EQ(static_cast<uchar>(bytes[kLayHeaderSize + 24 + 2]), 255); // style "other"
-    EXPECT_EQ(bytes.size(), kLayHeaderSize + 24 + 8 + 6);
+    EXPECT_EQ(record[16], 6);                                                 // "Arial" + 0
+    EXPECT_EQ(record[18], 0);                                                 // a date stores no text
+    EXPECT_EQ(static_cast<uchar>(bytes[kPrintTextHeaderSize + 24 + 2]), 255); // style "other"
+    EXPECT_EQ(bytes.size(), kPrintTextHeaderSize + 24 + 8 + 6);
 
-    const PrintText back = toPrintText(parseLayFile(bytes));
+    const PrintText back = toPrintText(parseStoredPrintText(bytes));
     const PrintObject *r = back.object(0);
     EXPECT_EQ(r->dateOffset, -5);
     EXPECT_FALSE(r->font.bold);
@@ -175,19 +175,19 @@ TEST(LayFile, DateRecordAndItalicDate)
 
     // Italic alone, too; a text object keeps its italic.
     d->font.bold = false;
-    EXPECT_FALSE(toPrintText(parseLayFile(printTextFileBytes(t))).object(0)->font.italic);
+    EXPECT_FALSE(toPrintText(parseStoredPrintText(printTextFileBytes(t))).object(0)->font.italic);
     d->kind = kKindText;
     d->font.bold = true;
-    const FontSpec textFont = toPrintText(parseLayFile(printTextFileBytes(t))).object(0)->font;
+    const FontSpec textFont = toPrintText(parseStoredPrintText(printTextFileBytes(t))).object(0)->font;
     EXPECT_TRUE(textFont.italic);
     EXPECT_TRUE(textFont.bold);
 }
 
-TEST(LayFile, RoundTripKeepsEveryStoredValue)
+TEST(StoredPrintText, RoundTripKeepsEveryStoredValue)
 {
     const PrintText t = sample();
     const QByteArray bytes = printTextFileBytes(t);
-    const PrintText back = toPrintText(parseLayFile(bytes));
+    const PrintText back = toPrintText(parseStoredPrintText(bytes));
 
     EXPECT_EQ(back.parameters(), t.parameters()); // trail 7 from the total 87
     EXPECT_EQ(qFromLittleEndian<std::uint16_t>(bytes.constData() + 14), 87);
@@ -217,7 +217,7 @@ TEST(LayFile, RoundTripKeepsEveryStoredValue)
     EXPECT_EQ(printTextFileBytes(back), bytes);
 }
 
-TEST(LayFile, TextsAreWindows1252)
+TEST(StoredPrintText, TextsAreWindows1252)
 {
     PrintText t;
     t.insertObject(kKindText, 0, 0, QStringLiteral("€äß\u4e00"))->font.face = QStringLiteral("Zürich");
@@ -230,56 +230,56 @@ TEST(LayFile, TextsAreWindows1252)
     EXPECT_EQ(fromAnsi(QByteArray("A\x80Z")), QStringLiteral("A€Z"));
 }
 
-TEST(LayFile, Versions)
+TEST(StoredPrintText, Versions)
 {
     QByteArray old = printTextFileBytes(sample());
     old[2] = 0x00;
     old[3] = 0x01; // 0x0100
-    EXPECT_EQ(toPrintText(parseLayFile(withChecksum(old))).objectCount(), 3);
+    EXPECT_EQ(toPrintText(parseStoredPrintText(withChecksum(old))).objectCount(), 3);
 
     QByteArray newer = old;
     newer[2] = 0x01;
     newer[3] = 0x02; // 0x0201
     try {
-        parseLayFile(withChecksum(newer));
+        parseStoredPrintText(withChecksum(newer));
         FAIL() << "version 0x0201 was read";
-    } catch (const LayFileError &e) {
-        EXPECT_EQ(e.kind(), LayFileError::Kind::UnsupportedVersion);
+    } catch (const PrintTextFileError &e) {
+        EXPECT_EQ(e.kind(), PrintTextFileError::Kind::UnsupportedVersion);
         EXPECT_EQ(e.version(), 0x0201);
         EXPECT_EQ(e.reason(), QStringLiteral("version 0x0201 not supported"));
         EXPECT_EQ(e.number(), 0);
     }
 }
 
-TEST(LayFile, EveryChangedByteIsAChecksumError)
+TEST(StoredPrintText, EveryChangedByteIsAChecksumError)
 {
     const QByteArray good = printTextFileBytes(sample());
     for (qsizetype i = 0; i < good.size(); ++i) {
         QByteArray bad = good;
         bad[i] = static_cast<char>(bad[i] ^ 0x01);
         try {
-            parseLayFile(bad);
+            parseStoredPrintText(bad);
             ADD_FAILURE() << "byte " << i << " changed, file read";
-        } catch (const LayFileError &e) {
+        } catch (const PrintTextFileError &e) {
             EXPECT_EQ(e.number(), 6) << "byte " << i;
             EXPECT_EQ(e.reason(), QStringLiteral("checksum mismatch (error 6)"));
         }
     }
 }
 
-TEST(LayFile, MalformedFilesAreRejected)
+TEST(StoredPrintText, MalformedFilesAreRejected)
 {
     const QByteArray good = printTextFileBytes(sample());
     // Every shortened file (with a matching checksum) claims more than it holds.
     for (qsizetype n = 2; n < good.size(); ++n)
-        EXPECT_EQ(parseErrorKind(withChecksum(good.left(n))), LayFileError::Kind::Malformed) << n;
-    EXPECT_EQ(parseErrorKind(QByteArray()), LayFileError::Kind::Malformed);
-    EXPECT_EQ(parseErrorKind(QByteArray(1, 'x')), LayFileError::Kind::Malformed);
+        EXPECT_EQ(parseErrorKind(withChecksum(good.left(n))), PrintTextFileError::Kind::Malformed) << n;
+    EXPECT_EQ(parseErrorKind(QByteArray()), PrintTextFileError::Kind::Malformed);
+    EXPECT_EQ(parseErrorKind(QByteArray(1, 'x')), PrintTextFileError::Kind::Malformed);
 
     // More objects claimed than there are.
     QByteArray more = good;
     more[4] = 4;
-    EXPECT_EQ(parseErrorKind(withChecksum(more)), LayFileError::Kind::Malformed);
+    EXPECT_EQ(parseErrorKind(withChecksum(more)), PrintTextFileError::Kind::Malformed);
 
     // A graphic whose byte count is not W x H.
     PrintText t;
@@ -287,41 +287,41 @@ TEST(LayFile, MalformedFilesAreRejected)
     pic.fill(255);
     t.insertObject(kKindGraphic, 0, 0)->setPicture(pic);
     QByteArray graphic = printTextFileBytes(t);
-    qToLittleEndian<std::uint32_t>(29, reinterpret_cast<uchar *>(graphic.data()) + kLayHeaderSize + 20);
-    EXPECT_EQ(parseErrorKind(withChecksum(graphic)), LayFileError::Kind::Malformed);
+    qToLittleEndian<std::uint32_t>(29, reinterpret_cast<uchar *>(graphic.data()) + kPrintTextHeaderSize + 20);
+    EXPECT_EQ(parseErrorKind(withChecksum(graphic)), PrintTextFileError::Kind::Malformed);
     // A graphic that claims a huge picture is refused before anything is allocated.
-    qToLittleEndian<std::uint16_t>(0xFFFF, reinterpret_cast<uchar *>(graphic.data()) + kLayHeaderSize + 8);
-    qToLittleEndian<std::uint16_t>(0xFFFF, reinterpret_cast<uchar *>(graphic.data()) + kLayHeaderSize + 10);
-    qToLittleEndian<std::uint32_t>(0xFFFE0001u, reinterpret_cast<uchar *>(graphic.data()) + kLayHeaderSize + 20);
-    EXPECT_EQ(parseErrorKind(withChecksum(graphic)), LayFileError::Kind::Malformed);
+    qToLittleEndian<std::uint16_t>(0xFFFF, reinterpret_cast<uchar *>(graphic.data()) + kPrintTextHeaderSize + 8);
+    qToLittleEndian<std::uint16_t>(0xFFFF, reinterpret_cast<uchar *>(graphic.data()) + kPrintTextHeaderSize + 10);
+    qToLittleEndian<std::uint32_t>(0xFFFE0001u, reinterpret_cast<uchar *>(graphic.data()) + kPrintTextHeaderSize + 20);
+    EXPECT_EQ(parseErrorKind(withChecksum(graphic)), PrintTextFileError::Kind::Malformed);
 
     // Bytes after the last record are not read and do no harm.
-    EXPECT_EQ(toPrintText(parseLayFile(withChecksum(good + "tail"))).objectCount(), 3);
+    EXPECT_EQ(toPrintText(parseStoredPrintText(withChecksum(good + "tail"))).objectCount(), 3);
 }
 
-TEST(LayFile, StringsEndAtTheirFirstZero)
+TEST(StoredPrintText, StringsEndAtTheirFirstZero)
 {
     PrintText t;
     t.insertObject(kKindText, 0, 0, QStringLiteral("AB"));
     QByteArray bytes = printTextFileBytes(t);
     bytes[bytes.size() - 2] = '\0'; // "A\0\0"
-    EXPECT_EQ(toPrintText(parseLayFile(withChecksum(bytes))).object(0)->text, QStringLiteral("A"));
+    EXPECT_EQ(toPrintText(parseStoredPrintText(withChecksum(bytes))).object(0)->text, QStringLiteral("A"));
 }
 
-TEST(LayFile, ReadAndWriteErrorsCarryTheirNumber)
+TEST(StoredPrintText, ReadAndWriteErrorsCarryTheirNumber)
 {
     QTemporaryDir dir;
     try {
         readPrintTextFile(dir.filePath(QStringLiteral("missing.tmx")));
         FAIL();
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         EXPECT_EQ(e.number(), 2);
         EXPECT_EQ(e.reason(), QStringLiteral("cannot read (error 2)"));
     }
     try {
         readPrintTextFile(dir.path());
         FAIL();
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         EXPECT_EQ(e.number(), 2);
     }
 
@@ -330,13 +330,13 @@ TEST(LayFile, ReadAndWriteErrorsCarryTheirNumber)
     try {
         savePrintText(t, dir.filePath(QStringLiteral("no/such/folder/x.tmx")));
         FAIL();
-    } catch (const LayFileError &e) {
+    } catch (const PrintTextFileError &e) {
         EXPECT_EQ(e.number(), 5);
     }
     EXPECT_EQ(t.checksum(), 0x4242);
 }
 
-TEST(LayFile, SaveReplacesTheFileAndLoadKeepsThePath)
+TEST(StoredPrintText, SaveReplacesTheFileAndLoadKeepsThePath)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.tmx"));
@@ -362,23 +362,23 @@ TEST(LayFile, SaveReplacesTheFileAndLoadKeepsThePath)
     QByteArray bytes = testutil::readFile(path);
     bytes[40] = static_cast<char>(bytes[40] + 1);
     testutil::writeFile(path, bytes);
-    EXPECT_THROW(loadPrintText(target, path), LayFileError);
+    EXPECT_THROW(loadPrintText(target, path), PrintTextFileError);
     EXPECT_EQ(target.objectCount(), 3);
 }
 
-TEST(LayFileAccess, BufferOperationsAnswerMinusOneInTheWrongMode)
+TEST(PrintTextFileAccess, BufferOperationsAnswerMinusOneInTheWrongMode)
 {
     PrintTextFile writer(QString(), PrintTextFile::Write);
-    LayHeader h;
+    PrintTextHeader h;
     EXPECT_EQ(writer.readHeader(h), -1);
     EXPECT_EQ(writer.writeHeader(h), 32);
-    EXPECT_EQ(writer.writeObjectRecord(LayObjectRecord()), 24);
-    EXPECT_EQ(writer.writeFontRecord(LayFontRecord()), 8);
+    EXPECT_EQ(writer.writeObjectRecord(PrintTextObjectRecord()), 24);
+    EXPECT_EQ(writer.writeFontRecord(PrintTextFontRecord()), 8);
 
     PrintTextFile reader = PrintTextFile::fromBytes(printTextFileBytes(PrintText()));
     EXPECT_EQ(reader.writeHeader(h), -1);
     EXPECT_EQ(reader.commit(), 0);
-    LayObjectRecord r;
+    PrintTextObjectRecord r;
     EXPECT_EQ(reader.readHeader(h), 32);
     EXPECT_EQ(h.checksum, 0x1667); // the header read includes checksum and version
     EXPECT_EQ(h.version, 0x0200);
