@@ -55,21 +55,25 @@ ServiceMachine::ServiceMachine(link::PrinterCommands &commands, std::function<bo
 
 bool ServiceMachine::isReadingStep(int step)
 {
-    return (step >= 1000 && step <= kStepQuality) || (step >= kStepVersion && step <= kStepClock);
+    return (step >= int(ServiceStep::ReadDeviceType) && step <= int(ServiceStep::ReadQuality))
+           || (step >= int(ServiceStep::ReadVersion) && step <= int(ServiceStep::ReadClock));
 }
 
 bool ServiceMachine::isWriteStep(int step)
 {
     const int base = step / 100 * 100;
-    const bool block = base == 1100 || base == 1200 || base == 1300 || base == 2100 || base == 2200;
-    return block && step - base <= 7;
+    for (const SettingKind kind : {SettingKind::Direction, SettingKind::Infeed, SettingKind::Speed, SettingKind::Time, SettingKind::Date}) {
+        if (base == writeBlockBase(kind))
+            return step - base <= int(WriteStep::GiveUp);
+    }
+    return false;
 }
 
 void ServiceMachine::startReading()
 {
     if (writing())
         return;
-    m_step = kStepFirstRead;
+    go(ServiceStep::ReadDeviceType);
     m_failedTries = 0;
 }
 
@@ -77,26 +81,26 @@ void ServiceMachine::startConsole()
 {
     if (writing())
         return;
-    m_step = kStepConsole;
+    go(ServiceStep::Console);
 }
 
 void ServiceMachine::stop()
 {
-    m_step = kStepIdle;
+    go(ServiceStep::Idle);
     m_progress = 0;
     m_readout.markNotRead();
 }
 
 void ServiceMachine::readAgain()
 {
-    m_step = kStepFirstRead;
+    go(ServiceStep::ReadDeviceType);
     m_pauseEnd = 0;
     m_failedTries = 0;
 }
 
 int ServiceMachine::interval() const
 {
-    return isReadingStep(m_step) || m_step == kStepRestart || writing() ? kReadingIntervalMs : kIdleIntervalMs;
+    return isReadingStep(m_step) || m_step == int(ServiceStep::Restart) || writing() ? kReadingIntervalMs : kIdleIntervalMs;
 }
 
 bool ServiceMachine::pauseActive() const
@@ -106,7 +110,7 @@ bool ServiceMachine::pauseActive() const
 
 bool ServiceMachine::startWrite(const SettingWrite &write)
 {
-    if (writing() || !(isReadingStep(m_step) || m_step == kStepRestart))
+    if (writing() || !(isReadingStep(m_step) || m_step == int(ServiceStep::Restart)))
         return false;
     m_write = write;
     m_step = writeBlockBase(write.kind);
@@ -120,65 +124,66 @@ int ServiceMachine::tick()
         return interval();
     if (writing())
         writeTick();
-    else if (isReadingStep(m_step) || m_step == kStepRestart)
+    else if (isReadingStep(m_step) || m_step == int(ServiceStep::Restart))
         readingTick(m_linkReady());
     return interval();
 }
 
 // --- Reading ---------------------------------------------------------------
 
-int ServiceMachine::nextReadingStep(int step) const
+ServiceStep ServiceMachine::nextReadingStep(ServiceStep step) const
 {
-    if (step == kStepQuality)
-        return kStepVersion;
-    if (step == kStepClock)
-        return m_controllerOpen ? kStepVersion : kStepRestart;
-    return step + 1;
+    if (step == ServiceStep::ReadQuality)
+        return ServiceStep::ReadVersion;
+    if (step == ServiceStep::ReadClock)
+        return m_controllerOpen ? ServiceStep::ReadVersion : ServiceStep::Restart;
+    return ServiceStep(int(step) + 1);
 }
 
 void ServiceMachine::readingTick(bool linkReady)
 {
     if (!linkReady)
         m_pauseEnd = 0; // the pause ends with the link
-    if (m_step == kStepRestart) {
-        m_step = kStepFirstRead;
+    if (m_step == int(ServiceStep::Restart)) {
+        go(ServiceStep::ReadDeviceType);
         return;
     }
     for (;;) {
+        const auto step = ServiceStep(m_step);
         if (!linkReady) {
-            markNoLink(m_step);
-            m_step = nextReadingStep(m_step);
+            markNoLink(step);
+            go(nextReadingStep(step));
             m_failedTries = 0;
             return;
         }
         if (pauseActive()) {
             // Runs through without requests, up to the end of the pass.
-            const bool last = m_step == kStepClock;
-            m_step = nextReadingStep(m_step);
+            const bool last = step == ServiceStep::ReadClock;
+            go(nextReadingStep(step));
             if (last)
                 return;
             continue;
         }
-        if (readStep(m_step) == ReadResult::Failed) {
+        if (readStep(step) == ReadResult::Failed) {
             ++m_failedTries;
             return;
         }
         m_failedTries = 0;
-        if (m_step == kStepClock) {
+        if (step == ServiceStep::ReadClock) {
             m_pauseEnd = now() + kPauseMs;
             ++m_passes;
         }
-        m_step = nextReadingStep(m_step);
+        go(nextReadingStep(step));
         return;
     }
 }
 
-ServiceMachine::ReadResult ServiceMachine::readStep(int step)
+ServiceMachine::ReadResult ServiceMachine::readStep(ServiceStep step)
 {
     ServiceReadout &r = m_readout;
     auto done = [](int rc) { return rc == link::kResultOk ? ReadResult::Done : ReadResult::Failed; };
     switch (step) {
-    case 1000: {
+    case ServiceStep::ReadDeviceType: {
         link::DeviceInfo info;
         const int rc = m_commands.readDeviceName(&info);
         if (rc == link::kResultOk) {
@@ -188,7 +193,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 1001: {
+    case ServiceStep::ReadDirection: {
         if (isFixedDirectionDevice(r.deviceType)) {
             r.direction = 2;
             r.directionFixed = true;
@@ -204,7 +209,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 1002: {
+    case ServiceStep::ReadSpeedSetting: {
         int source = 0, speed = 0;
         const int rc = m_commands.readSpeedSetting(&source, &speed);
         if (rc == link::kResultOk) {
@@ -214,7 +219,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 1003: {
+    case ServiceStep::ReadActualSpeed: {
         int speed = 0;
         const int rc = m_commands.readActualSpeed(&speed);
         if (rc == link::kResultOk) {
@@ -223,7 +228,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 1004: {
+    case ServiceStep::ReadInfeed: {
         if (r.deviceType == kDeviceTiverno) {
             r.infeed = 0;
             r.infeedFixed = true;
@@ -239,7 +244,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 1005: {
+    case ServiceStep::ReadQuality: {
         int quality = 0, panel = 0;
         const int rc = m_commands.readPrintQuality(&quality, &panel);
         if (rc == link::kResultOk) {
@@ -249,7 +254,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 2000: {
+    case ServiceStep::ReadVersion: {
         QByteArray text;
         int voltage = 0, second = 0;
         const int rc = m_commands.readVersion(&text, &voltage, &second);
@@ -260,7 +265,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 2001: {
+    case ServiceStep::ReadInputs: {
         std::array<std::uint8_t, 4> inputs{};
         const int rc = m_commands.readInputs(&inputs);
         if (rc == link::kResultOk) {
@@ -269,7 +274,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 2002: {
+    case ServiceStep::ReadDeviceName: {
         link::DeviceInfo info;
         const int rc = m_commands.readDeviceName(&info);
         if (rc == link::kResultOk) {
@@ -278,7 +283,7 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
         }
         return done(rc);
     }
-    case 2003: {
+    case ServiceStep::ReadClock: {
         link::PrinterClock clock;
         const int rc = m_commands.readClock(&clock);
         if (rc == link::kResultOk) {
@@ -292,20 +297,20 @@ ServiceMachine::ReadResult ServiceMachine::readStep(int step)
     }
 }
 
-void ServiceMachine::markNoLink(int step)
+void ServiceMachine::markNoLink(ServiceStep step)
 {
     ServiceReadout &r = m_readout;
     switch (step) {
-    case 1000: r.deviceState = FieldState::NoLink; break;
-    case 1001: r.directionState = FieldState::NoLink; break;
-    case 1002: r.clockSourceState = FieldState::NoLink; break;
-    case 1003: r.speedState = FieldState::NoLink; break;
-    case 1004: r.infeedState = FieldState::NoLink; break;
-    case 1005: r.qualityState = FieldState::NoLink; break;
-    case 2000: r.versionState = FieldState::NoLink; break;
-    case 2001: r.inputsState = FieldState::NoLink; break;
-    case 2002: r.deviceNameState = FieldState::NoLink; break;
-    case 2003: r.clockState = FieldState::NoLink; break;
+    case ServiceStep::ReadDeviceType: r.deviceState = FieldState::NoLink; break;
+    case ServiceStep::ReadDirection: r.directionState = FieldState::NoLink; break;
+    case ServiceStep::ReadSpeedSetting: r.clockSourceState = FieldState::NoLink; break;
+    case ServiceStep::ReadActualSpeed: r.speedState = FieldState::NoLink; break;
+    case ServiceStep::ReadInfeed: r.infeedState = FieldState::NoLink; break;
+    case ServiceStep::ReadQuality: r.qualityState = FieldState::NoLink; break;
+    case ServiceStep::ReadVersion: r.versionState = FieldState::NoLink; break;
+    case ServiceStep::ReadInputs: r.inputsState = FieldState::NoLink; break;
+    case ServiceStep::ReadDeviceName: r.deviceNameState = FieldState::NoLink; break;
+    case ServiceStep::ReadClock: r.clockState = FieldState::NoLink; break;
     default: break;
     }
 }
@@ -314,30 +319,29 @@ void ServiceMachine::markNoLink(int step)
 
 void ServiceMachine::writeTick()
 {
-    const int base = m_step / 100 * 100;
     auto retryOrGiveUp = [&](int limit) {
         if (m_counter <= limit)
             ++m_counter;
         else
-            m_step = base + 7;
+            go(WriteStep::GiveUp);
     };
-    switch (m_step - base) {
-    case 0:
+    switch (WriteStep(m_step % 100)) {
+    case WriteStep::Start:
         m_progress = 1;
         m_counter = 0;
         m_verifyTries = 0;
-        m_step = base + 1;
+        go(WriteStep::SetPcState);
         break;
-    case 1:
+    case WriteStep::SetPcState:
         m_progress = 2;
         if (m_commands.setState(link::kStatePc) == link::kResultOk) {
             m_counter = 0;
-            m_step = base + 2;
+            go(WriteStep::WaitForPcState);
         } else {
             retryOrGiveUp(kStateChangeTries);
         }
         break;
-    case 2: {
+    case WriteStep::WaitForPcState: {
         m_progress = 3;
         int state = 0;
         if (m_commands.readState(&state) != link::kResultOk) {
@@ -346,32 +350,32 @@ void ServiceMachine::writeTick()
         }
         const int before = m_counter++;
         if (before > kStateReadsLimit) {
-            m_step = base + 7;
+            go(WriteStep::GiveUp);
         } else if (state == link::kStatePc) {
             m_counter = 0;
-            m_step = base + 3;
+            go(WriteStep::SendSetting);
         }
         break;
     }
-    case 3:
+    case WriteStep::SendSetting:
         m_progress = 4;
         if (sendSetting() == link::kResultOk) {
             m_counter = 0;
-            m_step = base + 4;
+            go(WriteStep::SetStopState);
         } else {
             retryOrGiveUp(kSettingTries);
         }
         break;
-    case 4:
+    case WriteStep::SetStopState:
         m_progress = 5;
         if (m_commands.setState(link::kStateStop) == link::kResultOk) {
             m_counter = 0;
-            m_step = base + 5;
+            go(WriteStep::ReadBack);
         } else {
             retryOrGiveUp(kStateChangeTries);
         }
         break;
-    case 5: {
+    case WriteStep::ReadBack: {
         // Read back what the printer holds now.
         int rc = link::kResultOk;
         bool same = false;
@@ -427,7 +431,8 @@ void ServiceMachine::writeTick()
         endWrite(same ? WriteOutcome::Written : WriteOutcome::Failed);
         break;
     }
-    default: // 7, and the unused 6
+    case WriteStep::GiveUp:
+    default: // and the unused 6
         m_commands.setState(link::kStateStop);
         endWrite(WriteOutcome::Failed);
         break;

@@ -92,6 +92,36 @@ struct ServiceReadout {
     void markNotRead();
 };
 
+// The steps of the machine. The numbers are its step numbers (step() answers
+// them); a write sequence runs in its setting's block (writeBlockBase), one
+// WriteStep after the other.
+enum class ServiceStep : int {
+    Idle = 0,
+    ReadDeviceType = 1000,
+    ReadDirection = 1001,
+    ReadSpeedSetting = 1002,
+    ReadActualSpeed = 1003,
+    ReadInfeed = 1004,
+    ReadQuality = 1005,
+    ReadVersion = 2000,
+    ReadInputs = 2001,
+    ReadDeviceName = 2002,
+    ReadClock = 2003,
+    Restart = 3000,
+    Console = 5000,
+};
+
+// The steps of a write sequence, counted from the first step of its block.
+enum class WriteStep : int {
+    Start = 0,
+    SetPcState = 1,
+    WaitForPcState = 2,
+    SendSetting = 3,
+    SetStopState = 4,
+    ReadBack = 5,
+    GiveUp = 7,
+};
+
 // Which setting a write sequence sends.
 enum class SettingKind { Direction,
                          Infeed,
@@ -171,14 +201,6 @@ enum class WriteOutcome {
 
 class ServiceMachine {
 public:
-    // Steps.
-    static constexpr int kStepIdle = 0;
-    static constexpr int kStepFirstRead = 1000;
-    static constexpr int kStepQuality = 1005;
-    static constexpr int kStepVersion = 2000;
-    static constexpr int kStepClock = 2003;
-    static constexpr int kStepRestart = 3000;
-    static constexpr int kStepConsole = 5000;
     static constexpr int kPauseMs = 1000;
     static constexpr int kReadingIntervalMs = 10;
     static constexpr int kIdleIntervalMs = 100;
@@ -239,9 +261,12 @@ private:
     enum class ReadResult { Done,
                             Failed };
     void readingTick(bool linkReady);
-    int nextReadingStep(int step) const;
-    ReadResult readStep(int step);
-    void markNoLink(int step);
+    ServiceStep nextReadingStep(ServiceStep step) const;
+    ReadResult readStep(ServiceStep step);
+    void markNoLink(ServiceStep step);
+    void go(ServiceStep step) { m_step = int(step); }
+    // Within the block of the running write sequence.
+    void go(WriteStep step) { m_step = m_step / 100 * 100 + int(step); }
     void writeTick();
     int sendSetting();
     void endWrite(WriteOutcome outcome);
@@ -252,7 +277,7 @@ private:
     Clock m_clock;
     WallClock m_wallClock;
 
-    int m_step = kStepIdle;
+    int m_step = int(ServiceStep::Idle);
     bool m_controllerOpen = false;
     bool m_held = false;
     qint64 m_pauseEnd = 0;

@@ -91,7 +91,7 @@ TEST(ServiceReading, WithoutLinkEveryFieldShowsNoLinkAndNothingIsSent)
     // Closing the frame: every field back to "not read".
     s.machine.stop();
     EXPECT_EQ(s.machine.readout().deviceState, FieldState::NotRead);
-    EXPECT_EQ(s.machine.step(), ServiceMachine::kStepIdle);
+    EXPECT_EQ(s.machine.step(), int(ServiceStep::Idle));
 }
 
 TEST(ServiceReading, DeviceRulesSkipDirectionAndInfeed)
@@ -213,7 +213,7 @@ TEST_P(ServiceWrite, SendsExactlyTheSettingInStatePcThenStops)
     EXPECT_EQ(s.simulator.state(), 3);
     EXPECT_EQ(s.simulator.statistics().writesOutsidePc, 0u);
     // The reading starts again at once.
-    EXPECT_EQ(s.machine.step(), ServiceMachine::kStepFirstRead);
+    EXPECT_EQ(s.machine.step(), int(ServiceStep::ReadDeviceType));
     EXPECT_FALSE(s.machine.pauseActive());
 }
 

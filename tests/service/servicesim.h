@@ -45,7 +45,7 @@ struct ServiceSim {
     // Ticks until a full reading pass has been made (at most `limit` ticks).
     void readPass(int limit = 200)
     {
-        if (machine.step() == service::ServiceMachine::kStepIdle)
+        if (machine.step() == int(service::ServiceStep::Idle))
             machine.startReading();
         const int passes = machine.passes();
         for (int i = 0; i < limit && machine.passes() == passes; ++i)

@@ -67,7 +67,7 @@ TEST_F(ServiceUiTest, FrameFillsEveryFieldFromThePrinter)
     QTest::qWait(100);
     shot(w, QStringLiteral("service-cli"));
     EXPECT_EQ(frame().pages()->currentIndex(), int(ServiceFrame::ConsolePage));
-    EXPECT_EQ(frame().machine().step(), service::ServiceMachine::kStepConsole);
+    EXPECT_EQ(frame().machine().step(), int(service::ServiceStep::Console));
 
     // Closing: every field "?" on yellow, its buttons disabled, the group view back.
     frame().setPage(ServiceFrame::PrinterPage);
