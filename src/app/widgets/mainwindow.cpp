@@ -334,7 +334,7 @@ void MainWindow::buildLayout()
     m_linkQualityLabel->setFont(verdanaFont(6));
     bindText(m_linkQualityLabel, "text", k("Label_XCOM->Caption"), QStringLiteral("0%"));
 
-    m_dateTimePanel = panel(this, "DateTimePanel", 102, 548, 602, 25);
+    panel(this, "DateTimePanel", 102, 548, 602, 25);
     m_bottomRightPanel = new QLabel(this);
     m_bottomRightPanel->setObjectName(QStringLiteral("Panel_RechtsUnten"));
     m_bottomRightPanel->setGeometry(704, 548, 86, 25);

@@ -285,7 +285,6 @@ private:
     QFrame *m_bottomLeftPanel = nullptr;
     QFrame *m_linkIndicator = nullptr;
     QLabel *m_linkQualityLabel = nullptr;
-    QFrame *m_dateTimePanel = nullptr;
     QLabel *m_bottomRightPanel = nullptr;
     QFrame *m_searchPanel = nullptr;
     QLabel *m_searchLabel = nullptr;

@@ -70,10 +70,6 @@ void GroupExportThread::run()
         lockWindow(k("AnsiString_Label_DruckerSuchen3"));
         m_groupPath = m_main->groupPath();
     });
-    const QFileInfo info(m_groupPath);
-    m_groupFolder = info.absolutePath();
-    m_groupFile = info.fileName();
-    m_baseName = info.completeBaseName();
 
     // An existing archive is replaced only when the new one is complete.
     const ArchiveResult result = exportGroupArchive(m_groupPath, m_archivePath, [this](int step) { progressStep(step); });

@@ -62,10 +62,7 @@ protected:
     void run() override;
 
 private:
-    QString m_groupPath;   // group file
-    QString m_groupFolder; // its folder, the base folder of the members
-    QString m_groupFile;   // its name with extension
-    QString m_baseName;    // its name without extension
+    QString m_groupPath; // group file
 };
 
 // Unpacks an archive into the temporary folder and loads the group from it.
