@@ -640,16 +640,6 @@ int PrinterCommands::readRasterBytes(int slot, int offset, QByteArray *bytes)
     return readMemory(static_cast<std::uint16_t>(slotAddress(slot) + kSlotRaster + offset), kMaxData, bytes);
 }
 
-int PrinterCommands::writeRasterBytes(int slot, int offset, std::span<const std::uint8_t> bytes)
-{
-    return writeFrom(static_cast<std::uint16_t>(slotAddress(slot) + kSlotRaster + offset), bytes, false);
-}
-
-int PrinterCommands::writeDigitStripBytes(int slot, int offset, std::span<const std::uint8_t> bytes)
-{
-    return writeFrom(static_cast<std::uint16_t>(slotAddress(slot) + kSlotDigitStrip + offset), bytes, false);
-}
-
 int PrinterCommands::writeGlyphAddress(int slot, int glyph, std::uint16_t address)
 {
     return writeWord(static_cast<std::uint16_t>(slotAddress(slot) + kSlotGlyphAddresses + 2 * glyph), address);

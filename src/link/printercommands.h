@@ -158,8 +158,6 @@ public:
     int readRasterChecksum(int slot, std::uint16_t *checksum);
     int writeRasterChecksum(int slot, std::uint16_t checksum);
     int readRasterBytes(int slot, int offset, QByteArray *bytes); // 23 bytes
-    int writeRasterBytes(int slot, int offset, std::span<const std::uint8_t> bytes);
-    int writeDigitStripBytes(int slot, int offset, std::span<const std::uint8_t> bytes);
     int writeGlyphAddress(int slot, int glyph, std::uint16_t address);
     int readDigitStripChecksum(int slot, std::uint16_t *checksum);
     int writeDigitStripChecksum(int slot, std::uint16_t checksum);

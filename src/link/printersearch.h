@@ -26,8 +26,6 @@ public:
     // The wanted kinds of ports: cable ports (classes 1 and 2, "RS232 + USB")
     // and Bluetooth ports (class 3). Cable ports only by default.
     void setWantedKinds(bool cablePorts, bool bluetoothPorts);
-    bool wantsCablePorts() const { return m_cable.load(); }
-    bool wantsBluetoothPorts() const { return m_bluetooth.load(); }
 
     // The switch of the search (the search timer's enabled flag).
     void setActive(bool active);
@@ -46,7 +44,6 @@ public:
     // until requestStop(); closes the port on its way out.
     void run();
     void requestStop() { m_stop = true; }
-    bool stopRequested() const { return m_stop.load(); }
 
 signals:
     // A port is about to be opened (for diagnosis).

@@ -236,13 +236,4 @@ int renderDateGlyphs(const PrintText &text, QByteArray &strip, DateGlyphTable &g
     return raster::kStripSize;
 }
 
-QImage printAreaImage(const PrintText &text)
-{
-    QByteArray bytes;
-    QImage image;
-    renderRaster(text, bytes, &image);
-    const int length = qBound(1, int(text.parameters().printLength) * kDotsPerMm, raster::kWidth);
-    return image.copy(0, 0, length, raster::kHeight);
-}
-
 } // namespace tamrix

@@ -98,8 +98,4 @@ int renderDateGlyphs(const PrintText &text, QByteArray &strip, DateGlyphTable &g
 // entry 0 is 3602, entry k + 1 is entry k + 7 x width k.
 DateGlyphTable glyphTableFromWidths(const std::array<int, 11> &widths);
 
-// The print area as the printer prints it: the raster picture cut to the
-// print length (at most 500 dots). Orientation is not applied.
-QImage printAreaImage(const PrintText &text);
-
 } // namespace tamrix

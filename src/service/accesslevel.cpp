@@ -54,13 +54,6 @@ QByteArray hashPassword(const QString &password, const QByteArray &saltHex)
     return key.toHex();
 }
 
-PasswordHash modePasswordHash(int modeIndex)
-{
-    if (modeIndex < 1 || modeIndex >= kModeCount)
-        return {};
-    return kHashes[modeIndex];
-}
-
 bool passwordMatches(int modeIndex, const QString &typed)
 {
     if (modeIndex == 0)

@@ -50,8 +50,6 @@ struct PasswordHash {
 };
 QByteArray hashPassword(const QString &password, const QByteArray &saltHex);
 
-// The hash of mode index 1..4 (index 0 needs no password).
-PasswordHash modePasswordHash(int modeIndex);
 // True when `typed` is the password of mode `modeIndex` (always for mode 0,
 // never for an index outside 0..4).
 bool passwordMatches(int modeIndex, const QString &typed);

@@ -106,8 +106,6 @@ public:
     FirmwareInstaller(link::PrinterCommands &commands, Pause pause = {}, WallClock wallClock = {});
 
     void setTiming(const InstallerTiming &t) { m_timing = t; }
-    // Fault simulations of tests: the password of the packages.
-    void setPackagePassword(const QByteArray &password) { m_password = password; }
 
     // Starts an installation of `entry` from the two packages. A dry run
     // reads the packages and checks the printer, then ends without writing.

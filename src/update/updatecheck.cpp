@@ -129,7 +129,7 @@ UpdateCheckResult UpdateCheck::run()
     else
         serverSteps(result);
     QFile::remove(path(kDownloadName));
-    result.local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
+    result.local = evaluateLocalUpdate(m_folder, m_server.publicKey, kOwnRelease);
     result.state = result.local.ready ? UpdateState::Ready : UpdateState::Idle;
     return result;
 }
@@ -204,7 +204,7 @@ bool UpdateCheck::serverSteps(UpdateCheckResult &result)
         return false;
     }
     const UpdateInfo info = parseUpdateInfo(*infoBytes);
-    if (!offersNewerVersion(info, m_own))
+    if (!offersNewerVersion(info, kOwnRelease))
         return true;
     if (!isSafeInstallerName(info.installerName)) {
         note = QStringLiteral("the installer name is not a plain file name");
@@ -214,7 +214,7 @@ bool UpdateCheck::serverSteps(UpdateCheckResult &result)
         note = QStringLiteral("the info file gives no checksum of the installer");
         return true;
     }
-    const LocalUpdate local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
+    const LocalUpdate local = evaluateLocalUpdate(m_folder, m_server.publicKey, kOwnRelease);
     if (local.ready && local.info.installerName == info.installerName
         && local.info.installerSha256 == info.installerSha256)
         return true; // already downloaded

@@ -66,7 +66,6 @@ public:
     // `stop` (may be null) ends a running transfer and the pass.
     UpdateCheck(UpdateServer server, QString folder, const std::atomic<bool> *stop);
 
-    void setOwnRelease(const ReleaseStamp &own) { m_own = own; }
     // Time-outs of the FTP client (tests shorten them).
     void setTimeouts(int connectMs, int responseS, int stallS);
     // Called when a download begins (the state "downloading").
@@ -85,7 +84,6 @@ private:
     UpdateServer m_server;
     QString m_folder;
     const std::atomic<bool> *m_stop;
-    ReleaseStamp m_own = kOwnRelease;
     int m_connectMs = 1000;
     int m_responseS = 20;
     int m_stallS = 20;

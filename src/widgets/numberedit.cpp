@@ -92,7 +92,7 @@ int NumberEdit::value()
 void NumberEdit::stepBy(int steps)
 {
     const int base = commit().value_or(m_position);
-    setValue(base + steps * m_step);
+    setValue(base + steps);
     emit valueChanged(m_position);
 }
 

@@ -21,7 +21,6 @@ public:
     void setRange(int minimum, int maximum);
     int minimum() const { return m_min; }
     int maximum() const { return m_max; }
-    void setSingleStep(int step) { m_step = step; }
 
     // Sets position and text (clamped).
     void setValue(int value);
@@ -59,7 +58,6 @@ private:
     QToolButton *m_down;
     int m_min = 0;
     int m_max = 99;
-    int m_step = 1;
     int m_position = 0;
     bool m_red = false;
 };

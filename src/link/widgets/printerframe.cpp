@@ -302,11 +302,6 @@ void PrinterFrame::scheduleNextStep(QTimer *timer, bool advanced)
     timer->start(advanced ? 0 : m_tickMs);
 }
 
-void PrinterFrame::setToday(std::function<QDate()> today)
-{
-    m_today = std::move(today);
-}
-
 QString PrinterFrame::tempFile() const
 {
     return m_main.folder(Folder::Tmp) + QLatin1String(kTempFileName);
@@ -492,7 +487,7 @@ void PrinterFrame::startDownload()
 {
     m_progress->setRange(0, kDownloadProgressEnd);
     m_progress->setValue(0);
-    m_download = std::make_unique<DownloadMachine>(m_printer, m_renderer, m_today);
+    m_download = std::make_unique<DownloadMachine>(m_printer, m_renderer);
     m_download->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_download->start(m_printFrame->text(), m_number);
     m_downloadTimer->start(m_tickMs);
@@ -513,7 +508,7 @@ void PrinterFrame::startUpload()
     m_printFrame->clear();
     m_printFrame->setQuestionMarkCaptions();
     showUnknownParameters();
-    m_upload = std::make_unique<UploadMachine>(m_printer, m_today);
+    m_upload = std::make_unique<UploadMachine>(m_printer);
     m_upload->carryFoundState(std::exchange(m_retryFoundState, 0));
     m_upload->start(m_number - 1);
     m_uploadTimer->start(m_tickMs);
@@ -536,7 +531,7 @@ void PrinterFrame::startDownloadGroup()
     m_main.setCurrentPrintFrame(1);
     copyIntoFrame(1);
     showGroupPosition(1);
-    m_groupDownload = std::make_unique<GroupDownload>(m_printer, m_renderer, m_today);
+    m_groupDownload = std::make_unique<GroupDownload>(m_printer, m_renderer);
     m_groupDownload->onTextDone = [this](int number) {
         m_sentImages.emplace_back(number, m_groupDownload->machine().image());
         // What was sent is shown in the group window; then the next one.
@@ -583,7 +578,7 @@ void PrinterFrame::startUploadGroup()
         showGroupPosition(m_number);
     };
     prepare(0);
-    m_groupUpload = std::make_unique<GroupUpload>(m_printer, m_today);
+    m_groupUpload = std::make_unique<GroupUpload>(m_printer);
     m_groupUpload->onSlotDone = [this, prepare](int slot, const SlotContents &contents) {
         applyContents(m_printFrame, contents);
         if (!contents.empty)

@@ -94,8 +94,6 @@ public:
     // The pause after a step that waited or failed (10 ms; tests may shorten
     // it); a step that advanced is followed by the next one at once.
     void setTickInterval(int ms);
-    // Replaces the date of the PC that the machines compare with the printer's.
-    void setToday(std::function<QDate()> today);
     // Whether the last download was read back and found as sent (the
     // setting "Download prüfen" of Tamrix.ini), and the message of a
     // check that found a difference.
@@ -146,7 +144,6 @@ private:
     MainWindow &m_main;
     TransferPrinter &m_printer;
     TransferRenderer m_renderer;
-    std::function<QDate()> m_today;
     ReadGroupWindow *m_groupWindow;
     std::unique_ptr<DownloadMachine> m_download;
     std::unique_ptr<UploadMachine> m_upload;
