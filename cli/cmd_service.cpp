@@ -271,7 +271,7 @@ int runSet(Context &ctx)
     if (const int rc = connectPrinter(QStringLiteral("set"), ctx.global.port, commands))
         return rc;
     int state = 0;
-    if (commands.readState(&state) == link::kResultOk && state == link::kStateDateUpdate) {
+    if (commands.readState(&state) == link::kResultOk && state == link::stateCode(link::PrinterState::DateUpdate)) {
         err(kDateUpdateMessage + QLatin1Char('\n'));
         return kExitDateUpdate;
     }

@@ -156,11 +156,11 @@ int guard(link::PrinterCommands &commands)
     int state = 0;
     if (commands.readState(&state) != 0)
         return 0; // the transfer's own retries deal with a link that stutters
-    if (state == link::kStateDateUpdate) {
+    if (state == link::stateCode(link::PrinterState::DateUpdate)) {
         err(kDateUpdateMessage + QLatin1Char('\n'));
         return kExitDateUpdate;
     }
-    if (state == 1 || (state >= 6 && state <= 12)) {
+    if (state == link::stateCode(link::PrinterState::StartingUp) || !link::stateErrorCode(state).isEmpty()) {
         const link::PrinterStateTexts &texts = link::PrinterStateTexts::defaults();
         const QString code = link::stateErrorCode(state);
         err(QStringLiteral("tamrixctl: %1%2\n")

@@ -205,7 +205,7 @@ void readOnce(PrinterCommands &commands, std::uint8_t op)
         break;
     }
     default:
-        checkResult(commands.setState(op & 7));
+        checkResult(commands.setState(PrinterState(op & 7)));
         break;
     }
 }

@@ -9,6 +9,9 @@
 
 namespace tamrix::sim {
 
+using link::PrinterState;
+using link::stateCode;
+
 namespace {
 
 // Speed and clock period of older firmware: speed × period = 5 000 000 / 59.
@@ -130,11 +133,11 @@ void PrinterSimulator::advance(qint64 now)
 {
     if (m_installEndMs >= 0 && now >= m_installEndMs)
         finishInstallation();
-    if (m_state == 1 && m_booting && now - m_bootMs >= m_settings.startupMs) {
-        m_state = 3;
+    if (m_state == stateCode(PrinterState::StartingUp) && m_booting && now - m_bootMs >= m_settings.startupMs) {
+        m_state = stateCode(PrinterState::Stop);
         m_booting = false;
     }
-    if (m_state == 2 && m_dateUpdateEndMs >= 0 && now >= m_dateUpdateEndMs) {
+    if (m_state == stateCode(PrinterState::DateUpdate) && m_dateUpdateEndMs >= 0 && now >= m_dateUpdateEndMs) {
         m_state = m_stateBeforeDateUpdate;
         m_dateUpdateEndMs = -1;
     }
@@ -170,7 +173,7 @@ void PrinterSimulator::finishInstallation()
                             .arg(crc, 4, 16, QLatin1Char('0'));
     }
     // The controller restarts either way.
-    m_state = 1;
+    m_state = stateCode(PrinterState::StartingUp);
     m_booting = true;
     m_bootMs = now;
     m_pendingState = 0;
@@ -264,7 +267,7 @@ PrinterSimulator::Reply PrinterSimulator::stateReply(qint64 now) const
 {
     const bool busy = busyAt(now);
     const auto state = static_cast<std::uint8_t>(m_state);
-    const std::uint8_t flags = static_cast<std::uint8_t>((m_state == 5 ? 0x04 : 0) | (busy ? 0x02 : 0));
+    const std::uint8_t flags = static_cast<std::uint8_t>((m_state == stateCode(PrinterState::Pc) ? link::kFlagPcMode : 0) | (busy ? 0x02 : 0));
     QByteArray d;
     d.append(char(flags));
     d.append(char(m_sfcf));
@@ -282,7 +285,7 @@ void PrinterSimulator::noteWrite(int address, int count, qint64 now)
     ++m_stats.writeRequests;
     if (busyAt(now))
         ++m_stats.writesWhileBusy;
-    if (m_state != 5)
+    if (m_state != stateCode(PrinterState::Pc))
         ++m_stats.writesOutsidePc;
     const int first = slotOf(address & 0xFFFF);
     if (first >= 0)
@@ -344,11 +347,11 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
             return stateReply(now);
         }
         ++m_stats.stateSets;
-        const bool fromOk = m_state >= 3 && m_state <= 5;
-        const bool toOk = requested >= 3 && requested <= 5;
+        const bool fromOk = m_state >= stateCode(PrinterState::Stop) && m_state <= stateCode(PrinterState::Pc);
+        const bool toOk = requested >= stateCode(PrinterState::Stop) && requested <= stateCode(PrinterState::Pc);
         if (fromOk && toOk) {
-            if (requested == 5 && m_state != 5 && m_settings.pcDelayPolls > 0) {
-                m_pendingState = 5;
+            if (requested == stateCode(PrinterState::Pc) && m_state != stateCode(PrinterState::Pc) && m_settings.pcDelayPolls > 0) {
+                m_pendingState = stateCode(PrinterState::Pc);
                 m_pendingPolls = m_settings.pcDelayPolls;
             } else {
                 m_state = requested;
@@ -504,7 +507,7 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
         const QTime t(u8(d, 0), u8(d, 1), u8(d, 2));
         if (!t.isValid())
             return malformed();
-        if (m_state != 5)
+        if (m_state != stateCode(PrinterState::Pc))
             ++m_stats.writesOutsidePc;
         if (writeRefused())
             return emptyReply();
@@ -522,7 +525,7 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
         // 1 = Sunday ... 7 = Saturday.
         if (u8(d, 2) != date.dayOfWeek() % 7 + 1)
             ++m_stats.wrongWeekdays;
-        if (m_state != 5)
+        if (m_state != stateCode(PrinterState::Pc))
             ++m_stats.writesOutsidePc;
         if (writeRefused())
             return emptyReply();
@@ -539,7 +542,7 @@ std::optional<PrinterSimulator::Reply> PrinterSimulator::handle(const Frame &fra
 
 bool PrinterSimulator::writeRefused()
 {
-    m_lastRefused = (m_settings.strict && m_state != 5) || m_settings.writeProtect;
+    m_lastRefused = (m_settings.strict && m_state != stateCode(PrinterState::Pc)) || m_settings.writeProtect;
     return m_lastRefused;
 }
 
@@ -642,9 +645,9 @@ void PrinterSimulator::startDateUpdate(int ms)
 {
     std::lock_guard lock(m_mutex);
     advance(nowMs());
-    if (m_state != 2)
+    if (m_state != stateCode(PrinterState::DateUpdate))
         m_stateBeforeDateUpdate = m_state;
-    m_state = 2;
+    m_state = stateCode(PrinterState::DateUpdate);
     m_booting = false;
     m_pendingState = 0;
     m_dateUpdateEndMs = nowMs() + std::max(0, ms);

@@ -6,6 +6,7 @@
 // It knows nothing of ports: feed() takes the bytes a host sent and returns
 // the replies to write back. PtyServer runs it on a pseudo-terminal. All
 // public methods are thread-safe.
+#include "link/protocol.h"
 #include "simframe.h"
 #include "simprofile.h"
 
@@ -271,12 +272,12 @@ private:
     Statistics m_stats;
     FrameReader m_reader;
 
-    int m_state = 1;
+    int m_state = link::stateCode(link::PrinterState::StartingUp);
     bool m_booting = true; // state 1 until the start-up time has passed
     qint64 m_bootMs = 0;
     int m_pendingState = 0; // requested state 5 not yet shown
     int m_pendingPolls = 0;
-    int m_stateBeforeDateUpdate = 3;
+    int m_stateBeforeDateUpdate = link::stateCode(link::PrinterState::Stop);
     qint64 m_dateUpdateEndMs = -1;
     qint64 m_busyUntilMs = 0;
     qint64 m_silentUntilMs = 0;

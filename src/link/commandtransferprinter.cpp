@@ -23,7 +23,7 @@ int CommandTransferPrinter::readState(int &state)
     return m_commands.readState(&state);
 }
 
-int CommandTransferPrinter::setState(int state)
+int CommandTransferPrinter::setState(link::PrinterState state)
 {
     return m_commands.setState(state);
 }

@@ -16,7 +16,7 @@ public:
 
     bool linkReady() override;
     int readState(int &state) override;
-    int setState(int state) override;
+    int setState(link::PrinterState state) override;
     int readClockDate(QDate &date) override;
     int readMaxDayOffset(int &maxOffset) override;
     int readMemory(std::uint16_t address, int count, std::uint8_t *out) override;

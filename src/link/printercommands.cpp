@@ -173,7 +173,7 @@ int PrinterCommands::readState(int *state, int *flashBusy, int *third)
         m_cache.flashBusy = rep.data[4];
     } else {
         m_cache.flags = rep.data[0];
-        m_cache.state = (rep.data[0] & kFlagPcMode) ? kStatePc : kStatePrinting;
+        m_cache.state = stateCode((rep.data[0] & kFlagPcMode) ? PrinterState::Pc : PrinterState::Printing);
         m_cache.flashBusy = (rep.data[0] >> 1) & 1;
     }
     m_cache.diagnostic1 = rep.data[1];
@@ -202,15 +202,15 @@ int PrinterCommands::waitIdle()
     }
 }
 
-int PrinterCommands::setState(int state)
+int PrinterCommands::setState(PrinterState state)
 {
     if (const int rc = waitIdle())
         return rc;
-    if (state == kStatePc)
+    if (state == PrinterState::Pc)
         m_cache.flags |= kFlagPcMode;
     else
         m_cache.flags &= static_cast<std::uint8_t>(~kFlagPcMode);
-    Frame req = Frame::request(kCmdState, {m_cache.flags, static_cast<std::uint8_t>(state)});
+    Frame req = Frame::request(kCmdState, {m_cache.flags, static_cast<std::uint8_t>(stateCode(state))});
     Frame rep;
     const int rc = transact(req, rep);
     if (rc != kResultOk)

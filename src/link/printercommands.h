@@ -99,7 +99,7 @@ public:
     // --- State ---------------------------------------------------------------
     // `third` is always 0.
     int readState(int *state = nullptr, int *flashBusy = nullptr, int *third = nullptr);
-    int setState(int state);
+    int setState(PrinterState state);
     // Console variant: reads the state, then hands out flash busy and the
     // two diagnostic bytes of the status cache.
     int readStatusDiagnostics(int *flashBusy, int *diagnostic1, int *diagnostic2);

@@ -13,9 +13,9 @@ const PrinterStateTexts &PrinterStateTexts::defaults()
 QString stateErrorCode(int state)
 {
     static const char *const codes[] = {"E53", "E54", "E55", "E40", "E98", "E99", "E21"};
-    if (state < kStateFirstError || state > kStateLastError)
+    if (state < stateCode(PrinterState::FirstError) || state > stateCode(PrinterState::LastError))
         return {};
-    return QString::fromLatin1(codes[state - kStateFirstError]);
+    return QString::fromLatin1(codes[state - stateCode(PrinterState::FirstError)]);
 }
 
 QString stateCaptionEnd(int state)
@@ -26,12 +26,12 @@ QString stateCaptionEnd(int state)
 
 bool stateNeedsAttention(int state)
 {
-    return state != kStateStop && state != kStatePrinting;
+    return state != stateCode(PrinterState::Stop) && state != stateCode(PrinterState::Printing);
 }
 
 bool transferAllowed(int state)
 {
-    return state != kStateDateUpdate;
+    return state != stateCode(PrinterState::DateUpdate);
 }
 
 QString portHint(int portNumber)
@@ -41,19 +41,19 @@ QString portHint(int portNumber)
 
 QString PrinterStateTexts::stateText(int state) const
 {
-    switch (state) {
-    case kStateStartingUp:
+    switch (PrinterState(state)) {
+    case PrinterState::StartingUp:
         return startingUp;
-    case kStateDateUpdate:
+    case PrinterState::DateUpdate:
         return dateUpdate;
-    case kStateStop:
+    case PrinterState::Stop:
         return stop;
-    case kStatePrinting:
+    case PrinterState::Printing:
         return printing;
-    case kStatePc:
+    case PrinterState::Pc:
         return pcMode;
     default:
-        return state >= kStateFirstError && state <= kStateLastError ? error : unknown;
+        return stateErrorCode(state).isEmpty() ? unknown : error;
     }
 }
 

@@ -116,9 +116,9 @@ using Outcome = StepCounters::Outcome;
 
 // What a transfer sets at its end: printing again if the printer was
 // printing, else stopped.
-int restoredState(int found)
+link::PrinterState restoredState(int found)
 {
-    return found == kTransferStatePrinting ? kTransferStatePrinting : kTransferStateStop;
+    return found == link::stateCode(link::PrinterState::Printing) ? link::PrinterState::Printing : link::PrinterState::Stop;
 }
 
 // Before a machine touches a slot: keep the printer's state (stage 0; a state
@@ -138,11 +138,11 @@ Outcome pcOpeningStep(TransferPrinter &printer, int stage, int carriedState, int
     case 1:
         repeatLimit = kRepeatLimitShort;
         pcRequested = true;
-        return printer.setState(kTransferStatePc) == 0 ? Outcome::Success : Outcome::Repeat;
+        return printer.setState(link::PrinterState::Pc) == 0 ? Outcome::Success : Outcome::Repeat;
     default:
         if (printer.readState(state) != 0)
             return Outcome::Error;
-        return state == kTransferStatePc ? Outcome::Success : Outcome::Repeat;
+        return state == link::stateCode(link::PrinterState::Pc) ? Outcome::Success : Outcome::Repeat;
     }
 }
 

@@ -4,6 +4,7 @@
 // most a few transactions. They know nothing of windows or timers; the
 // caller ticks them (the printer frame every 10 ms, tamrixctl in a loop).
 #include "link/printtransferdata.h"
+#include "link/protocol.h"
 #include "model/group.h"
 #include "model/printtext.h"
 
@@ -27,7 +28,7 @@ public:
     // The link indicator is green: the printer was found and answers.
     virtual bool linkReady() = 0;
     virtual int readState(int &state) = 0;
-    virtual int setState(int state) = 0;
+    virtual int setState(link::PrinterState state) = 0;
     // Year, month and day of the printer's clock.
     virtual int readClockDate(QDate &date) = 0;
     // Largest day offset the printer dates (28 or 125), from its device name.
@@ -47,11 +48,6 @@ struct TransferRenderer {
     std::function<int(const PrintText &, QByteArray &raster)> raster;
     std::function<int(const PrintText &, QByteArray &strip, GlyphTable &table, QByteArray &dateRecord)> dateGlyphs;
 };
-
-// Printer states the transfer uses.
-inline constexpr int kTransferStateStop = 3;
-inline constexpr int kTransferStatePrinting = 4;
-inline constexpr int kTransferStatePc = 5;
 
 // Outcome of a download, and the message shown for it.
 enum DownloadResult : int {

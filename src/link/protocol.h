@@ -126,13 +126,23 @@ inline constexpr int kBusyPolls = 52; // reads of the state before giving up wit
 inline constexpr int kBusyPauseMs = 1;
 
 // --- Printer states ----------------------------------------------------------
-inline constexpr int kStateStartingUp = 1;
-inline constexpr int kStateDateUpdate = 2;
-inline constexpr int kStateStop = 3;
-inline constexpr int kStatePrinting = 4;
-inline constexpr int kStatePc = 5;
-inline constexpr int kStateFirstError = 6;
-inline constexpr int kStateLastError = 12;
+// The states by their codes in the state request. A state read from the
+// printer stays a plain code (any byte may come, 6..12 are the errors); the
+// states the link sets are named.
+enum class PrinterState : int {
+    StartingUp = 1,
+    DateUpdate = 2,
+    Stop = 3,
+    Printing = 4,
+    Pc = 5,
+    FirstError = 6, // E53
+    LastError = 12, // E21
+};
+// The code of a state, to compare with a state read.
+constexpr int stateCode(PrinterState state)
+{
+    return static_cast<int>(state);
+}
 inline constexpr std::uint8_t kFlagPcMode = 0x04; // status flag bit of state 5
 
 // --- Printer memory map ------------------------------------------------------

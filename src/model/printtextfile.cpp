@@ -283,7 +283,7 @@ PrintTextFile::PrintTextFile(const QString &path, Mode mode)
     : m_path(path)
     , m_mode(mode)
 {
-    if (mode == Write)
+    if (mode == Mode::Write)
         return;
     // Only a regular file of a sensible size: a name that leads to a device
     // or a pipe must not read without end or block.
@@ -307,7 +307,7 @@ PrintTextFile::PrintTextFile(const QString &path, Mode mode)
 
 PrintTextFile PrintTextFile::fromBytes(const QByteArray &bytes, const QString &name)
 {
-    PrintTextFile access(Read, name);
+    PrintTextFile access(Mode::Read, name);
     access.m_buffer = bytes;
     access.checkChecksum();
     return access;
@@ -331,22 +331,22 @@ void PrintTextFile::checkChecksum()
 
 int PrintTextFile::writeHeader(const PrintTextHeader &header)
 {
-    return static_cast<int>(m_mode == Write ? writeBytes(header.encode()) : -1);
+    return static_cast<int>(m_mode == Mode::Write ? writeBytes(header.encode()) : -1);
 }
 
 int PrintTextFile::writeObjectRecord(const PrintTextObjectRecord &record)
 {
-    return static_cast<int>(m_mode == Write ? writeBytes(record.encode()) : -1);
+    return static_cast<int>(m_mode == Mode::Write ? writeBytes(record.encode()) : -1);
 }
 
 int PrintTextFile::writeFontRecord(const PrintTextFontRecord &record)
 {
-    return static_cast<int>(m_mode == Write ? writeBytes(record.encode()) : -1);
+    return static_cast<int>(m_mode == Mode::Write ? writeBytes(record.encode()) : -1);
 }
 
 int PrintTextFile::writeBytes(const QByteArray &bytes)
 {
-    if (m_mode != Write)
+    if (m_mode != Mode::Write)
         return -1;
     m_buffer.append(bytes);
     return static_cast<int>(bytes.size());
@@ -354,7 +354,7 @@ int PrintTextFile::writeBytes(const QByteArray &bytes)
 
 int PrintTextFile::readHeader(PrintTextHeader &header)
 {
-    if (m_mode != Read || remaining() < kPrintTextHeaderSize)
+    if (m_mode != Mode::Read || remaining() < kPrintTextHeaderSize)
         return -1;
     header = PrintTextHeader::decode(m_buffer.constData() + m_pos);
     m_pos += kPrintTextHeaderSize;
@@ -363,7 +363,7 @@ int PrintTextFile::readHeader(PrintTextHeader &header)
 
 int PrintTextFile::readObjectRecord(PrintTextObjectRecord &record)
 {
-    if (m_mode != Read || remaining() < kPrintTextObjectRecordSize)
+    if (m_mode != Mode::Read || remaining() < kPrintTextObjectRecordSize)
         return -1;
     record = PrintTextObjectRecord::decode(m_buffer.constData() + m_pos);
     m_pos += kPrintTextObjectRecordSize;
@@ -372,7 +372,7 @@ int PrintTextFile::readObjectRecord(PrintTextObjectRecord &record)
 
 int PrintTextFile::readFontRecord(PrintTextFontRecord &record)
 {
-    if (m_mode != Read || remaining() < kPrintTextFontRecordSize)
+    if (m_mode != Mode::Read || remaining() < kPrintTextFontRecordSize)
         return -1;
     record = PrintTextFontRecord::decode(m_buffer.constData() + m_pos);
     m_pos += kPrintTextFontRecordSize;
@@ -381,7 +381,7 @@ int PrintTextFile::readFontRecord(PrintTextFontRecord &record)
 
 qsizetype PrintTextFile::readBytes(QByteArray &bytes, qsizetype count)
 {
-    if (m_mode != Read || count < 0 || remaining() < count)
+    if (m_mode != Mode::Read || count < 0 || remaining() < count)
         return -1;
     bytes = m_buffer.mid(m_pos, count);
     m_pos += count;
@@ -390,7 +390,7 @@ qsizetype PrintTextFile::readBytes(QByteArray &bytes, qsizetype count)
 
 std::uint16_t PrintTextFile::finish()
 {
-    if (m_mode != Write)
+    if (m_mode != Mode::Write)
         return 0;
     if (m_buffer.size() < kPrintTextHeaderSize)
         m_buffer.append(QByteArray(kPrintTextHeaderSize - m_buffer.size(), '\0'));
@@ -403,7 +403,7 @@ std::uint16_t PrintTextFile::finish()
 
 std::uint16_t PrintTextFile::commit()
 {
-    if (m_mode != Write)
+    if (m_mode != Mode::Write)
         return 0;
     const std::uint16_t crc = finish();
     AtomicFile file(m_path);
@@ -479,7 +479,7 @@ StoredPrintText readStoredPrintText(const QString &path)
     if (!info.isFile())
         throw PrintTextFileError(PrintTextFileError::Kind::CannotRead,
                                  path + (info.exists() ? QStringLiteral(": not a file") : QStringLiteral(": no such file")));
-    PrintTextFile access(path, PrintTextFile::Read); // error 2 and 6 as the file layer raises them
+    PrintTextFile access(path, PrintTextFile::Mode::Read); // error 2 and 6 as the file layer raises them
     try {
         return parseStoredPrintText(access.buffer());
     } catch (const PrintTextFileError &e) {
@@ -600,7 +600,7 @@ void writePrintText(PrintTextFile &access, const PrintText &text)
 
 QByteArray printTextFileBytes(const PrintText &text)
 {
-    PrintTextFile access(QString(), PrintTextFile::Write);
+    PrintTextFile access(QString(), PrintTextFile::Mode::Write);
     writePrintText(access, text);
     access.finish();
     return access.buffer();
@@ -608,7 +608,7 @@ QByteArray printTextFileBytes(const PrintText &text)
 
 std::uint16_t savePrintText(PrintText &text, const QString &path)
 {
-    PrintTextFile access(path, PrintTextFile::Write);
+    PrintTextFile access(path, PrintTextFile::Mode::Write);
     writePrintText(access, text);
     const std::uint16_t crc = access.commit();
     text.setChecksum(crc);

@@ -145,8 +145,8 @@ inline constexpr qint64 kMaxPrintTextFileSize = qint64(64) << 20;
 // The buffer of one print-text file.
 class PrintTextFile {
 public:
-    enum Mode { Write = 0,
-                Read = 1 };
+    enum class Mode { Write,
+                      Read };
 
     // Write mode: an empty buffer. Read mode: the whole file is read (error 2
     // when it cannot be, is no regular file or is larger than

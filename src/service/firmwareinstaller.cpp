@@ -165,7 +165,7 @@ bool FirmwareInstaller::enterPc()
 {
     // Asks for state 5 and waits until the printer reports it, asking again
     // now and then (a controller that is still starting refuses at first).
-    if (!persistent([this] { return m_commands.setState(link::kStatePc); }))
+    if (!persistent([this] { return m_commands.setState(link::PrinterState::Pc); }))
         return false;
     int failedReads = 0;
     for (int read = 0; read < m_timing.pcStateReads; ++read) {
@@ -173,10 +173,10 @@ bool FirmwareInstaller::enterPc()
         if (m_commands.readState(&state) != link::kResultOk) {
             if (++failedReads > 20)
                 return false;
-        } else if (state == link::kStatePc) {
+        } else if (state == link::stateCode(link::PrinterState::Pc)) {
             return true;
         } else if ((read + 1) % kPcResendEvery == 0) {
-            m_commands.setState(link::kStatePc);
+            m_commands.setState(link::PrinterState::Pc);
         }
         pause(kPcPollMs);
     }
@@ -414,7 +414,7 @@ void FirmwareInstaller::doStep()
             [this, t] { return m_commands.setTime(t.hour(), t.minute(), t.second()); },
             // Weekday 1 = Sunday ... 7 = Saturday.
             [this, d] { return m_commands.setDate(d.year(), d.month(), d.dayOfWeek() % 7 + 1, d.day()); },
-            [this] { return m_commands.setState(link::kStateStop); },
+            [this] { return m_commands.setState(link::PrinterState::Stop); },
         };
         for (const Request &r : steps)
             if (!persistent(r))
@@ -445,7 +445,7 @@ void FirmwareInstaller::doStep()
     case InstallStep::Final:
         // Nothing was changed on the printer before state 5 was asked for.
         if (m_touched)
-            persistent([this] { return m_commands.setState(link::kStateStop); });
+            persistent([this] { return m_commands.setState(link::PrinterState::Stop); });
         m_progress = 0;
         return go(InstallStep::Done);
     }

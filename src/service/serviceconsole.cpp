@@ -260,11 +260,11 @@ ConsoleOutput ServiceConsole::execute(const QString &line)
     return run(normalised(line));
 }
 
-int ServiceConsole::guardedAccess(int codeLimit, const std::function<int()> &command)
+GuardedResult ServiceConsole::guardedAccess(int codeLimit, const std::function<int()> &command)
 {
-    int result = kGuardedOk;
-    if (m_commands.setState(link::kStatePc) != link::kResultOk) {
-        result = kGuardedNoPcState;
+    GuardedResult result = GuardedResult::Ok;
+    if (m_commands.setState(link::PrinterState::Pc) != link::kResultOk) {
+        result = GuardedResult::NoPcState;
     } else {
         sleep(kConsoleGuardPauseMs);
         int failedReads = 0;
@@ -273,12 +273,12 @@ int ServiceConsole::guardedAccess(int codeLimit, const std::function<int()> &com
             int state = 0;
             if (m_commands.readState(&state) != link::kResultOk) {
                 if (++failedReads > kConsoleMaxFailedReads) {
-                    result = kGuardedStateUnreadable;
+                    result = GuardedResult::StateUnreadable;
                     break;
                 }
-            } else if (state != link::kStatePc) {
+            } else if (state != link::stateCode(link::PrinterState::Pc)) {
                 if (++otherStates > kConsoleMaxOtherStates) {
-                    result = kGuardedNoPcAfterWait;
+                    result = GuardedResult::NoPcAfterWait;
                     break;
                 }
             } else {
@@ -287,28 +287,28 @@ int ServiceConsole::guardedAccess(int codeLimit, const std::function<int()> &com
             sleep(kConsoleStatePollMs);
         }
     }
-    if (result == kGuardedOk) {
+    if (result == GuardedResult::Ok) {
         link::DeviceInfo info;
         if (m_commands.readDeviceName(&info) != link::kResultOk) {
-            result = kGuardedNoDeviceName;
+            result = GuardedResult::NoDeviceName;
         } else if (info.text.size() < 3) {
             // Without the two characters of the firmware code nothing tells
             // what the firmware can do.
-            result = kGuardedNotSupported;
+            result = GuardedResult::NotSupported;
         } else {
             const int code = 10 * static_cast<unsigned char>(info.text.at(1))
                              + static_cast<unsigned char>(info.text.at(2));
             if (code <= codeLimit) {
-                result = kGuardedNotSupported;
+                result = GuardedResult::NotSupported;
             } else {
                 if (command() != link::kResultOk)
-                    result = kGuardedCommandFailed;
+                    result = GuardedResult::CommandFailed;
                 sleep(kConsoleGuardPauseMs);
             }
         }
     }
-    if (m_commands.setState(link::kStateStop) != link::kResultOk && result == kGuardedOk)
-        result = kGuardedNoStopState;
+    if (m_commands.setState(link::PrinterState::Stop) != link::kResultOk && result == GuardedResult::Ok)
+        result = GuardedResult::NoStopState;
     sleep(kConsoleGuardPauseMs);
     return result;
 }
@@ -325,8 +325,8 @@ ConsoleOutput ServiceConsole::run(const QString &l)
 
     ConsoleOutput ok;
     ok.success = true;
-    const auto guardedOutcome = [&](int result) {
-        if (result == kGuardedNotSupported)
+    const auto guardedOutcome = [&](GuardedResult result) {
+        if (result == GuardedResult::NotSupported)
             return fail(consolelines::notSupported());
         return fail(consolelines::notExecuted());
     };
@@ -376,14 +376,14 @@ ConsoleOutput ServiceConsole::run(const QString &l)
         qint64 n = 0;
         if (readNumber(l.mid(kConsoleFilterName.size()), &n)) {
             const int value = static_cast<int>(std::clamp<qint64>(n, 0, kFilterMax));
-            const int r = guardedAccess(kFilterCodeLimit, [&] { return m_commands.setInfeedFilter(value); });
-            if (r != kGuardedOk)
+            const GuardedResult r = guardedAccess(kFilterCodeLimit, [&] { return m_commands.setInfeedFilter(value); });
+            if (r != GuardedResult::Ok)
                 return guardedOutcome(r);
             return ok;
         }
         int strength = 0;
-        const int r = guardedAccess(kFilterCodeLimit, [&] { return m_commands.readInfeedSetting(nullptr, &strength); });
-        if (r != kGuardedOk)
+        const GuardedResult r = guardedAccess(kFilterCodeLimit, [&] { return m_commands.readInfeedSetting(nullptr, &strength); });
+        if (r != GuardedResult::Ok)
             return guardedOutcome(r);
         ok.lines << (strength > 254 ? QStringLiteral("EINLAUF.FILTER ?") : QStringLiteral("EINLAUF.FILTER %1").arg(strength));
         return ok;
@@ -392,14 +392,14 @@ ConsoleOutput ServiceConsole::run(const QString &l)
         qint64 n = 0;
         if (readNumber(l.mid(kConsoleBeltDelayName.size()), &n)) {
             const int value = static_cast<int>(std::clamp<qint64>(n, 0, kBeltDelayMax));
-            const int r = guardedAccess(kBeltDelayCodeLimit, [&] { return m_commands.setBeltDelay(value); });
-            if (r != kGuardedOk)
+            const GuardedResult r = guardedAccess(kBeltDelayCodeLimit, [&] { return m_commands.setBeltDelay(value); });
+            if (r != GuardedResult::Ok)
                 return guardedOutcome(r);
             return ok;
         }
         int delay = 0;
-        const int r = guardedAccess(kBeltDelayCodeLimit, [&] { return m_commands.readBeltDelay(&delay); });
-        if (r != kGuardedOk)
+        const GuardedResult r = guardedAccess(kBeltDelayCodeLimit, [&] { return m_commands.readBeltDelay(&delay); });
+        if (r != GuardedResult::Ok)
             return guardedOutcome(r);
         ok.lines << (delay == 0xFFFF ? QStringLiteral("BAND.ZEILE2ANFAHREN ?ms")
                                      : QStringLiteral("BAND.ZEILE2ANFAHREN %1ms").arg(delay));
@@ -409,8 +409,8 @@ ConsoleOutput ServiceConsole::run(const QString &l)
         // Formatting erases every print text and setting: it needs a yes.
         if (!confirmFormat || !confirmFormat())
             return fail(consolelines::formatCancelled());
-        const int r = guardedAccess(kBeltDelayCodeLimit, [&] { return m_commands.formatMemory(); });
-        if (r != kGuardedOk)
+        const GuardedResult r = guardedAccess(kBeltDelayCodeLimit, [&] { return m_commands.formatMemory(); });
+        if (r != GuardedResult::Ok)
             return guardedOutcome(r);
         ok.lines = consolelines::formatReport();
         return ok;

@@ -25,15 +25,15 @@ struct ConsoleOutput {
 };
 
 // Results of a guarded access.
-enum GuardedResult {
-    kGuardedOk = 0,
-    kGuardedNotSupported = 1,     // firmware too old (or device name too short)
-    kGuardedNoPcState = -1,       // set state 5 failed
-    kGuardedNoPcAfterWait = -2,   // another state was read too often
-    kGuardedStateUnreadable = -3, // reading the state failed too often
-    kGuardedNoDeviceName = -4,
-    kGuardedCommandFailed = -5,
-    kGuardedNoStopState = -6, // set state 3 failed at the end
+enum class GuardedResult {
+    Ok,
+    NotSupported,    // firmware too old (or device name too short)
+    NoPcState,       // set state 5 failed
+    NoPcAfterWait,   // another state was read too often
+    StateUnreadable, // reading the state failed too often
+    NoDeviceName,
+    CommandFailed,
+    NoStopState, // set state 3 failed at the end
 };
 
 class ServiceConsole {
@@ -75,7 +75,7 @@ public:
     // The guarded access itself; `command` sends the command (a transaction
     // result, 0 on success). The firmware code of the device name must be
     // above `codeLimit`.
-    int guardedAccess(int codeLimit, const std::function<int()> &command);
+    GuardedResult guardedAccess(int codeLimit, const std::function<int()> &command);
 
     // Reads the decimal number after a command name: optional blanks, an
     // optional sign and digits; saturates instead of overflowing. False when

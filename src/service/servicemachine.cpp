@@ -334,7 +334,7 @@ void ServiceMachine::writeTick()
         break;
     case WriteStep::SetPcState:
         m_progress = 2;
-        if (m_commands.setState(link::kStatePc) == link::kResultOk) {
+        if (m_commands.setState(link::PrinterState::Pc) == link::kResultOk) {
             m_counter = 0;
             go(WriteStep::WaitForPcState);
         } else {
@@ -351,7 +351,7 @@ void ServiceMachine::writeTick()
         const int before = m_counter++;
         if (before > kStateReadsLimit) {
             go(WriteStep::GiveUp);
-        } else if (state == link::kStatePc) {
+        } else if (state == link::stateCode(link::PrinterState::Pc)) {
             m_counter = 0;
             go(WriteStep::SendSetting);
         }
@@ -368,7 +368,7 @@ void ServiceMachine::writeTick()
         break;
     case WriteStep::SetStopState:
         m_progress = 5;
-        if (m_commands.setState(link::kStateStop) == link::kResultOk) {
+        if (m_commands.setState(link::PrinterState::Stop) == link::kResultOk) {
             m_counter = 0;
             go(WriteStep::ReadBack);
         } else {
@@ -433,7 +433,7 @@ void ServiceMachine::writeTick()
     }
     case WriteStep::GiveUp:
     default: // and the unused 6
-        m_commands.setState(link::kStateStop);
+        m_commands.setState(link::PrinterState::Stop);
         endWrite(WriteOutcome::Failed);
         break;
     }

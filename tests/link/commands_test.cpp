@@ -234,11 +234,11 @@ TEST(Commands, SetStateSwitchesThePcFlag)
 {
     CommandsOnPeer t;
     t.setStateReply(replyFrame(kCmdState, bytes({0x0F, 0, 0, 0x0F, 0})));
-    ASSERT_EQ(t.commands.setState(4), kResultOk);
+    ASSERT_EQ(t.commands.setState(PrinterState::Printing), kResultOk);
     // The idle wait read the flags 0x0F first; state 4 clears bit 2.
     EXPECT_EQ(t.requests(kCmdState).last(), "0b 04");
     t.setStateReply(replyFrame(kCmdState, bytes({0x00, 0, 0, 0x00, 0})));
-    ASSERT_EQ(t.commands.setState(5), kResultOk);
+    ASSERT_EQ(t.commands.setState(PrinterState::Pc), kResultOk);
     EXPECT_EQ(t.requests(kCmdState).last(), "04 05");
     EXPECT_EQ(t.commands.statusCache().flags, 0); // from the reply
 }

@@ -58,13 +58,13 @@ public:
         s = state;
         return 0;
     }
-    int setState(int s) override
+    int setState(tamrix::link::PrinterState s) override
     {
         if (!request() || failSetState)
             return 1;
-        statesSet.push_back(s);
+        statesSet.push_back(tamrix::link::stateCode(s));
         if (stateFollows)
-            state = s;
+            state = tamrix::link::stateCode(s);
         return 0;
     }
     int readClockDate(QDate &d) override

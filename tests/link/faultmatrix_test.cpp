@@ -225,7 +225,7 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
 
         SimPrinter p;
         ASSERT_TRUE(p.simulator.loadMemory(mem.old));
-        p.simulator.setState(kTransferStatePrinting); // found printing
+        p.simulator.setState(link::stateCode(link::PrinterState::Printing)); // found printing
         p.simulator.resetStatistics();
 
         QElapsedTimer clock;
@@ -283,8 +283,8 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
                     QThread::msleep(200);
             EXPECT_EQ(rc, 0);
             if (fault.stateAsserted)
-                EXPECT_EQ(state, kTransferStatePrinting);
-            else if (state != kTransferStatePrinting)
+                EXPECT_EQ(state, link::stateCode(link::PrinterState::Printing));
+            else if (state != link::stateCode(link::PrinterState::Printing))
                 stateNotKept << QString::fromLatin1(fault.name) + QStringLiteral(" -> %1").arg(state);
         }
         std::cout << operationName(op) << ", " << fault.name << ": result " << o.result << " in " << ms << " ms\n";

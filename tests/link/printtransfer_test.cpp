@@ -424,7 +424,7 @@ TEST(GroupTransfer, StateKeptFromTheFirstTextAndDateCheckedOnce)
 TEST(TransferState, FailureAndRetryRestoreTheStateFound)
 {
     const PrintText text = makeText(1, false);
-    for (const int found : {kTransferStatePrinting, kTransferStateStop}) {
+    for (const int found : {link::stateCode(link::PrinterState::Printing), link::stateCode(link::PrinterState::Stop)}) {
         SCOPED_TRACE(found);
         {
             Download d;
@@ -448,7 +448,7 @@ TEST(TransferState, FailureAndRetryRestoreTheStateFound)
             d.printer.state = found;
             d.printer.requestsUntilUnplug = 8;
             EXPECT_EQ(d.send(text), kDownloadFailed);
-            EXPECT_EQ(d.printer.state, kTransferStatePc);
+            EXPECT_EQ(d.printer.state, link::stateCode(link::PrinterState::Pc));
             const int first = d.machine.keptState();
             // Plugged in again: the retry ends in the state found first.
             d.printer.requestsUntilUnplug = -1;
@@ -464,7 +464,7 @@ TEST(TransferState, FailureAndRetryRestoreTheStateFound)
 TEST(TransferState, GroupDownloadFailingMidwayRestoresTheState)
 {
     FakePrinter printer;
-    printer.state = kTransferStatePrinting;
+    printer.state = link::stateCode(link::PrinterState::Printing);
     GroupDownload download(printer, fakeRenderer(), [] { return kToday; });
     Group group;
     for (int n = 1; n <= 8; ++n)
@@ -475,7 +475,7 @@ TEST(TransferState, GroupDownloadFailingMidwayRestoresTheState)
     };
     download.start(group);
     EXPECT_EQ(runToEnd(download), kDownloadFailed);
-    EXPECT_EQ(printer.state, kTransferStatePrinting);
+    EXPECT_EQ(printer.state, link::stateCode(link::PrinterState::Printing));
 }
 
 // What the printer cannot hold is refused before any request: two date
@@ -510,7 +510,7 @@ TEST(TransferRefusal, NothingIsSentForWhatCannotBeSent)
         EXPECT_TRUE(transferRefusal(text).contains(QString::fromUtf8(c.reasonPart))) << transferRefusal(text).toStdString();
 
         Download d;
-        d.printer.state = kTransferStatePrinting;
+        d.printer.state = link::stateCode(link::PrinterState::Printing);
         EXPECT_EQ(d.send(text), kDownloadRefused);
         EXPECT_TRUE(d.machine.refusal().contains(QString::fromUtf8(c.reasonPart)));
         EXPECT_EQ(d.printer.stateReads, 0);

@@ -211,9 +211,9 @@ TEST_F(SimulatorTest, CommandsRoundTripThroughTheSimulatorMemory)
     ASSERT_EQ(commands.readMemoryExchanged(0xE000, 3, &back), kResultOk);
     EXPECT_EQ(back, QByteArray("\x02\x03\x55", 3));
 
-    ASSERT_EQ(commands.setState(kStatePc), kResultOk);
+    ASSERT_EQ(commands.setState(PrinterState::Pc), kResultOk);
     int state = 0;
-    for (int i = 0; i < 5 && state != kStatePc; ++i)
+    for (int i = 0; i < 5 && state != stateCode(PrinterState::Pc); ++i)
         ASSERT_EQ(commands.readState(&state), kResultOk);
-    EXPECT_EQ(state, kStatePc);
+    EXPECT_EQ(state, stateCode(PrinterState::Pc));
 }

@@ -74,7 +74,7 @@ TEST(Bounded, PrintTextFilesAreRegularAndOfBoundedSize)
     for (const Case &c : {Case{huge, QStringLiteral("larger than %1 bytes").arg(kMaxPrintTextFileSize)},
                           Case{zero, QStringLiteral("not")}, Case{fifo, QStringLiteral("not")}}) {
         try {
-            PrintTextFile file(c.path, PrintTextFile::Read);
+            PrintTextFile file(c.path, PrintTextFile::Mode::Read);
             ADD_FAILURE() << c.path.toStdString();
         } catch (const PrintTextFileError &e) {
             EXPECT_EQ(e.kind(), PrintTextFileError::Kind::CannotRead);

@@ -368,7 +368,7 @@ TEST(StoredPrintText, SaveReplacesTheFileAndLoadKeepsThePath)
 
 TEST(PrintTextFileAccess, BufferOperationsAnswerMinusOneInTheWrongMode)
 {
-    PrintTextFile writer(QString(), PrintTextFile::Write);
+    PrintTextFile writer(QString(), PrintTextFile::Mode::Write);
     PrintTextHeader h;
     EXPECT_EQ(writer.readHeader(h), -1);
     EXPECT_EQ(writer.writeHeader(h), 32);

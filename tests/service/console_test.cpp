@@ -96,7 +96,7 @@ TEST(ServiceConsole, EveryCommandAnswersWithItsLines)
         EXPECT_EQ(o.success, c.success) << c.line;
         EXPECT_EQ(o.lines, c.lines) << c.line;
         EXPECT_FALSE(o.clearMemo) << c.line;
-        EXPECT_EQ(s.simulator.state(), link::kStateStop) << c.line;
+        EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop)) << c.line;
     }
     EXPECT_EQ(consolelines::info().value(0).size(), 49);
     EXPECT_EQ(consolelines::info().value(2), QString());
@@ -157,7 +157,7 @@ TEST(ServiceConsole, FormatAsksFirstAndNoSendsNothing)
     EXPECT_EQ(o.lines.first(), QStringLiteral("Der Datenspeicher wurde erfolgreich formatiert."));
     EXPECT_TRUE(s.log().contains(QStringLiteral("06: 00 00 a5 0d")));
     EXPECT_EQ(s.simulator.statistics().formats, 1u);
-    EXPECT_EQ(s.simulator.state(), link::kStateStop);
+    EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop));
     // Formatted: both settings read as not set.
     EXPECT_EQ(s.console.execute(QStringLiteral("BAND.ZEILE2ANFAHREN")).lines,
               QStringList{QStringLiteral("BAND.ZEILE2ANFAHREN ?ms")});
@@ -177,7 +177,7 @@ TEST(ServiceConsole, FirmwareCheckRefusesOldAndShortDeviceNames)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().startsWith(QLatin1String("01: "))) << log.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(log.last().endsWith(QLatin1String(" 03")));
-    EXPECT_EQ(s.simulator.state(), link::kStateStop);
+    EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop));
     EXPECT_EQ(s.simulator.readMemory(0x2033, 1), QByteArray::fromHex("1e"));
     EXPECT_TRUE(s.console.execute(QStringLiteral("BAND.ZEILE2ANFAHREN 700")).success);
     EXPECT_EQ(s.simulator.readMemory(0x2060, 2), QByteArray::fromHex("02bc"));
@@ -186,7 +186,7 @@ TEST(ServiceConsole, FirmwareCheckRefusesOldAndShortDeviceNames)
     for (const char *name : {"V0", "V"}) {
         s.simulator.control(QStringLiteral("device-name %1").arg(QLatin1String(name)));
         EXPECT_EQ(s.console.execute(QStringLiteral("BAND.ZEILE2ANFAHREN")).lines, kNotSupported) << name;
-        EXPECT_EQ(s.simulator.state(), link::kStateStop);
+        EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop));
     }
 }
 
@@ -196,11 +196,11 @@ TEST(ServiceConsole, GuardedFailuresReportNotExecutedAndEndInStop)
     // The printer never reaches state 5: it stays in an error state.
     s.simulator.setState(7);
     EXPECT_EQ(s.console.execute(QStringLiteral("EINLAUF.FILTER")).lines, kNotExecuted);
-    EXPECT_EQ(s.console.guardedAccess(0, [] { return 0; }), kGuardedNoPcAfterWait);
+    EXPECT_EQ(s.console.guardedAccess(0, [] { return 0; }), GuardedResult::NoPcAfterWait);
     s.simulator.setState(3);
-    EXPECT_EQ(s.console.guardedAccess(0, [] { return 1; }), kGuardedCommandFailed);
-    EXPECT_EQ(s.simulator.state(), link::kStateStop);
-    EXPECT_EQ(s.console.guardedAccess(ServiceConsole::kFilterCodeLimit, [] { return 0; }), kGuardedOk);
+    EXPECT_EQ(s.console.guardedAccess(0, [] { return 1; }), GuardedResult::CommandFailed);
+    EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop));
+    EXPECT_EQ(s.console.guardedAccess(ServiceConsole::kFilterCodeLimit, [] { return 0; }), GuardedResult::Ok);
 }
 
 namespace {

@@ -133,7 +133,7 @@ TEST(FirmwareInstall, InstallsThePackageAndConfiguresThePrinter)
     EXPECT_EQ(s.simulator.readMemory(0x2030, 1), QByteArray(1, 1));
     EXPECT_EQ(s.simulator.statistics().wrongWeekdays, 0u);
     EXPECT_EQ(s.simulator.statistics().writesOutsidePc, 0u);
-    EXPECT_EQ(s.simulator.state(), link::kStateStop);
+    EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop));
 
     // The checksum is written once, after all three areas were read back.
     const QStringList log = s.log();
@@ -164,7 +164,7 @@ TEST(FirmwareInstall, ABadCellStopsBeforeTheChecksumAndTheStart)
         EXPECT_EQ(s.count(QStringLiteral("00:")), 0) << cell;
         EXPECT_EQ(s.simulator.readMemory(0xD000, 2), QByteArray::fromHex("ffff")) << cell;
         EXPECT_TRUE(s.installer.failureMessage(true).startsWith(QLatin1String("Die Installation wurde abgebrochen!")));
-        EXPECT_EQ(s.simulator.state(), link::kStateStop) << cell;
+        EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop)) << cell;
         EXPECT_EQ(s.installer.progress(), 0);
     }
 }

@@ -578,7 +578,7 @@ void ServiceFrame::openSettingDialog(SettingKind kind)
     if (!dialog || m_machine.writing())
         return;
     // The transfer guard: nothing while the printer updates its date.
-    if (m_main.printerState() == link::kStateDateUpdate) {
+    if (m_main.printerState() == link::stateCode(link::PrinterState::DateUpdate)) {
         showMessage(this, MsgIcon::Information, tx(mainkeys::msg("DatumUpdateAktiv", false)));
         return;
     }
@@ -610,7 +610,7 @@ void ServiceFrame::openSettingDialog(SettingKind kind)
 void ServiceFrame::openDialogFromButton(const QString &name)
 {
     if (name == QLatin1String("SpeedButton_DruckqualitaetInfo")) {
-        if (m_main.printerState() == link::kStateDateUpdate) {
+        if (m_main.printerState() == link::stateCode(link::PrinterState::DateUpdate)) {
             showMessage(this, MsgIcon::Information, tx(mainkeys::msg("DatumUpdateAktiv", false)));
             return;
         }
