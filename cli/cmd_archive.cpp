@@ -26,12 +26,12 @@ int runExport(Context &ctx)
         throw UsageError{QStringLiteral("expected GROUP.tmg and OUT.ztmg")};
     const QString group = pos[0], archive = pos[1];
     if (!QFileInfo(group).isFile()) {
-        err(QStringLiteral("tamrixctl export: no group file %1\n").arg(native(group)));
+        verbError(QStringLiteral("no group file %1").arg(native(group)));
         return kExitFailure;
     }
     const tamrix::ArchiveResult r = tamrix::exportGroupArchive(group, archive);
     if (!r.ok()) {
-        err(QStringLiteral("tamrixctl export: %1\n").arg(r.error));
+        verbError(r.error);
         return kExitFailure;
     }
     out(QStringLiteral("exported %1 (%2) to %3\n")
@@ -65,23 +65,23 @@ int runImport(Context &ctx)
         throw UsageError{QStringLiteral("expected IN.ztmg and DIR")};
     const QString archive = pos[0], dir = pos[1];
     if (!QFileInfo(archive).isFile()) {
-        err(QStringLiteral("tamrixctl import: no archive %1\n").arg(native(archive)));
+        verbError(QStringLiteral("no archive %1").arg(native(archive)));
         return kExitFailure;
     }
 
     QTemporaryDir work;
     if (!work.isValid()) {
-        err(QStringLiteral("tamrixctl import: no temporary folder: %1\n").arg(work.errorString()));
+        verbError(QStringLiteral("no temporary folder: %1").arg(work.errorString()));
         return kExitFailure;
     }
     const tamrix::ArchiveResult r = tamrix::importGroupArchive(archive, work.path());
     if (!r.ok()) {
-        err(QStringLiteral("tamrixctl import: %1\n").arg(r.error));
+        verbError(r.error);
         return kExitFailure;
     }
     const QString groupFile = tamrix::findGroupFile(work.path());
     if (groupFile.isEmpty()) {
-        err(QStringLiteral("tamrixctl import: the archive holds no group file\n"));
+        verbError(QStringLiteral("the archive holds no group file"));
         return kExitFailure;
     }
 
@@ -89,11 +89,11 @@ int runImport(Context &ctx)
     const QString name = QFileInfo(groupFile).fileName();
     try {
         if (tamrix::readTextLines(groupFile).size() <= tamrix::Group::kSize) {
-            err(QStringLiteral("tamrixctl import: %1 is not a group file (too few lines)\n").arg(name));
+            verbError(QStringLiteral("%1 is not a group file (too few lines)").arg(name));
             return kExitFailure;
         }
     } catch (const tamrix::PrintTextFileError &e) {
-        err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(groupFile)));
+        verbError(e.message(groupFile));
         return kExitFailure;
     }
     QStringList sources{groupFile};
@@ -103,7 +103,7 @@ int runImport(Context &ctx)
             try {
                 tamrix::readStoredPrintText(text);
             } catch (const tamrix::PrintTextFileError &e) {
-                err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(text)));
+                verbError(e.message(text));
                 return kExitFailure;
             }
         }
@@ -111,7 +111,7 @@ int runImport(Context &ctx)
     }
 
     if (!QDir().mkpath(dir)) {
-        err(QStringLiteral("tamrixctl import: cannot make folder %1\n").arg(native(dir)));
+        verbError(QStringLiteral("cannot make folder %1").arg(native(dir)));
         return kExitFailure;
     }
     QStringList targets;
@@ -123,8 +123,8 @@ int runImport(Context &ctx)
             if (QFileInfo::exists(t) || QFileInfo(t).isSymLink())
                 existing << native(t);
         if (!existing.isEmpty()) {
-            err(QStringLiteral("tamrixctl import: would overwrite %1 (use --force)\n")
-                    .arg(existing.join(QStringLiteral(", "))));
+            verbError(QStringLiteral("would overwrite %1 (use --force)")
+                          .arg(existing.join(QStringLiteral(", "))));
             return kExitWouldOverwrite;
         }
     }
@@ -137,7 +137,7 @@ int runImport(Context &ctx)
         QString error;
         if (QFileInfo::exists(sources[i])) {
             if (!copyFile(sources[i], targets[i], &error)) {
-                err(QStringLiteral("tamrixctl import: %1\n").arg(error));
+                verbError(error);
                 return kExitFailure;
             }
             continue;
@@ -147,13 +147,13 @@ int runImport(Context &ctx)
             tamrix::savePrintText(blank, targets[i]);
             ++empty;
         } catch (const tamrix::PrintTextFileError &e) {
-            err(QStringLiteral("tamrixctl import: %1\n").arg(e.message(native(targets[i]))));
+            verbError(e.message(native(targets[i])));
             return kExitFailure;
         }
     }
     QString error;
     if (!copyFile(sources[0], targets[0], &error)) {
-        err(QStringLiteral("tamrixctl import: %1\n").arg(error));
+        verbError(error);
         return kExitFailure;
     }
     out(QStringLiteral("imported %1 with 8 print texts into %2%3\n")

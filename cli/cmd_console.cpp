@@ -24,12 +24,12 @@ int runConsole(Context &ctx)
     const QString line = rest.first();
 
     if (service::ServiceConsole::isGuarded(line) && !yes) {
-        err(QStringLiteral("tamrixctl console: %1 puts the printer into PC mode and %2; add --yes to run it "
-                           "(nothing was sent)\n")
-                .arg(line.trimmed().toUpper(),
-                     service::ServiceConsole::isFormat(line)
-                         ? QStringLiteral("erases every print text and setting on the printer")
-                         : QStringLiteral("reads or changes a machine setting")));
+        verbError(QStringLiteral("%1 puts the printer into PC mode and %2; add --yes to run it "
+                                 "(nothing was sent)")
+                      .arg(line.trimmed().toUpper(),
+                           service::ServiceConsole::isFormat(line)
+                               ? QStringLiteral("erases every print text and setting on the printer")
+                               : QStringLiteral("reads or changes a machine setting")));
         return kExitConsoleNeedsYes;
     }
 
@@ -37,7 +37,7 @@ int runConsole(Context &ctx)
     link::PrinterCommands commands(serial);
     bool linkReady = false;
     if (service::ServiceConsole::needsPrinter(line)) {
-        if (const int rc = openPrinterForVerb(QStringLiteral("console"), ctx.global.port, search, commands))
+        if (const int rc = openPrinter(PrinterVerbs::Service, ctx.global.port, search, commands))
             return rc;
         linkReady = true;
     }

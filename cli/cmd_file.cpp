@@ -175,7 +175,7 @@ GroupReport examineGroup(const QString &path)
 
 int fail(const PrintTextFileError &e, const QString &path)
 {
-    err(QStringLiteral("tamrixctl: ") + e.message(path) + QLatin1Char('\n'));
+    verbError(e.message(path));
     return exitCodeFor(e);
 }
 
@@ -223,8 +223,8 @@ int runCheck(Context &ctx)
                 return fail(*g.firstError, g.firstErrorWhere);
             // A group is whole only with its eight print texts (export needs them).
             if (!g.firstMissing.isEmpty()) {
-                err(QStringLiteral("tamrixctl: %1: no such file; a group needs its eight print texts\n")
-                        .arg(g.firstMissing));
+                verbError(QStringLiteral("%1: no such file; a group needs its eight print texts")
+                              .arg(g.firstMissing));
                 return kExitCannotRead;
             }
         } else {
@@ -255,7 +255,7 @@ int runNew(Context &ctx)
     if (!force)
         for (const QString &file : files)
             if (QFileInfo(file).exists() || QFileInfo(file).isSymLink()) {
-                err(QStringLiteral("tamrixctl: %1: exists; --force replaces it\n").arg(file));
+                verbError(QStringLiteral("%1: exists; --force replaces it").arg(file));
                 return kExitFailure;
             }
     try {
@@ -267,7 +267,7 @@ int runNew(Context &ctx)
             savePrintText(text, path);
         }
     } catch (const PrintTextFileError &e) {
-        err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
+        verbError(e.message(path));
         return kExitFailure;
     }
     return kExitOk;

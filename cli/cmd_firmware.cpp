@@ -3,6 +3,7 @@
 #include "command.h"
 #include "printerconnection.h"
 #include "printerfinder.h"
+#include "progressbar.h"
 
 #include "link/printercommands.h"
 #include "link/seriallink.h"
@@ -15,56 +16,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
-#include <unistd.h>
-
 namespace tamrixctl {
 namespace {
 
 using namespace tamrix;
 
-// The installer's progress on stderr: a bar redrawn in place on a terminal,
-// otherwise a line per step.
-class FirmwareProgressBar {
-public:
-    FirmwareProgressBar()
-        : m_tty(::isatty(STDERR_FILENO) == 1)
-    {
-    }
-    ~FirmwareProgressBar() { finish(); }
-
-    void update(const QString &label, int value, int maximum)
-    {
-        const int percent = maximum > 0 ? std::clamp(value * 100 / maximum, 0, 100) : 0;
-        if (label == m_label && (percent == m_percent || !m_tty))
-            return;
-        if (m_tty) {
-            constexpr int kFirmwareBarWidth = 30;
-            const int filled = percent * kFirmwareBarWidth / 100;
-            err(QStringLiteral("\r%1 [%2%3] %4%")
-                    .arg(label.leftJustified(42), QString(filled, QLatin1Char('#')),
-                         QString(kFirmwareBarWidth - filled, QLatin1Char(' ')))
-                    .arg(percent, 3));
-            m_open = true;
-        } else {
-            err(QStringLiteral("%1 %2%\n").arg(label).arg(percent));
-        }
-        m_label = label;
-        m_percent = percent;
-    }
-    void finish()
-    {
-        if (m_open)
-            err(QStringLiteral("\n"));
-        m_open = false;
-    }
-
-private:
-    bool m_tty;
-    bool m_open = false;
-    QString m_label;
-    int m_percent = -1;
-};
+// The installer's steps are padded so that the bar stands still.
+constexpr int kFirmwareLabelWidth = 42;
 
 QJsonObject firmwareEntryJson(const service::FirmwareEntry &e)
 {
@@ -114,19 +72,19 @@ int runFirmwareInstall(Context &ctx, Args &args)
 
     link::SerialLink serial;
     link::PrinterCommands commands(serial);
-    if (const int rc = openPrinterForVerb(QStringLiteral("firmware install"), ctx.global.port, search, commands))
+    if (const int rc = openPrinter(PrinterVerbs::Service, ctx.global.port, search, commands))
         return rc;
 
     service::FirmwareInstaller installer(commands);
     installer.start(entry, package, loader, dryRun);
     {
-        FirmwareProgressBar bar;
+        ProgressBar bar(ProgressBar::Lines::PerLabel, kFirmwareLabelWidth);
         while (installer.advance())
             bar.update(installer.statusText(false), installer.progress(), service::kInstallProgressTotal);
     }
     if (!installer.succeeded()) {
-        err(QStringLiteral("tamrixctl firmware install: %1\n%2\n")
-                .arg(installer.failureDetail(), installer.failureMessage(false).trimmed()));
+        verbError(QStringLiteral("%1\n%2")
+                      .arg(installer.failureDetail(), installer.failureMessage(false).trimmed()));
         return kExitFailure;
     }
     QJsonObject o{{QStringLiteral("package"), package},
@@ -144,6 +102,7 @@ int runFirmware(Context &ctx)
         throw UsageError{QStringLiteral("firmware needs list or install")};
     const QString sub = ctx.args.first();
     Args rest(ctx.args.mid(1));
+    setVerbName(QStringLiteral("firmware ") + sub);
     if (sub == QLatin1String("list"))
         return runFirmwareList(rest);
     if (sub == QLatin1String("install"))

@@ -1,5 +1,6 @@
 // Verbs of the printer link: ports, search, status.
 #include "command.h"
+#include "printerconnection.h"
 #include "printerfinder.h"
 
 #include "base/folders.h"
@@ -76,30 +77,10 @@ int runSearchVerb(Context &ctx)
         throw UsageError{QStringLiteral("no arguments expected")};
     SerialLink link;
     PrinterCommands commands(link);
-    if (!runSearch(commands, o)) {
-        err(QStringLiteral("tamrixctl search: no printer found within %1 s\n").arg(o.timeoutMs / 1000.0));
-        return kExitFailure;
-    }
+    if (const int rc = openPrinter(PrinterVerbs::Status, QString(), o, commands))
+        return rc;
     out(portLine(link) + QLatin1Char('\n'));
     return kExitOk;
-}
-
-// Opens the port named by --port: a catalogue number or a device path.
-bool openGivenPort(SerialLink &link, const QString &port)
-{
-    bool isNumber = false;
-    const int number = port.toInt(&isNumber);
-    const bool opened = isNumber ? link.openPort(number) : link.openDevice(port);
-    if (!opened) {
-        err(QStringLiteral("tamrixctl status: cannot open %1\n").arg(port));
-        return false;
-    }
-    const int rc = link.configurePort(kBaudRate);
-    if (rc != 0) {
-        err(QStringLiteral("tamrixctl status: cannot configure %1 (%2)\n").arg(port).arg(rc));
-        return false;
-    }
-    return true;
 }
 
 QString resultText(int rc)
@@ -124,16 +105,11 @@ int runStatus(Context &ctx)
         throw UsageError{QStringLiteral("no arguments expected")};
     SerialLink link;
     PrinterCommands commands(link);
-    if (!ctx.global.port.isEmpty()) {
-        if (!openGivenPort(link, ctx.global.port))
-            return kExitFailure;
-    } else if (!runSearch(commands, o)) {
-        err(QStringLiteral("tamrixctl status: no printer found within %1 s\n").arg(o.timeoutMs / 1000.0));
-        return kExitFailure;
-    }
+    if (const int rc = openPrinter(PrinterVerbs::Status, ctx.global.port, o, commands))
+        return rc;
 
     auto fail = [](const char *what, int rc) {
-        err(QStringLiteral("tamrixctl status: %1 failed: %2\n").arg(QLatin1String(what), resultText(rc)));
+        verbError(QStringLiteral("%1 failed: %2").arg(QLatin1String(what), resultText(rc)));
         return kExitFailure;
     };
     int state = 0, busy = 0;

@@ -70,7 +70,7 @@ int runCompose(Context &ctx)
                                    QStringLiteral("cannot read %1: %2").arg(descPath, file.errorString())};
         PrintText text = readPrintTextDescription(file.readAll(), descPath, QFileInfo(descPath).absoluteDir());
         if (!force && (QFileInfo::exists(*output) || QFileInfo(*output).isSymLink())) {
-            err(QStringLiteral("tamrixctl: %1: exists; --force replaces it\n").arg(*output));
+            verbError(QStringLiteral("%1: exists; --force replaces it").arg(*output));
             return kExitFailure;
         }
         savePrintText(text, *output);
@@ -79,10 +79,10 @@ int runCompose(Context &ctx)
         err(e.message + QLatin1Char('\n'));
         return e.kind == DescriptionError::Kind::CannotRead ? kExitCannotRead : kExitMalformed;
     } catch (const PrintTextFileError &e) {
-        err(QStringLiteral("tamrixctl: %1\n").arg(e.message(*output)));
+        verbError(e.message(*output));
         return kExitFailure;
     } catch (const PrintTextError &e) {
-        err(QStringLiteral("tamrixctl: %1: %2\n").arg(descPath, QString::fromUtf8(e.what())));
+        verbError(QStringLiteral("%1: %2").arg(descPath, QString::fromUtf8(e.what())));
         return kExitMalformed;
     }
 }
@@ -138,7 +138,7 @@ int runRender(Context &ctx)
         if (!loadPrintText(text, path))
             throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
     } catch (const PrintTextFileError &e) {
-        err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
+        verbError(e.message(path));
         return exitCodeFor(e);
     }
 
@@ -146,7 +146,7 @@ int runRender(Context &ctx)
         QByteArray raster;
         QImage image;
         if (renderRaster(text, raster, &image) != raster::kSize) {
-            err(QStringLiteral("tamrixctl: %1: rendering the raster failed\n").arg(path));
+            verbError(QStringLiteral("%1: rendering the raster failed").arg(path));
             return kExitFailure;
         }
         if (png) {
@@ -167,17 +167,17 @@ int runRender(Context &ctx)
         QByteArray record;
         const int answer = renderDateGlyphs(text, strip, table, record);
         if (answer == raster::kNoDateObject) {
-            err(QStringLiteral("tamrixctl: %1: no date object: no date strip or record written\n").arg(path));
+            verbError(QStringLiteral("%1: no date object: no date strip or record written").arg(path));
         } else if (answer == raster::kSeveralDateObjects) {
-            err(QStringLiteral("tamrixctl: %1: more than one date object: no date strip\n").arg(path));
+            verbError(QStringLiteral("%1: more than one date object: no date strip").arg(path));
             return kExitFailure;
         } else if (answer == raster::kGlyphWidthsDiffer) {
-            err(QStringLiteral("tamrixctl: %1: the date font's single glyph widths do not add up to the digits' "
-                               "width\n")
-                    .arg(path));
+            verbError(QStringLiteral("%1: the date font's single glyph widths do not add up to the digits' "
+                                     "width")
+                          .arg(path));
             return kExitFailure;
         } else if (answer != raster::kStripSize) {
-            err(QStringLiteral("tamrixctl: %1: rendering the date strip failed\n").arg(path));
+            verbError(QStringLiteral("%1: rendering the date strip failed").arg(path));
             return kExitFailure;
         } else {
             if (glyphPath && !writeAtomically(*glyphPath, strip))

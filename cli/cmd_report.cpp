@@ -53,12 +53,12 @@ int runReport(Context &ctx)
     try {
         const int r = loadGroup(group, path);
         if (r != 0) {
-            err(QStringLiteral("tamrixctl: %1: %2\n")
-                    .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file") : QStringLiteral("not a group file")));
+            verbError(QStringLiteral("%1: %2")
+                          .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file") : QStringLiteral("not a group file")));
             return kReportExitCannotRead;
         }
     } catch (const PrintTextFileError &e) {
-        err(QStringLiteral("tamrixctl: %1: %2\n").arg(path, QString::fromLocal8Bit(e.what())));
+        verbError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what())));
         return kReportExitCannotRead;
     }
     for (PrintText &text : group.texts)
@@ -70,7 +70,7 @@ int runReport(Context &ctx)
 
     AtomicFile file(*pdf);
     if (!file.open(QIODevice::WriteOnly)) {
-        err(QStringLiteral("tamrixctl: %1: cannot write: %2\n").arg(*pdf, file.errorString()));
+        verbError(QStringLiteral("%1: cannot write: %2").arg(*pdf, file.errorString()));
         return kReportExitNotWritten;
     }
     report::ReportOutcome outcome;
@@ -85,11 +85,11 @@ int runReport(Context &ctx)
     }
     if (!outcome.ok) {
         file.cancelWriting();
-        err(QStringLiteral("tamrixctl: %1: report not written: %2\n").arg(path, outcome.error));
+        verbError(QStringLiteral("%1: report not written: %2").arg(path, outcome.error));
         return kReportExitNotWritten;
     }
     if (!file.commit()) {
-        err(QStringLiteral("tamrixctl: %1: cannot write: %2\n").arg(*pdf, file.errorString()));
+        verbError(QStringLiteral("%1: cannot write: %2").arg(*pdf, file.errorString()));
         return kReportExitNotWritten;
     }
     out(QString::fromUtf8(QJsonDocument(QJsonObject{

@@ -1,6 +1,7 @@
 // Verbs of the service area: read every setting the service frame shows, and
 // change one setting with the service frame's write sequence.
 #include "command.h"
+#include "printerconnection.h"
 
 #include "link/printercommands.h"
 #include "link/printersearch.h"
@@ -36,38 +37,6 @@ const QString kFindHelp = QStringLiteral(
     "is used; otherwise the printer search finds the printer on the serial and\n"
     "USB ports first.\n");
 
-// Opens the printer: the port given with --port, or the first port on which
-// the printer search finds one. 0 or an exit code.
-int connectPrinter(const QString &verb, const QString &port, link::PrinterCommands &commands)
-{
-    link::SerialLink &serial = commands.link();
-    if (!port.isEmpty()) {
-        bool isNumber = false;
-        const int number = port.toInt(&isNumber);
-        const bool opened = isNumber ? serial.openPort(number) : serial.openDevice(port);
-        if (!opened || serial.configurePort(link::kBaudRate) != 0) {
-            err(QStringLiteral("tamrixctl %1: cannot open the port %2\n").arg(verb, port));
-            return kExitNoPrinter;
-        }
-        if (commands.readState() != link::kResultOk) {
-            err(QStringLiteral("tamrixctl %1: no printer answers on %2\n").arg(verb, port));
-            return kExitNoPrinter;
-        }
-        return 0;
-    }
-    link::PrinterSearch search(commands);
-    search.setActive(true);
-    const int ports = static_cast<int>(serial.catalogue().entries().size());
-    for (int i = 0; i < ports; ++i) {
-        if (search.attempt())
-            return 0;
-        if (search.lastTriedPort() == 0)
-            break;
-    }
-    err(QStringLiteral("tamrixctl %1: no printer found\n").arg(verb));
-    return kExitNoPrinter;
-}
-
 // Runs one full reading pass (1000 ... 2003). False when a step kept failing.
 bool readAll(ServiceMachine &machine, const QString &verb)
 {
@@ -77,7 +46,7 @@ bool readAll(ServiceMachine &machine, const QString &verb)
         const int step = machine.step();
         machine.tick();
         if (machine.failedTries() >= kReadTries) {
-            err(QStringLiteral("tamrixctl %1: the printer does not answer (step %2)\n").arg(verb).arg(step));
+            verbError(verb, QStringLiteral("the printer does not answer (step %1)").arg(step));
             return false;
         }
     }
@@ -143,7 +112,7 @@ int runSettings(Context &ctx)
         throw UsageError{QStringLiteral("no arguments expected")};
     link::SerialLink serial;
     link::PrinterCommands commands(serial);
-    if (const int rc = connectPrinter(QStringLiteral("settings"), ctx.global.port, commands))
+    if (const int rc = openPrinter(PrinterVerbs::Settings, ctx.global.port, SearchOptions{}, commands))
         return rc;
     ServiceMachine machine(commands, {});
     if (!readAll(machine, QStringLiteral("settings")))
@@ -268,7 +237,7 @@ int runSet(Context &ctx)
     const SetRequest request = parseSet(args);
     link::SerialLink serial;
     link::PrinterCommands commands(serial);
-    if (const int rc = connectPrinter(QStringLiteral("set"), ctx.global.port, commands))
+    if (const int rc = openPrinter(PrinterVerbs::Settings, ctx.global.port, SearchOptions{}, commands))
         return rc;
     int state = 0;
     if (commands.readState(&state) == link::kResultOk && state == link::stateCode(link::PrinterState::DateUpdate)) {

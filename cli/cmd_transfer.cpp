@@ -2,7 +2,9 @@
 // send (download) and fetch (upload).
 #include "command.h"
 #include "journalsession.h"
+#include "printerconnection.h"
 #include "printerfinder.h"
+#include "progressbar.h"
 
 #include "link/printercommands.h"
 #include "link/printersearch.h"
@@ -52,57 +54,10 @@ const QString kTransferCodes = QStringLiteral(
 const QString kDateUpdateMessage = QString::fromUtf8(
     "Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\nBitte warten Sie, bis dies beendet ist.");
 
-// Progress on stderr: a bar redrawn in place on a terminal, otherwise a
-// line whenever another tenth is reached.
-class Progress {
-public:
-    Progress()
-        : m_tty(::isatty(STDERR_FILENO) == 1)
-    {
-    }
-    ~Progress() { finish(); }
-
-    void update(const QString &label, int value, int maximum)
-    {
-        const int percent = maximum > 0 ? std::clamp(value * 100 / maximum, 0, 100) : 0;
-        if (m_tty) {
-            if (label == m_label && percent == m_percent)
-                return;
-            constexpr int kWidth = 30;
-            const int filled = percent * kWidth / 100;
-            err(QStringLiteral("\r%1 [%2%3] %4%")
-                    .arg(label, QString(filled, QLatin1Char('#')), QString(kWidth - filled, QLatin1Char(' ')))
-                    .arg(percent, 3));
-            m_open = true;
-        } else {
-            const int tenth = percent / 10;
-            if (label == m_label && tenth == m_percent / 10)
-                return;
-            err(QStringLiteral("%1: %2%\n").arg(label).arg(tenth * 10));
-        }
-        m_label = label;
-        m_percent = percent;
-    }
-    void finish()
-    {
-        if (m_open)
-            err(QStringLiteral("\n"));
-        m_open = false;
-        m_label.clear();
-        m_percent = -1;
-    }
-
-private:
-    bool m_tty;
-    bool m_open = false;
-    QString m_label;
-    int m_percent = -1;
-};
-
 // Ticks a machine to its end; a tick that had to wait or failed is followed
 // by the pause of one timer period.
 template <class Machine, class Label>
-int drive(Machine &machine, Progress &progress, int maximum, Label label)
+int drive(Machine &machine, ProgressBar &progress, int maximum, Label label)
 {
     int r;
     while ((r = machine.tick()) == 1) {
@@ -113,39 +68,6 @@ int drive(Machine &machine, Progress &progress, int maximum, Label label)
     progress.update(label(), machine.progress(), maximum);
     progress.finish();
     return r;
-}
-
-// Opens the printer: the port given with --port (a catalogue number or a
-// device path), or the first port of the wanted kinds on which the printer
-// search finds one, as 'search' does. Answers 0 or an exit code.
-int connectPrinter(const QString &port, const SearchOptions &options, link::PrinterCommands &commands)
-{
-    link::SerialLink &serial = commands.link();
-    if (!port.isEmpty()) {
-        bool isNumber = false;
-        const int number = port.toInt(&isNumber);
-        const bool opened = isNumber ? serial.openPort(number) : serial.openDevice(port);
-        if (!opened || serial.configurePort(link::kBaudRate) != 0) {
-            const QString why = serial.lastOpenError();
-            err(QStringLiteral("tamrixctl: cannot open the port %1%2\n")
-                    .arg(port, why.isEmpty() ? QString() : QStringLiteral(": ") + why));
-            return kExitNoPrinter;
-        }
-        if (commands.readState() != 0) {
-            err(QStringLiteral("tamrixctl: no printer answers on %1\n").arg(port));
-            return kExitNoPrinter;
-        }
-        return 0;
-    }
-    if (runSearch(commands, options))
-        return 0;
-    // Say why when another program holds a port the printer may be on.
-    const QStringList inUse = portsInUse(options);
-    if (!inUse.isEmpty())
-        err(QStringLiteral("tamrixctl: no printer found; in use by another program: %1\n").arg(inUse.join(QStringLiteral(", "))));
-    else
-        err(QStringLiteral("tamrixctl: no printer found within %1 s\n").arg(options.timeoutMs / 1000.0));
-    return kExitNoPrinter;
 }
 
 // The transfer guard: nothing is done while the printer updates its date,
@@ -163,8 +85,8 @@ int guard(link::PrinterCommands &commands)
     if (state == link::stateCode(link::PrinterState::StartingUp) || !link::stateErrorCode(state).isEmpty()) {
         const link::PrinterStateTexts &texts = link::PrinterStateTexts::defaults();
         const QString code = link::stateErrorCode(state);
-        err(QStringLiteral("tamrixctl: %1%2\n")
-                .arg(texts.stateText(state), code.isEmpty() ? QString() : QStringLiteral(" - ") + code));
+        verbError(QStringLiteral("%1%2")
+                      .arg(texts.stateText(state), code.isEmpty() ? QString() : QStringLiteral(" - ") + code));
         return kExitPrinterNotReady;
     }
     return 0;
@@ -215,7 +137,7 @@ bool isGroupPath(const QString &path)
 
 int fileError(const QString &path, const PrintTextFileError &e)
 {
-    err(QStringLiteral("tamrixctl: %1\n").arg(e.message(path)));
+    verbError(e.message(path));
     return kExitFile;
 }
 
@@ -242,13 +164,13 @@ int runSend(Context &ctx)
         if (group) {
             const int r = loadGroup(texts, path);
             if (r != 0) {
-                err(QStringLiteral("tamrixctl: %1: %2\n")
-                        .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file")
-                                                       : QStringLiteral("not a group file")));
+                verbError(QStringLiteral("%1: %2")
+                              .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file")
+                                                             : QStringLiteral("not a group file")));
                 return kExitFile;
             }
         } else if (!loadPrintText(texts.text(1), path)) {
-            err(QStringLiteral("tamrixctl: %1: no such file\n").arg(path));
+            verbError(QStringLiteral("%1: no such file").arg(path));
             return kExitFile;
         }
     } catch (const PrintTextFileError &e) {
@@ -258,13 +180,13 @@ int runSend(Context &ctx)
     for (int n = 1; n <= (group ? Group::kSize : 1); ++n) {
         if (const QString why = transferRefusal(texts.text(n)); !why.isEmpty()) {
             const QString where = group ? QStringLiteral("%1 (Drucktext %2)").arg(path).arg(n) : path;
-            err(QStringLiteral("tamrixctl: %1: %2\n").arg(where, why));
+            verbError(QStringLiteral("%1: %2").arg(where, why));
             return kExitFile;
         }
     }
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
-    if (const int rc = connectPrinter(ctx.global.port, search, commands))
+    if (const int rc = openPrinter(PrinterVerbs::Transfer, ctx.global.port, search, commands))
         return rc;
     if (const int rc = guard(commands))
         return rc;
@@ -282,7 +204,7 @@ int runSend(Context &ctx)
     journal.begin(commands);
 
     CommandTransferPrinter printer(commands);
-    Progress progress;
+    ProgressBar progress(ProgressBar::Lines::PerTenth);
     int result = kDownloadFailed;
     std::vector<std::pair<int, SlotImage>> images;
     int foundState = 0; // the state the first attempt found, restored by every retry
@@ -356,7 +278,7 @@ int runFetch(Context &ctx)
     const int slot = group ? 0 : parseSlot(slotText);
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
-    if (const int rc = connectPrinter(ctx.global.port, search, commands))
+    if (const int rc = openPrinter(PrinterVerbs::Transfer, ctx.global.port, search, commands))
         return rc;
     if (const int rc = guard(commands))
         return rc;
@@ -368,7 +290,7 @@ int runFetch(Context &ctx)
     journal.begin(commands);
 
     CommandTransferPrinter printer(commands);
-    Progress progress;
+    ProgressBar progress(ProgressBar::Lines::PerTenth);
     int result = kUploadFailed;
     Group texts;
     std::array<SlotContents, Group::kSize> datedContents{};

@@ -58,7 +58,7 @@ int runCheck(Args &args)
     if (!folderGiven)
         QDir().mkpath(folder);
     if (!tamrix::isUpdateFolder(folder)) {
-        err(QStringLiteral("tamrixctl update check: %1 is not a folder named UPDATE\n").arg(native(folder)));
+        verbError(QStringLiteral("%1 is not a folder named UPDATE").arg(native(folder)));
         return kExitFailure;
     }
 
@@ -117,34 +117,34 @@ int runPublish(Args &args)
     const QString package = pos[0];
     const QString name = QFileInfo(package).fileName();
     if (!QFileInfo(package).isFile()) {
-        err(QStringLiteral("tamrixctl update publish: no package %1\n").arg(native(package)));
+        verbError(QStringLiteral("no package %1").arg(native(package)));
         return kExitFailure;
     }
     if (!tamrix::isSafeInstallerName(name)) {
-        err(QStringLiteral("tamrixctl update publish: %1: the installer's name may only hold A-Z a-z 0-9 . _ -\n")
-                .arg(native(package)));
+        verbError(QStringLiteral("%1: the installer's name may only hold A-Z a-z 0-9 . _ -")
+                      .arg(native(package)));
         return kExitFailure;
     }
     QFile keyFile(*keyPath);
     if (!keyFile.open(QIODevice::ReadOnly)) {
-        err(QStringLiteral("tamrixctl update publish: cannot read %1: %2\n").arg(native(*keyPath), keyFile.errorString()));
+        verbError(QStringLiteral("cannot read %1: %2").arg(native(*keyPath), keyFile.errorString()));
         return kExitFailure;
     }
     const QByteArray keyPem = keyFile.read(64 * 1024);
     const auto hash = tamrix::sha256OfFile(package);
     if (!hash) {
-        err(QStringLiteral("tamrixctl update publish: cannot read %1\n").arg(native(package)));
+        verbError(QStringLiteral("cannot read %1").arg(native(package)));
         return kExitFailure;
     }
     const QByteArray info = tamrix::updateInfoBytes(stamp, name, *hash);
     QString error;
     const QByteArray signature = tamrix::signEd25519(keyPem, info, &error);
     if (signature.isEmpty()) {
-        err(QStringLiteral("tamrixctl update publish: %1: %2\n").arg(native(*keyPath), error));
+        verbError(QStringLiteral("%1: %2").arg(native(*keyPath), error));
         return kExitFailure;
     }
     if (!QDir().mkpath(*outDir)) {
-        err(QStringLiteral("tamrixctl update publish: cannot make the folder %1\n").arg(native(*outDir)));
+        verbError(QStringLiteral("cannot make the folder %1").arg(native(*outDir)));
         return kExitFailure;
     }
     const QDir dir(*outDir);
@@ -152,14 +152,14 @@ int runPublish(Args &args)
     if (QFileInfo(target).absoluteFilePath() != QFileInfo(package).absoluteFilePath()) {
         QFile in(package);
         if (!in.open(QIODevice::ReadOnly) || !writeAtomically(target, in.readAll(), &error)) {
-            err(QStringLiteral("tamrixctl update publish: %1\n").arg(error.isEmpty() ? in.errorString() : error));
+            verbError(error.isEmpty() ? in.errorString() : error);
             return kExitFailure;
         }
     }
     // The info file last: a server folder is complete once it is there.
     if (!writeAtomically(dir.filePath(QLatin1String(tamrix::kUpdateSignatureName)), signature, &error)
         || !writeAtomically(dir.filePath(QLatin1String(tamrix::kUpdateInfoName)), info, &error)) {
-        err(QStringLiteral("tamrixctl update publish: %1\n").arg(error));
+        verbError(error);
         return kExitFailure;
     }
     const QJsonObject json{{QStringLiteral("installer"), name},
@@ -203,6 +203,7 @@ const CommandRegistration reg{Command{
             throw UsageError{QStringLiteral("expected check or publish")};
         const QString sub = ctx.args.first();
         Args args(ctx.args.mid(1));
+        setVerbName(QStringLiteral("update ") + sub);
         if (sub == QLatin1String("check"))
             return runCheck(args);
         if (sub == QLatin1String("publish"))

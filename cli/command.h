@@ -40,6 +40,13 @@ struct CommandRegistration {
 void out(const QString &text);
 void err(const QString &text);
 
+// Errors of a verb go to stderr in one form: "tamrixctl VERB: TEXT\n".
+void verbError(const QString &verb, const QString &text);
+// The same for the verb being run: main names it, and a verb with sub-verbs
+// names the one it runs ("update publish").
+void verbError(const QString &text);
+void setVerbName(const QString &name);
+
 // Simple argument scanner for verbs.
 class Args {
 public:

@@ -29,7 +29,7 @@ void JournalSession::begin(link::PrinterCommands &commands)
     m_record.port = commands.link().openDevicePath();
     m_begun = m_journal.begin(m_record);
     if (!m_begun)
-        err(QStringLiteral("tamrixctl: warning: cannot write the transfer journal %1\n").arg(m_journal.path()));
+        verbError(QStringLiteral("warning: cannot write the transfer journal %1").arg(m_journal.path()));
 }
 
 void JournalSession::finish(const QString &result, const QString &message, bool verified)
@@ -40,7 +40,7 @@ void JournalSession::finish(const QString &result, const QString &message, bool 
     m_record.message = message;
     m_record.verified = verified;
     if (!m_journal.finish(m_record))
-        err(QStringLiteral("tamrixctl: warning: cannot write the transfer journal %1\n").arg(m_journal.path()));
+        verbError(QStringLiteral("warning: cannot write the transfer journal %1").arg(m_journal.path()));
 }
 
 QString downloadJournalResult(int result)

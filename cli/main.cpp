@@ -39,6 +39,29 @@ void err(const QString &text)
     std::fflush(stderr);
 }
 
+namespace {
+QString &verbName()
+{
+    static QString name;
+    return name;
+}
+} // namespace
+
+void setVerbName(const QString &name)
+{
+    verbName() = name;
+}
+
+void verbError(const QString &verb, const QString &text)
+{
+    err(QStringLiteral("tamrixctl ") + verb + QStringLiteral(": ") + text + QLatin1Char('\n'));
+}
+
+void verbError(const QString &text)
+{
+    verbError(verbName(), text);
+}
+
 std::optional<QString> Args::option(const QString &name)
 {
     for (int i = 0; i < m_args.size(); ++i) {
@@ -177,10 +200,12 @@ int main(int argc, char **argv)
         return kExitOk;
     }
     ctx.args = args;
+    setVerbName(verb);
     try {
         return it->second.run(ctx);
     } catch (const UsageError &e) {
-        err(QStringLiteral("tamrixctl %1: %2\n").arg(verb, e.message) + verbHelp(it->second));
+        verbError(verb, e.message);
+        err(verbHelp(it->second));
         return kExitUsage;
     }
 }

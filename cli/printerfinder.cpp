@@ -52,12 +52,21 @@ SearchOptions searchOptions(Args &args)
     return o;
 }
 
-// Runs the search until the printer answers or the time is up.
 bool runSearch(PrinterCommands &commands, const SearchOptions &o)
 {
     PrinterSearch search(commands);
     search.setWantedKinds(o.cable, o.bluetooth);
     search.setActive(true);
+    if (o.onePass) {
+        const int ports = static_cast<int>(commands.link().catalogue().entries().size());
+        for (int i = 0; i < ports; ++i) {
+            if (search.attempt())
+                return true;
+            if (search.lastTriedPort() == 0)
+                break;
+        }
+        return false;
+    }
     QElapsedTimer timer;
     timer.start();
     do {

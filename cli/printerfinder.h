@@ -16,12 +16,14 @@ struct SearchOptions {
     bool cable = true;
     bool bluetooth = false;
     int timeoutMs = 10000;
+    bool onePass = false; // each port once instead of until the time is up
 };
 
 // Takes --usb, --bluetooth and --timeout from args.
 SearchOptions searchOptions(Args &args);
 
-// Runs the search until the printer answers or the time is up.
+// Runs the search until the printer answers or the time is up (or each
+// port was tried once).
 bool runSearch(tamrix::link::PrinterCommands &commands, const SearchOptions &o);
 
 // Ports of the wanted kinds that another program holds ("/dev/ttyUSB0 is in use").
