@@ -5,9 +5,9 @@
 
 namespace tamrixctl {
 
-namespace {
-
 using namespace tamrix::link;
+
+namespace {
 
 QString cannotOpenText(PrinterVerbs verbs, const QString &port, bool opened, int configured, const QString &why)
 {
