@@ -35,17 +35,6 @@ void bindFixedText(QObject *context, const QString &key, const QString &text,
     bindText(context, key, std::move(apply));
 }
 
-void bindText(QObject *obj, const char *property, const QString &key, const QString &defaultText)
-{
-    bindFixedText(obj, property, key, defaultText);
-}
-
-void bindText(QObject *context, const QString &key, const QString &defaultText,
-              std::function<void(const QString &)> apply)
-{
-    bindFixedText(context, key, defaultText, std::move(apply));
-}
-
 void onTextsChanged(QObject *context, std::function<void()> refresh)
 {
     QObject::connect(&TextRegistry::instance(), &TextRegistry::textsChanged, context, std::move(refresh));

@@ -27,12 +27,6 @@ void bindFixedText(QObject *obj, const char *property, const QString &key, const
 void bindFixedText(QObject *context, const QString &key, const QString &text,
                    std::function<void(const QString &)> apply);
 
-// Declares `key` with `defaultText`, then binds it as above (the form the
-// windows used before the registry held the table's texts).
-void bindText(QObject *obj, const char *property, const QString &key, const QString &defaultText);
-void bindText(QObject *context, const QString &key, const QString &defaultText,
-              std::function<void(const QString &)> apply);
-
 // Calls `refresh` after every replacement of texts (for windows that build
 // texts from several keys).
 void onTextsChanged(QObject *context, std::function<void()> refresh);
