@@ -8,7 +8,6 @@
 #include "app/widgets/mainwindow.h"
 #include "archive/widgets/archivecommands.h"
 #include "edit/widgets/editinstall.h"
-#include "lang/languagekeys.h"
 #include "lang/textregistry.h"
 #include "lang/widgets/languagecontroller.h"
 #include "link/widgets/printerlinkui.h"
@@ -44,7 +43,8 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Verlano AG"));
     // No display name: Qt would append it to every window's caption, and the
     // captions already name the program.
-    lang::defineBuiltInTexts(TextRegistry::instance());
+    // The registry holds the key table's German texts from the start; the
+    // main window's other texts are needed by the start-up checks.
     mainkeys::defineMainWindowTexts();
 
     QCommandLineParser parser;

@@ -21,16 +21,14 @@ struct ParamFieldInfo {
     const char *name; // "Vorlauf" ... (control names Edit_<name>, Label_<name>)
     int minimum;
     int maximum;
-    const char *label; // default label text
-    const char *unit;  // default unit text
 };
 
 inline constexpr std::array<ParamFieldInfo, 5> kParamFields = {{
-    {ParamField::Lead, "Vorlauf", 0, 500, "Vorlauf:", "mm"},
-    {ParamField::PrintLength, "DrucktextLaenge", 1, 42, "Drucklänge:", "mm"},
-    {ParamField::Gap, "Abstand", 0, 500, "Abstand:", "mm"},
-    {ParamField::Copies, "Anzahl", 1, 50, "Anzahl:", "Stk."},
-    {ParamField::Trail, "Nachlauf", 0, 500, "Nachlauf:", "mm"},
+    {ParamField::Lead, "Vorlauf", 0, 500},
+    {ParamField::PrintLength, "DrucktextLaenge", 1, 42},
+    {ParamField::Gap, "Abstand", 0, 500},
+    {ParamField::Copies, "Anzahl", 1, 50},
+    {ParamField::Trail, "Nachlauf", 0, 500},
 }};
 
 const ParamFieldInfo &paramFieldInfo(ParamField field);

@@ -1,8 +1,9 @@
 #pragma once
 // The keys a language file may name, with the number of value lines each one
 // takes and the built-in German texts. The table is the single list of what
-// a language file can relabel; the windows bind their controls to the same
-// registry keys (textbinding.h).
+// a language file can relabel, and the one place where the German texts of
+// these keys are written; the windows bind their controls to the same
+// registry keys (textbinding.h) and take the texts from the registry.
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,8 @@ QString registryText(const LanguageKey &key, const QStringList &values);
 QStringList valueLinesOf(const LanguageKey &key, const QString &text);
 
 // Defines every key of the table (group members included) with its German
-// default, and the groups. Windows that define the same keys later keep them.
+// default, and the groups. The registry of the process does this when it is
+// made (TextRegistry::instance()).
 void defineBuiltInTexts(TextRegistry &registry);
 
 // The registry key of the service frame's language field: the name of the

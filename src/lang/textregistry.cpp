@@ -1,12 +1,19 @@
 #include "lang/textregistry.h"
 
+#include "lang/languagekeys.h"
+
 #include <algorithm>
 
 namespace tamrix {
 
 TextRegistry &TextRegistry::instance()
 {
-    static TextRegistry *registry = new TextRegistry; // lives until the process ends
+    // Lives until the process ends; starts with the German texts of the key table.
+    static TextRegistry *registry = [] {
+        auto *r = new TextRegistry;
+        lang::defineBuiltInTexts(*r);
+        return r;
+    }();
     return *registry;
 }
 

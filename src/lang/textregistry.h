@@ -22,7 +22,8 @@ namespace tamrix {
 class TextRegistry : public QObject {
     Q_OBJECT
 public:
-    // The one registry of the process.
+    // The one registry of the process. It starts with every key of the key
+    // table (languagekeys.h) and its German text, and with the table's groups.
     static TextRegistry &instance();
 
     // Declares a text with its default. A value already replaced (a language

@@ -9,8 +9,6 @@ namespace tamrix::service {
 
 namespace {
 
-const char *const kWriteFailed = "Einstellung konnte nicht auf den Drucker übertragen werden.";
-
 // Dialog window and message key of each setting kind, in SettingKind order.
 const char *const kWriteFailedKeys[] = {
     "FormServiceRichtung->AnsiString_MessageBox_DruckrichtungNichtUebertragen_Text",
@@ -23,18 +21,10 @@ const char *const kWriteFailedKeys[] = {
 const char *const kModeKeys[] = {"Output_ModusTamrix20_User", "Output_ModusTamrix20_Master",
                                  "Output_ModusTamrix20_Admin", "Output_ModusTamrix20_Service",
                                  "Output_ModusTamrix20_Engineering"};
-const char *const kModeNames[] = {"Benutzer Modus", "Master Modus", "Administrator Modus", "Service Modus",
-                                  "Entwicklungs Modus"};
 
 QStringList items(const QString &key)
 {
     return tx(key).split(QLatin1Char('\n'));
-}
-
-void ensureDefined()
-{
-    static const bool defined = (defineServiceTexts(), true);
-    (void)defined;
 }
 
 QString itemOrUnknown(const QStringList &list, int index)
@@ -72,36 +62,16 @@ QString writeFailedKey(int settingKind)
     return QString::fromLatin1(kWriteFailedKeys[std::clamp(settingKind, 0, 4)]);
 }
 
-void defineServiceTexts()
-{
-    TextRegistry &r = TextRegistry::instance();
-    r.define(frameKey("AnsiString_ObenElse"), QStringLiteral("Einstellungen und Diagnose"));
-    r.define(panelNamesKey(), QStringLiteral("Kein\nSchalter\nPultor\nPultor+Buzzer"));
-    r.define(frameKey("AnsiString_GroupBox_Druckqualitaet"), QStringLiteral("Druckqualität"));
-    r.define(frameKey("AnsiString_GroupBox_Druckgeschwindigkeit"), QStringLiteral("Druckgeschwindigkeit"));
-    r.define(frameKey("AnsiString_EinstellungUebertragen"),
-             QStringLiteral("Neue Einstellung wird auf den Drucker übertragen..."));
-    r.define(clockSourceItemsKey(), QStringLiteral("Intern\nExtern TTL"));
-    r.define(infeedItemsKey(), QStringLiteral("Aus\nPositiv\nNegativ"));
-    for (int k = 0; k < 5; ++k)
-        r.define(writeFailedKey(k), QString::fromUtf8(kWriteFailed));
-    for (int m = 0; m < 5; ++m)
-        r.define(modeNameKey(m), QString::fromLatin1(kModeNames[m]));
-}
-
 QStringList panelNames()
 {
-    ensureDefined();
     return items(panelNamesKey());
 }
 QStringList clockSourceItems()
 {
-    ensureDefined();
     return items(clockSourceItemsKey());
 }
 QStringList infeedItems()
 {
-    ensureDefined();
     return items(infeedItemsKey());
 }
 QString clockSourceText(int index)
@@ -114,22 +84,18 @@ QString infeedText(int index)
 }
 QString qualityHeading()
 {
-    ensureDefined();
     return tx(frameKey("AnsiString_GroupBox_Druckqualitaet"));
 }
 QString modeName(int modeIndex)
 {
-    ensureDefined();
     return tx(modeNameKey(modeIndex));
 }
 QString writeFailedMessage(int settingKind)
 {
-    ensureDefined();
     return tx(writeFailedKey(settingKind));
 }
 QString writeProgressText()
 {
-    ensureDefined();
     return tx(frameKey("AnsiString_EinstellungUebertragen"));
 }
 

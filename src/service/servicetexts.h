@@ -1,15 +1,14 @@
 #pragma once
 // The replaceable texts of the service area that the headless code needs
-// too (tamrixctl prints them): keys as the language files name them, with
-// their German defaults. defineServiceTexts() declares them (idempotent).
+// too (tamrixctl prints them): keys as the language files name them. Their
+// German texts are in the key table (lang/languagekeys.cpp), which the
+// registry holds from the start.
 #include <QString>
 #include <QStringList>
 
 namespace tamrix::service {
 
 inline constexpr const char *kFrameKey = "Form_Main->Frame_Service->";
-
-void defineServiceTexts();
 
 // Full keys.
 QString frameKey(const char *rest);      // "Form_Main->Frame_Service->" + rest

@@ -23,26 +23,6 @@ const QString kEdit = QStringLiteral("Form_Main->Frame_Bearbeiten->");
 const QString kParam = kEdit + QStringLiteral("Frame_BearbeitenParameter->");
 const QString kDate = kEdit + QStringLiteral("Frame_BearbeitenDatum->");
 
-void defineOverlayTexts()
-{
-    TextRegistry &r = TextRegistry::instance();
-    if (r.contains(kParam + QStringLiteral("Label_Vorlauf->Caption")))
-        return;
-    r.define(kEdit + QStringLiteral("TabSheet_Parameter->Caption"), QStringLiteral("Parameter"));
-    r.define(kEdit + QStringLiteral("Output_Gesamtlaenge"), QStringLiteral("Gesamtlänge"));
-    r.define(kParam + QStringLiteral("Label_Vorlauf->Caption"), QStringLiteral("Vorlauf:"));
-    r.define(kParam + QStringLiteral("Label_DrucktextLaenge->Caption"), QStringLiteral("Drucklänge:"));
-    r.define(kParam + QStringLiteral("Label_Abstand->Caption"), QStringLiteral("Abstand:"));
-    r.define(kParam + QStringLiteral("Label_Anzahl->Caption"), QStringLiteral("Anzahl:"));
-    r.define(kParam + QStringLiteral("Label_Nachlauf->Caption"), QStringLiteral("Nachlauf:"));
-    r.define(kParam + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
-    r.define(kDate + QStringLiteral("GroupBox_Datum->Caption"), QStringLiteral("Datum Objekt"));
-    r.define(kDate + QStringLiteral("Label_Format->Caption"), QStringLiteral("Format:"));
-    r.define(kDate + QStringLiteral("Label_Wechsel->Caption"), QStringLiteral("Wechsel:"));
-    r.define(kDate + QStringLiteral("Label_Datierung->Caption"), QStringLiteral("Datierung:"));
-    r.define(kDate + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("Tage"));
-}
-
 } // namespace
 
 PrintAreaWidget::PrintAreaWidget(QWidget *parent)
@@ -69,7 +49,6 @@ PrintFrame::PrintFrame(int number, QWidget *parent, PrintText *external)
     , m_text(external ? external : m_own.get())
     , m_number(number)
 {
-    defineOverlayTexts();
     setObjectName(QStringLiteral("PrintFrame%1").arg(number));
     setFixedSize(kWidth, kHeight);
     setFont(verdanaFont(8));

@@ -37,8 +37,7 @@ QIcon viewGlyph(ViewGlyph kind)
     return QIcon(pm);
 }
 
-QToolButton *makeViewButton(QWidget *parent, const char *name, ViewGlyph glyph, const QString &hintKey,
-                            const QString &defaultHint)
+QToolButton *makeViewButton(QWidget *parent, const char *name, ViewGlyph glyph, const QString &hintKey)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(QLatin1String(name));
@@ -46,7 +45,7 @@ QToolButton *makeViewButton(QWidget *parent, const char *name, ViewGlyph glyph, 
     b->setCheckable(true);
     b->setAutoRaise(true);
     b->setIcon(viewGlyph(glyph));
-    bindText(b, "toolTip", hintKey, defaultHint);
+    bindText(b, "toolTip", hintKey);
     return b;
 }
 

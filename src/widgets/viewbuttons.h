@@ -17,7 +17,6 @@ enum class ViewGlyph { Parameters,
 QIcon viewGlyph(ViewGlyph kind);
 
 // A checkable, auto-raised 21 x 21 button whose hint is the text of `hintKey`.
-QToolButton *makeViewButton(QWidget *parent, const char *name, ViewGlyph glyph, const QString &hintKey,
-                            const QString &defaultHint);
+QToolButton *makeViewButton(QWidget *parent, const char *name, ViewGlyph glyph, const QString &hintKey);
 
 } // namespace tamrix

@@ -18,7 +18,7 @@ TEST(TextRegistry, DefaultsReplacementsAndBindingsFollowLanguageChanges)
     EXPECT_EQ(reg.defaultText(QStringLiteral("T1->Late->Caption")), QStringLiteral("Spät"));
 
     auto obj = std::make_unique<QObject>();
-    bindText(obj.get(), "objectName", QStringLiteral("T1->Button->Caption"), QStringLiteral("Öffnen"));
+    bindFixedText(obj.get(), "objectName", QStringLiteral("T1->Button->Caption"), QStringLiteral("Öffnen"));
     EXPECT_EQ(obj->objectName(), QStringLiteral("Öffnen"));
 
     int refreshes = 0;

@@ -290,6 +290,29 @@ TEST_F(LanguageTest, WindowsUseTheGermanTextsOfTheKeyTable)
     }
 }
 
+// The windows bind their texts by key and take the German texts from the
+// registry: a key missing from the table (a misspelt one, or a new text not
+// added to it) would leave its control empty, and binding it warns.
+QStringList unknownKeyWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void collectUnknownKeyWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QStringLiteral("Text key without a German text")))
+        unknownKeyWarnings << message;
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+TEST_F(LanguageTest, WindowsBindOnlyKeysTheRegistryHasATextFor)
+{
+    unknownKeyWarnings.clear();
+    previousHandler = qInstallMessageHandler(collectUnknownKeyWarnings);
+    startEverything();
+    qInstallMessageHandler(previousHandler);
+    EXPECT_TRUE(unknownKeyWarnings.isEmpty()) << qPrintable(unknownKeyWarnings.join(QLatin1Char('\n')));
+}
+
 // Every dialog of the program in each language: shown at its final size, no
 // label, check box, button or frame narrower than its text, and no German
 // word left in English or French.

@@ -1,6 +1,7 @@
 #pragma once
 // Keys of the main window's replaceable texts (without "[...]"), and the
-// function that gives them their German defaults.
+// function that defines the texts no language file names (the program's
+// caption, message titles, the start-up checks, places, names and numbers).
 #include <QString>
 
 namespace tamrix::mainkeys {
@@ -10,7 +11,7 @@ inline QString k(const char *rest)
     return QStringLiteral("Form_Main->") + QLatin1String(rest);
 }
 
-// Defines every text of the main window and its group keys.
+// Defines the main window's texts that are not in the key table.
 void defineMainWindowTexts();
 
 // The window caption and message-box caption.

@@ -105,7 +105,7 @@ MainWindow::MainWindow(const MainWindowOptions &options, QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     setFont(verdanaFont(8));
-    bindText(this, "windowTitle", mainkeys::caption, tx(mainkeys::caption));
+    bindText(this, "windowTitle", mainkeys::caption);
 
     // Folders below the base folder; the temporary folder is emptied.
     m_folders = FolderTable::create(options.startFolder, options.baseFolder);
@@ -210,7 +210,7 @@ void MainWindow::buildLayout()
     m_topLeftLabel->setFont(verdanaFont(12, true));
     textColour(m_topLeftLabel, Qt::white);
     m_topLeftLabel->setCursor(Qt::PointingHandCursor);
-    bindText(m_topLeftLabel, "text", k("Label_LinksOben->Caption"), QStringLiteral("..."));
+    bindText(m_topLeftLabel, "text", k("Label_LinksOben->Caption"));
     m_topLeftLabel->installEventFilter(this);
 
     // Header of the group view.
@@ -228,7 +228,7 @@ void MainWindow::buildLayout()
     m_btnSave->setIcon(glyph(0));
     m_btnSave->setAutoRaise(true);
     m_btnSave->setEnabled(false);
-    bindText(m_btnSave, "toolTip", k("SpeedButton_DrucktextgruppeSpeichern->Hint"), QStringLiteral("Speichern Gruppe"));
+    bindText(m_btnSave, "toolTip", k("SpeedButton_DrucktextgruppeSpeichern->Hint"));
     connect(m_btnSave, &QToolButton::clicked, this, [this] { m_groupCommands->saveGroupCommand(); });
 
     // Header of a work frame.
@@ -245,7 +245,7 @@ void MainWindow::buildLayout()
     m_btnExport->setIcon(glyph(1));
     m_btnExport->setAutoRaise(true);
     m_btnExport->setEnabled(false);
-    bindText(m_btnExport, "toolTip", k("SpeedButton_Exportieren->Hint"), QStringLiteral("Exportieren Objekt als Grafik"));
+    bindText(m_btnExport, "toolTip", k("SpeedButton_Exportieren->Hint"));
     connect(m_btnExport, &QToolButton::clicked, this, [this] {
         m_btnExport->repaint(); // drawn up before the file dialog opens
         runCommand(MainCommand::ExportObject);
@@ -256,15 +256,14 @@ void MainWindow::buildLayout()
     m_viewPanel = new QFrame(this);
     m_viewPanel->setObjectName(QStringLiteral("Panel_Ansicht"));
     m_viewPanel->setGeometry(709, 4, 71, 25);
-    auto viewButton = [this](const char *name, int x, ViewGlyph kind, const char *hint) {
-        QToolButton *b = makeViewButton(m_viewPanel, name, kind, k(name) + QStringLiteral("->Hint"),
-                                        QString::fromUtf8(hint));
+    auto viewButton = [this](const char *name, int x, ViewGlyph kind) {
+        QToolButton *b = makeViewButton(m_viewPanel, name, kind, k(name) + QStringLiteral("->Hint"));
         b->move(x, 2);
         return b;
     };
-    m_btnShowParam = viewButton("SpeedButton_ShowParameterX", 2, ViewGlyph::Parameters, "Ansicht Parameter X");
-    m_btnShowDate = viewButton("SpeedButton_ShowDatum", 25, ViewGlyph::Date, "Ansicht Datum Objekte");
-    m_btnShowPreview = viewButton("SpeedButton_ShowVorschau", 48, ViewGlyph::Preview, "Ansicht Druckvorschau");
+    m_btnShowParam = viewButton("SpeedButton_ShowParameterX", 2, ViewGlyph::Parameters);
+    m_btnShowDate = viewButton("SpeedButton_ShowDatum", 25, ViewGlyph::Date);
+    m_btnShowPreview = viewButton("SpeedButton_ShowVorschau", 48, ViewGlyph::Preview);
     connect(m_btnShowParam, &QToolButton::clicked, this, [this] {
         toggleParameterView();
         emit viewModeChosen(viewMode());
@@ -277,7 +276,6 @@ void MainWindow::buildLayout()
 
     // Left bar.
     m_leftPanel = panel(this, "Panel_Links", 0, 33, 103, 515);
-    const char *captions[] = {"Öffnen", "Speichern", "Bearbeiten", "Drucker", "Service", "Hilfe", "Shop"};
     for (int i = 0; i < 7; ++i) {
         auto *b = new QToolButton(m_leftPanel);
         const QString name = QLatin1String(kLeftButtons[i]);
@@ -286,7 +284,7 @@ void MainWindow::buildLayout()
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setFont(verdanaFont(8, true));
         b->setFocusPolicy(Qt::NoFocus);
-        bindText(b, "text", k(kLeftButtons[i]) + QStringLiteral("->Caption"), QString::fromUtf8(captions[i]));
+        bindText(b, "text", k(kLeftButtons[i]) + QStringLiteral("->Caption"));
         m_buttons.insert(name, b);
     }
 
@@ -332,7 +330,7 @@ void MainWindow::buildLayout()
     m_linkQualityLabel->setGeometry(1, 0, 80, 10);
     m_linkQualityLabel->setAlignment(Qt::AlignCenter);
     m_linkQualityLabel->setFont(verdanaFont(6));
-    bindText(m_linkQualityLabel, "text", k("Label_XCOM->Caption"), QStringLiteral("0%"));
+    bindText(m_linkQualityLabel, "text", k("Label_XCOM->Caption"));
 
     panel(this, "DateTimePanel", 102, 548, 602, 25);
     m_bottomRightPanel = new QLabel(this);
@@ -350,7 +348,7 @@ void MainWindow::buildLayout()
     m_searchLabel = new QLabel(m_searchPanel);
     m_searchLabel->setObjectName(QStringLiteral("Label_DruckerSuchen"));
     m_searchLabel->setGeometry(10, 8, 440, 18);
-    bindText(m_searchLabel, "text", k("AnsiString_Label_DruckerSuchen1"), tx(k("AnsiString_Label_DruckerSuchen1")));
+    bindText(m_searchLabel, "text", k("AnsiString_Label_DruckerSuchen1"));
     m_searchProgress = new QProgressBar(m_searchPanel);
     m_searchProgress->setObjectName(QStringLiteral("ProgressBar_DruckerSuchen"));
     m_searchProgress->setGeometry(10, 30, 440, 30);
@@ -377,12 +375,11 @@ void MainWindow::finishMenu(QMenu *menu)
     blank->setObjectName(menu->objectName() + QStringLiteral("_Leer"));
 }
 
-QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &key, const QString &text,
-                             const QKeySequence &shortcut)
+QAction *MainWindow::addItem(QMenu *menu, const QString &name, const QString &key, const QKeySequence &shortcut)
 {
     auto *a = new QAction(menu);
     a->setObjectName(name);
-    bindText(a, "text", key, text);
+    bindText(a, "text", key);
     if (!shortcut.isEmpty()) {
         // Shown in the menu; the keys themselves are handled by the window.
         a->setShortcut(shortcut);
@@ -424,7 +421,7 @@ void MainWindow::buildMenus()
         QMenu *m = makeMenu(QLatin1String(menuName));
         for (const MainMenuEntry &e : entries) {
             const QString key = k(e.captionKey ? e.captionKey : e.name) + QStringLiteral("->Caption");
-            QAction *a = addItem(m, prefix + QLatin1String(e.name), key, tx(key), e.shortcut);
+            QAction *a = addItem(m, prefix + QLatin1String(e.name), key, e.shortcut);
             if (const auto *command = std::get_if<MainCommand>(&e.action)) {
                 const MainCommand c = *command;
                 a->setProperty("command", static_cast<int>(c));

@@ -238,8 +238,7 @@ private:
     void buildTexts();
     void buildLayout();
     void buildMenus();
-    QAction *addItem(QMenu *menu, const QString &name, const QString &key, const QString &text,
-                     const QKeySequence &shortcut = {});
+    QAction *addItem(QMenu *menu, const QString &name, const QString &key, const QKeySequence &shortcut = {});
     QMenu *makeMenu(const QString &name);
     void finishMenu(QMenu *menu);
     void popupAtButton(QMenu *menu, QWidget *button);

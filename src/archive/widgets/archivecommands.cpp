@@ -42,12 +42,9 @@ QString &lastOldTextFolder()
 
 void defineTexts()
 {
-    TextRegistry &r = TextRegistry::instance();
-    r.define(k("AnsiString_FileDialog_OrtEigeneDateien"), QStringLiteral("Eigene Dateien"));
-    r.define(k("AnsiString_FileDialog_OrtDesktop"), QStringLiteral("Desktop"));
-    r.define(k("AnsiString_FileDialog_OrtArbeitsplatz"), QStringLiteral("Arbeitsplatz"));
-    r.define(k("AnsiString_FileDialog_OrtNetzwerkumgebung"), QStringLiteral("Netzwerkumgebung"));
-    r.define(k("AnsiString_FileDialog_OrtTamrix50"), QStringLiteral("Tamrix50"));
+    // The place named after the printer; the other places are keys of the
+    // key table.
+    TextRegistry::instance().define(k("AnsiString_FileDialog_OrtTamrix50"), QStringLiteral("Tamrix50"));
 }
 
 // The computer folder: the roots of the file system.

@@ -44,18 +44,9 @@ constexpr int kTabsY = 88;
 constexpr int kPagesY = 144;
 constexpr int kBottomY = 469;
 
-struct PageInfo {
-    const char *name;
-    const char *caption;
-};
-constexpr PageInfo kPages[edit::kPageCount] = {
-    {"TabSheet_Einfuegen", "Einfügen"},
-    {"TabSheet_Verschieben", "Verschieben"},
-    {"TabSheet_Bearbeiten", "Bearbeiten"},
-    {"TabSheet_Entfernen", "Entfernen"},
-    {"TabSheet_Parameter", "Parameter"},
-    {"TabSheet_Druckkopf", "Druckkopf"},
-};
+// The page buttons, named after the pages.
+constexpr const char *kPages[edit::kPageCount] = {"TabSheet_Einfuegen", "TabSheet_Verschieben", "TabSheet_Bearbeiten",
+                                                  "TabSheet_Entfernen", "TabSheet_Parameter", "TabSheet_Druckkopf"};
 
 QToolButton *glyphButton(QWidget *parent, const QString &name, const QString &glyph, const QRect &geometry)
 {
@@ -79,10 +70,6 @@ EditFrame::EditFrame(QWidget *parent)
     setFont(QFont(QStringLiteral("Verdana"), 8));
     fillBackground(this, AppServices::darkerFaceColour()); // covers the group view
 
-    TextRegistry &reg = TextRegistry::instance();
-    reg.define(QString::fromLatin1(kTitleKey), QStringLiteral("Bearbeiten"));
-    reg.define(kEditFrameKey + QStringLiteral("Output_Gesamtlaenge"), QStringLiteral("Gesamtlänge"));
-
     buildRuler();
     m_work->setObjectName(QStringLiteral("BearbeitenPrintFrame"));
     m_work->move(kFrameX, kFrameY);
@@ -97,11 +84,11 @@ EditFrame::EditFrame(QWidget *parent)
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setGeometry(685 - 2 * 100 - 16, 9, 96, 27);
     m_ok->setDefault(true);
-    bindText(m_ok, "text", kEditFrameKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", kEditFrameKey + QStringLiteral("BitBtn_OK->Caption"));
     m_cancel = new QPushButton(m_bottom);
     m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     m_cancel->setGeometry(685 - 100 - 8, 9, 96, 27);
-    bindText(m_cancel, "text", kEditFrameKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
+    bindText(m_cancel, "text", kEditFrameKey + QStringLiteral("BitBtn_Cancel->Caption"));
     connect(m_ok, &QPushButton::clicked, this, &EditFrame::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &EditFrame::cancel);
 
@@ -187,12 +174,11 @@ void EditFrame::buildPages()
     m_pageGroup->setExclusive(false);
     for (int i = 0; i < edit::kPageCount; ++i) {
         auto *b = new QToolButton(this);
-        b->setObjectName(QString::fromLatin1(kPages[i].name));
+        b->setObjectName(QString::fromLatin1(kPages[i]));
         b->setCheckable(true);
         b->setGeometry(8 + i * 84, kTabsY, 82, 50);
         b->setFocusPolicy(Qt::NoFocus);
-        bindText(b, "text", kEditFrameKey + QString::fromLatin1(kPages[i].name) + QStringLiteral("->Caption"),
-                 QString::fromUtf8(kPages[i].caption));
+        bindText(b, "text", kEditFrameKey + QString::fromLatin1(kPages[i]) + QStringLiteral("->Caption"));
         m_pageGroup->addButton(b, i);
         m_pageButtons[static_cast<size_t>(i)] = b;
     }
@@ -233,25 +219,16 @@ QWidget *EditFrame::buildInsertPage()
     auto *group = new QGroupBox(page);
     group->setObjectName(QStringLiteral("RadioGroup_Einfuegen"));
     group->setGeometry(8, 4, 300, 116);
-    QStringList members;
-    members << kEditFrameKey + QStringLiteral("RadioGroup_Einfuegen->Caption");
-    bindText(group, "title", members.last(), QStringLiteral("Objekt"));
-    const char *items[3] = {"Text Objekt", "Datum Objekt", "Grafik Objekt"};
+    bindText(group, "title", kEditFrameKey + QStringLiteral("RadioGroup_Einfuegen->Caption"));
     const char *names[3] = {"RadioButton_TextObjekt", "RadioButton_DatumObjekt", "RadioButton_GrafikObjekt"};
     for (int i = 0; i < 3; ++i) {
         auto *r = new QRadioButton(group);
         r->setObjectName(QString::fromLatin1(names[i]));
         r->setGeometry(16, 26 + i * 28, 260, 22);
-        members << kEditFrameKey + QString::fromLatin1(names[i]) + QStringLiteral("->Caption");
-        bindText(r, "text", members.last(), QString::fromLatin1(items[i]));
+        bindText(r, "text", kEditFrameKey + QString::fromLatin1(names[i]) + QStringLiteral("->Caption"));
         m_insertRadios[static_cast<size_t>(i)] = r;
     }
     m_insertRadios[0]->setChecked(true);
-    members << kEditFrameKey + QStringLiteral("Output_TextObjekt") << kEditFrameKey + QStringLiteral("Output_MaximalEinDatum");
-    TextRegistry &reg = TextRegistry::instance();
-    reg.define(members.at(4), QStringLiteral("[Text Objekt]"));
-    reg.define(members.at(5), QStringLiteral("Maximal 1 Datum möglich."));
-    reg.defineGroup(QStringLiteral("Bearbeiten_Einfügen"), members);
     return page;
 }
 
@@ -259,24 +236,22 @@ QWidget *EditFrame::buildMovePage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet_Verschieben"));
-    QStringList members;
-    auto caption = [&members](QObject *o, const char *property, const QString &name, const char *text) {
-        members << kEditFrameKey + name + QStringLiteral("->Caption");
-        bindText(o, property, members.last(), QString::fromUtf8(text));
+    auto caption = [](QObject *o, const char *property, const QString &name) {
+        bindText(o, property, kEditFrameKey + name + QStringLiteral("->Caption"));
     };
 
     m_modeGroup = new QGroupBox(page);
     m_modeGroup->setObjectName(QStringLiteral("GroupBox_Modus"));
     m_modeGroup->setGeometry(8, 4, 504, 56);
-    caption(m_modeGroup, "title", QStringLiteral("GroupBox_Modus"), "Modus");
+    caption(m_modeGroup, "title", QStringLiteral("GroupBox_Modus"));
     m_modeMouse = new QRadioButton(m_modeGroup);
     m_modeMouse->setObjectName(QStringLiteral("RadioButton_VerschiebenModus0"));
     m_modeMouse->setGeometry(16, 24, 130, 22);
-    caption(m_modeMouse, "text", QStringLiteral("RadioButton_VerschiebenModus0"), "Maus");
+    caption(m_modeMouse, "text", QStringLiteral("RadioButton_VerschiebenModus0"));
     m_modeAlign = new QRadioButton(m_modeGroup);
     m_modeAlign->setObjectName(QStringLiteral("RadioButton_VerschiebenModus1"));
     m_modeAlign->setGeometry(160, 24, 150, 22);
-    caption(m_modeAlign, "text", QStringLiteral("RadioButton_VerschiebenModus1"), "Ausrichten");
+    caption(m_modeAlign, "text", QStringLiteral("RadioButton_VerschiebenModus1"));
     m_modeMouse->setChecked(true);
     connect(m_modeMouse, &QRadioButton::clicked, this, [this] { setMoveMode(edit::MoveMode::Mouse); });
     connect(m_modeAlign, &QRadioButton::clicked, this, [this] { setMoveMode(edit::MoveMode::Align); });
@@ -284,7 +259,7 @@ QWidget *EditFrame::buildMovePage()
     m_keysGroup = new QGroupBox(page);
     m_keysGroup->setObjectName(QStringLiteral("GroupBox_Tasten"));
     m_keysGroup->setGeometry(338, 4, 174, 172);
-    caption(m_keysGroup, "title", QStringLiteral("GroupBox_Tasten"), "Tasten");
+    caption(m_keysGroup, "title", QStringLiteral("GroupBox_Tasten"));
     struct MoveSpec {
         edit::MoveButton button;
         const char *name;
@@ -341,37 +316,35 @@ QWidget *EditFrame::buildMovePage()
     struct AlignSpec {
         edit::AlignButton button;
         const char *name;
-        const char *text;
         int index;
     };
     const AlignSpec aligns[6] = {
-        {edit::AlignButton::Left, "SpeedButton_AusrichtenLinks", "Links", 0},
-        {edit::AlignButton::CentreH, "SpeedButton_AusrichtenMitteH", "Zentriert", 1},
-        {edit::AlignButton::Right, "SpeedButton_AusrichtenRechts", "Rechts", 2},
-        {edit::AlignButton::Top, "SpeedButton_AusrichtenOben", "Oben", 0},
-        {edit::AlignButton::CentreV, "SpeedButton_AusrichtenMitteV", "Zentriert", 1},
-        {edit::AlignButton::Bottom, "SpeedButton_AusrichtenUnten", "Unten", 2},
+        {edit::AlignButton::Left, "SpeedButton_AusrichtenLinks", 0},
+        {edit::AlignButton::CentreH, "SpeedButton_AusrichtenMitteH", 1},
+        {edit::AlignButton::Right, "SpeedButton_AusrichtenRechts", 2},
+        {edit::AlignButton::Top, "SpeedButton_AusrichtenOben", 0},
+        {edit::AlignButton::CentreV, "SpeedButton_AusrichtenMitteV", 1},
+        {edit::AlignButton::Bottom, "SpeedButton_AusrichtenUnten", 2},
     };
     m_horizontalGroup = new QGroupBox(page);
     m_horizontalGroup->setObjectName(QStringLiteral("GroupBox_Horizontal"));
     m_horizontalGroup->setGeometry(8, 66, 322, 54);
-    caption(m_horizontalGroup, "title", QStringLiteral("GroupBox_Horizontal"), "Horizontal");
+    caption(m_horizontalGroup, "title", QStringLiteral("GroupBox_Horizontal"));
     m_verticalGroup = new QGroupBox(page);
     m_verticalGroup->setObjectName(QStringLiteral("GroupBox_Vertikal"));
     m_verticalGroup->setGeometry(8, 122, 322, 54);
     for (const AlignSpec &a : aligns) {
         if (a.button == edit::AlignButton::Top)
-            caption(m_verticalGroup, "title", QStringLiteral("GroupBox_Vertikal"), "Vertikal");
+            caption(m_verticalGroup, "title", QStringLiteral("GroupBox_Vertikal"));
         const bool vertical = a.button == edit::AlignButton::Top || a.button == edit::AlignButton::CentreV
                               || a.button == edit::AlignButton::Bottom;
         QGroupBox *group = vertical ? m_verticalGroup : m_horizontalGroup;
         auto *b = glyphButton(group, QString::fromLatin1(a.name), QString(), {12 + a.index * 102, 22, 96, 26});
-        caption(b, "text", QString::fromLatin1(a.name), a.text);
+        caption(b, "text", QString::fromLatin1(a.name));
         const edit::AlignButton which = a.button;
         connect(b, &QToolButton::clicked, this, [this, which] { alignByButton(which); });
         m_alignButtons[static_cast<size_t>(a.button)] = b;
     }
-    TextRegistry::instance().defineGroup(QStringLiteral("Bearbeiten_Verschieben"), members);
     return page;
 }
 
@@ -386,7 +359,7 @@ QWidget *EditFrame::buildPrintHeadPage()
     r->setObjectName(QStringLiteral("RadioButton_Druckkopf0"));
     r->setGeometry(16, 24, 260, 22);
     r->setChecked(true);
-    bindText(r, "text", kEditFrameKey + QStringLiteral("RadioGroup_Druckkopf->Items"), QStringLiteral("1 Farbe"));
+    bindText(r, "text", kEditFrameKey + QStringLiteral("RadioGroup_Druckkopf->Items"));
     page->setEnabled(false);
     return page;
 }

@@ -134,13 +134,12 @@ FontDialog::FontDialog(QWidget *parent)
                                  kFontDialogKey + QStringLiteral("Label_Vorschau->Caption"),
                                  kFontDialogKey + QStringLiteral("BitBtn_OK->Caption"),
                                  kFontDialogKey + QStringLiteral("BitBtn_Cancel->Caption")};
-    bindText(this, "windowTitle", members[0], QStringLiteral("Schrift"));
-    bindText(m_bold, "text", members[1], QStringLiteral("Fett"));
-    bindText(m_italic, "text", members[2], QStringLiteral("Kursiv"));
-    bindText(m_previewLabel, "text", members[3], QStringLiteral("Vorschau:"));
-    bindText(m_ok, "text", members[4], QStringLiteral("OK"));
-    bindText(m_cancel, "text", members[5], QStringLiteral("Abbrechen"));
-    TextRegistry::instance().defineGroup(QStringLiteral("Bearbeiten_Schriftauswahl"), members);
+    bindText(this, "windowTitle", members[0]);
+    bindText(m_bold, "text", members[1]);
+    bindText(m_italic, "text", members[2]);
+    bindText(m_previewLabel, "text", members[3]);
+    bindText(m_ok, "text", members[4]);
+    bindText(m_cancel, "text", members[5]);
 
     connect(m_nameEdit, &QLineEdit::textEdited, this, &FontDialog::selectTypedName);
     connect(m_nameList, &QListWidget::itemClicked, this, &FontDialog::selectListedName);

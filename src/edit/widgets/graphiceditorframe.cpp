@@ -59,7 +59,7 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     m_paintButton->setIconSize(QSize(32, 32));
     m_paintButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // The two texts of the group: its caption and the paint button's.
-    bindText(this, kGraphicEditorKey + QStringLiteral("GroupBox_Grafik->Caption"), QStringLiteral("Grafik Objekt\nBearbeiten"),
+    bindText(this, kGraphicEditorKey + QStringLiteral("GroupBox_Grafik->Caption"),
              [this](const QString &t) {
                  const QStringList lines = t.split(QLatin1Char('\n'));
                  m_objectGroup->setTitle(lines.value(0));
@@ -72,16 +72,16 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     m_openButton = new QToolButton(m_pictureGroup);
     m_openButton->setObjectName(QStringLiteral("SpeedButton_Laden"));
     m_openButton->setGeometry(12, 28, 90, 27);
-    bindText(m_openButton, "text", kGraphicEditorKey + QStringLiteral("SpeedButton_Laden->Caption"), QStringLiteral("Öffnen"));
+    bindText(m_openButton, "text", kGraphicEditorKey + QStringLiteral("SpeedButton_Laden->Caption"));
 
     bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Hoehe"), {112, 28, 56, 21}), "text",
-             kGraphicEditorKey + QStringLiteral("Label_Hoehe->Caption"), QStringLiteral("Höhe:"));
+             kGraphicEditorKey + QStringLiteral("Label_Hoehe->Caption"));
     m_height = new LiveNumberEdit(graphic::kMinEditSize, graphic::kMaxEditSize, m_pictureGroup);
     m_height->setObjectName(QStringLiteral("Edit_Hoehe"));
     m_height->setGeometry(168, 28, 80, 21);
     placeLabel(m_pictureGroup, QStringLiteral("Label_HoeheEinheit"), {252, 28, 36, 21})->setText(QStringLiteral("Dots"));
     bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_Breite"), {112, 60, 56, 21}), "text",
-             kGraphicEditorKey + QStringLiteral("Label_Breite->Caption"), QStringLiteral("Breite:"));
+             kGraphicEditorKey + QStringLiteral("Label_Breite->Caption"));
     m_width = new LiveNumberEdit(graphic::kMinEditSize, graphic::kMaxEditSize, m_pictureGroup);
     m_width->setObjectName(QStringLiteral("Edit_Breite"));
     m_width->setGeometry(168, 60, 80, 21);
@@ -90,7 +90,7 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     m_width->load(kStartSize);
 
     bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {296, 28, 50, 21}), "text",
-             kGraphicEditorKey + QStringLiteral("Label_GrafikWinkel->Caption"), QStringLiteral("Winkel:"));
+             kGraphicEditorKey + QStringLiteral("Label_GrafikWinkel->Caption"));
     m_angle = new NumberEdit(m_pictureGroup);
     m_angle->setObjectName(QStringLiteral("Edit_GrafikWinkel"));
     m_angle->setRange(-179, 180);
@@ -106,23 +106,17 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
             b->setEnabled(false);
     }
     bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {400, 28, 36, 21}), "text",
-             kGraphicEditorKey + QStringLiteral("Label_GrafikWinkelEinheit->Caption"), QStringLiteral("Grad"));
+             kGraphicEditorKey + QStringLiteral("Label_GrafikWinkelEinheit->Caption"));
 
     m_proportional = new QCheckBox(m_pictureGroup);
     m_proportional->setObjectName(QStringLiteral("CheckBox_Proportional"));
     m_proportional->setGeometry(112, 88, 160, 21);
     m_proportional->setChecked(true);
-    bindText(m_proportional, "text", kGraphicEditorKey + QStringLiteral("CheckBox_Proportional->Caption"),
-             QStringLiteral("Proportional"));
+    bindText(m_proportional, "text", kGraphicEditorKey + QStringLiteral("CheckBox_Proportional->Caption"));
 
-    TextRegistry::instance().define(kGraphicEditorKey + QStringLiteral("OpenPictureDialog->Title"), QStringLiteral("Öffnen Grafik"));
-    TextRegistry &reg = TextRegistry::instance();
-    for (const auto &[key, text] : {std::pair{"AnsiString_FileDialog_OrtTamrix50", "Tamrix50"},
-                                    std::pair{"AnsiString_FileDialog_OrtEigeneDateien", "Eigene Dateien"},
-                                    std::pair{"AnsiString_FileDialog_OrtDesktop", "Desktop"},
-                                    std::pair{"AnsiString_FileDialog_OrtArbeitsplatz", "Arbeitsplatz"},
-                                    std::pair{"AnsiString_FileDialog_OrtNetzwerkumgebung", "Netzwerkumgebung"}})
-        reg.define(kGraphicEditorKey + QLatin1String(key), QString::fromUtf8(text));
+    // The picture dialog's place named after the program; its other texts are
+    // keys of the key table.
+    TextRegistry::instance().define(kGraphicEditorKey + QStringLiteral("AnsiString_FileDialog_OrtTamrix50"), QStringLiteral("Tamrix50"));
 
     connect(m_openButton, &QToolButton::clicked, this, &GraphicEditorFrame::openPictureFile);
     connect(m_paintButton, &QToolButton::clicked, this, &GraphicEditorFrame::editInPaintEditor);

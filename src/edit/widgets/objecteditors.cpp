@@ -76,46 +76,43 @@ FontEditorFrame::FontEditorFrame(const QString &objectName, const QString &keyPr
     m_fontButton = new QPushButton(m_fontGroup);
     m_fontButton->setObjectName(QStringLiteral("SpeedButton_Schriftart"));
     m_fontButton->setGeometry(12, 28, 90, 27);
-    bindText(m_fontButton, "text", keyPrefix + QStringLiteral("SpeedButton_Schriftart->Caption"),
-             QStringLiteral("Öffnen"));
+    bindText(m_fontButton, "text", keyPrefix + QStringLiteral("SpeedButton_Schriftart->Caption"));
 
     bindText(placeLabel(m_fontGroup, QStringLiteral("Label_Hoehe"), {124, 28, 60, 21}), "text",
-             keyPrefix + QStringLiteral("Label_Hoehe->Caption"), QStringLiteral("Höhe:"));
+             keyPrefix + QStringLiteral("Label_Hoehe->Caption"));
     m_height = new LiveNumberEdit(1, 1000, m_fontGroup);
     m_height->setObjectName(QStringLiteral("Edit_") + kind + QStringLiteral("Hoehe"));
     m_height->setGeometry(186, 28, 80, 21);
     placeLabel(m_fontGroup, QStringLiteral("Label_HoeheEinheit"), {272, 28, 40, 21})->setText(QStringLiteral("Dots"));
 
     bindText(placeLabel(m_fontGroup, QStringLiteral("Label_Breite"), {124, 60, 60, 21}), "text",
-             keyPrefix + QStringLiteral("Label_Breite->Caption"), QStringLiteral("Breite:"));
+             keyPrefix + QStringLiteral("Label_Breite->Caption"));
     m_width = displayEdit(m_fontGroup, QStringLiteral("Edit_") + kind + QStringLiteral("Weite"), 1, 10000,
                           {186, 60, 80, 21});
     placeLabel(m_fontGroup, QStringLiteral("Label_BreiteEinheit"), {272, 60, 40, 21})->setText(QStringLiteral("Dots"));
 
     const QString angle = QStringLiteral("Label_") + kind + QStringLiteral("Winkel");
-    bindText(placeLabel(m_fontGroup, angle, {340, 28, 60, 21}), "text", keyPrefix + angle + QStringLiteral("->Caption"),
-             QStringLiteral("Winkel:"));
+    bindText(placeLabel(m_fontGroup, angle, {340, 28, 60, 21}), "text", keyPrefix + angle + QStringLiteral("->Caption"));
     m_angle = displayEdit(m_fontGroup, QStringLiteral("Edit_") + kind + QStringLiteral("Winkel"), -179, 180,
                           {402, 28, 80, 21});
     m_angle->setValue(0);
     bindText(placeLabel(m_fontGroup, angle + QStringLiteral("Einheit"), {488, 28, 50, 21}), "text",
-             keyPrefix + angle + QStringLiteral("Einheit->Caption"), QStringLiteral("Grad"));
+             keyPrefix + angle + QStringLiteral("Einheit->Caption"));
 
     m_proportional = new QCheckBox(m_fontGroup);
     m_proportional->setObjectName(QStringLiteral("CheckBox_Proportional"));
     m_proportional->setGeometry(402, 60, 160, 21);
     m_proportional->setChecked(true);
     m_proportional->setEnabled(false);
-    bindText(m_proportional, "text", keyPrefix + QStringLiteral("CheckBox_Proportional->Caption"),
-             QStringLiteral("Proportional"));
+    bindText(m_proportional, "text", keyPrefix + QStringLiteral("CheckBox_Proportional->Caption"));
 
-    bindText(this, keyPrefix + QStringLiteral("Output_Schriftart"), QStringLiteral("Schrift"),
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftart"),
              [this](const QString &t) { m_words.font = t; refreshFontCaption(); });
-    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Standard"), QStringLiteral("Standard"),
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Standard"),
              [this](const QString &t) { m_words.standard = t; refreshFontCaption(); });
-    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Fett"), QStringLiteral("Fett"),
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Fett"),
              [this](const QString &t) { m_words.bold = t; refreshFontCaption(); });
-    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Kursiv"), QStringLiteral("Kursiv"),
+    bindText(this, keyPrefix + QStringLiteral("Output_Schriftschnitt_Kursiv"),
              [this](const QString &t) { m_words.italic = t; refreshFontCaption(); });
 
     connect(m_height, &LiveNumberEdit::accepted, this, &FontEditorFrame::heightChanged);
@@ -210,9 +207,9 @@ TextObjectEditor::TextObjectEditor(WorkingSelection *selection, QWidget *parent)
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox_Text"));
     group->setGeometry(8, 4, 650, 80);
-    bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Text->Caption"), QStringLiteral("Text Objekt"));
+    bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Text->Caption"));
     bindText(placeLabel(group, QStringLiteral("Label_Eingabe"), {12, 34, 70, 21}), "text",
-             m_keyPrefix + QStringLiteral("Label_Eingabe->Caption"), QStringLiteral("Eingabe:"));
+             m_keyPrefix + QStringLiteral("Label_Eingabe->Caption"));
     m_text = new QLineEdit(group);
     m_text->setObjectName(QStringLiteral("Edit_BearbeitenText"));
     m_text->setGeometry(86, 34, 464, 21);
@@ -267,10 +264,10 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox_Datum"));
     group->setGeometry(8, 4, 650, 80);
-    bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Datum->Caption"), QStringLiteral("Datum Objekt"));
+    bindText(group, "title", m_keyPrefix + QStringLiteral("GroupBox_Datum->Caption"));
 
     bindText(placeLabel(group, QStringLiteral("Label_Format"), {12, 34, 56, 21}), "text",
-             m_keyPrefix + QStringLiteral("Label_Format->Caption"), QStringLiteral("Format:"));
+             m_keyPrefix + QStringLiteral("Label_Format->Caption"));
     m_format = new QComboBox(group);
     m_format->setObjectName(QStringLiteral("ComboBox_Format"));
     m_format->setGeometry(70, 34, 180, 22);
@@ -280,7 +277,7 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
     m_format->setCurrentIndex(0);
 
     bindText(placeLabel(group, QStringLiteral("Label_Wechsel"), {266, 34, 64, 21}), "text",
-             m_keyPrefix + QStringLiteral("Label_Wechsel->Caption"), QStringLiteral("Wechsel:"));
+             m_keyPrefix + QStringLiteral("Label_Wechsel->Caption"));
     m_changeModeList = new QComboBox(group);
     m_changeModeList->setObjectName(QStringLiteral("ComboBox_Wechsel"));
     m_changeModeList->setGeometry(332, 34, 140, 22);
@@ -290,7 +287,7 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
         setPaletteColour(c, QPalette::Button, colors::skyBlue);
         c->setContextMenuPolicy(Qt::NoContextMenu);
     }
-    bindText(this, m_keyPrefix + QStringLiteral("ComboBox_Wechsel->Items"), changeModeEntries().join(QLatin1Char('\n')),
+    bindText(this, m_keyPrefix + QStringLiteral("ComboBox_Wechsel->Items"),
              [this](const QString &items) {
                  const int current = m_changeModeList->currentIndex();
                  const bool wasLoading = m_loading;
@@ -302,13 +299,13 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
              });
 
     bindText(placeLabel(group, QStringLiteral("Label_Datierung"), {488, 34, 70, 21}), "text",
-             m_keyPrefix + QStringLiteral("Label_Datierung->Caption"), QStringLiteral("Datierung:"));
+             m_keyPrefix + QStringLiteral("Label_Datierung->Caption"));
     m_offset = new LiveNumberEdit(kMinDatingOffset, kMaxDatingOffset, group);
     m_offset->setObjectName(QStringLiteral("Edit_Datierung"));
     m_offset->setGeometry(560, 34, 56, 21);
     m_offset->load(0);
     bindText(placeLabel(group, QStringLiteral("Label_DatierungEinheit"), {620, 34, 40, 21}), "text",
-             m_keyPrefix + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("Tage"));
+             m_keyPrefix + QStringLiteral("Label_DatierungEinheit->Caption"));
 
     connect(m_format, &QComboBox::currentIndexChanged, this, &DateObjectEditor::applyFormat);
     connect(m_changeModeList, &QComboBox::currentIndexChanged, this, &DateObjectEditor::applyChangeMode);

@@ -39,20 +39,19 @@ constexpr int kButtonSize = 30;
 struct ToolInfo {
     Tool tool;
     const char *name;
-    const char *hint;
 };
 constexpr ToolInfo kToolInfo[] = {
-    {Tool::Draw, "SpeedButton_Zeichnen", "Zeichnen"},
-    {Tool::Brush, "SpeedButton_Pinsel", "Pinsel"},
-    {Tool::Line, "SpeedButton_Linie", "Linie"},
-    {Tool::Rectangle, "SpeedButton_Rechteck", "Rechteck"},
-    {Tool::FilledRectangle, "SpeedButton_RechteckGefuellt", "Rechteck gefüllt"},
-    {Tool::Ellipse, "SpeedButton_Kreis", "Kreis"},
-    {Tool::FilledEllipse, "SpeedButton_KreisGefuellt", "Kreis gefüllt"},
-    {Tool::Fill, "SpeedButton_Fuellen", "Füllen"},
-    {Tool::Copy, "SpeedButton_Kopieren", "Kopieren"},
-    {Tool::Cut, "SpeedButton_Ausschneiden", "Ausschneiden"},
-    {Tool::Paste, "SpeedButton_Einfuegen", "Einfügen"},
+    {Tool::Draw, "SpeedButton_Zeichnen"},
+    {Tool::Brush, "SpeedButton_Pinsel"},
+    {Tool::Line, "SpeedButton_Linie"},
+    {Tool::Rectangle, "SpeedButton_Rechteck"},
+    {Tool::FilledRectangle, "SpeedButton_RechteckGefuellt"},
+    {Tool::Ellipse, "SpeedButton_Kreis"},
+    {Tool::FilledEllipse, "SpeedButton_KreisGefuellt"},
+    {Tool::Fill, "SpeedButton_Fuellen"},
+    {Tool::Copy, "SpeedButton_Kopieren"},
+    {Tool::Cut, "SpeedButton_Ausschneiden"},
+    {Tool::Paste, "SpeedButton_Einfuegen"},
 };
 
 // A button glyph drawn by `draw` on a 20 x 20 field.
@@ -313,9 +312,9 @@ PaintWindow::PaintWindow(QWidget *parent)
     if (QScreen *screen = QGuiApplication::primaryScreen())
         setMaximumSize(screen->availableGeometry().size().expandedTo(QSize(kMinWidth, kMinHeight)));
 
-    TextRegistry &reg = TextRegistry::instance();
-    reg.define(kPaintWindowKey + QStringLiteral("Caption"), QStringLiteral("Malvoro (%d x %d)"));
-    reg.define(kPaintWindowKey + QStringLiteral("AnsiString_NoImage"), QStringLiteral("No Image..."));
+    // The caption is the program's name and the picture's size: no language
+    // file names it. The other texts are keys of the key table.
+    TextRegistry::instance().define(kPaintWindowKey + QStringLiteral("Caption"), QStringLiteral("Malvoro (%d x %d)"));
     onTextsChanged(this, [this] {
         setWindowTitle(captionFor(tx(kPaintWindowKey + QStringLiteral("Caption")), m_model.width(), m_model.height()));
     });
@@ -357,20 +356,6 @@ PaintWindow::PaintWindow(QWidget *parent)
     buildBottomPanel();
     outer->addWidget(m_bottom);
 
-    // The [Paint] group of the language files, in this order.
-    QStringList members;
-    for (const ToolInfo &t : kToolInfo)
-        members << kPaintWindowKey + QString::fromLatin1(t.name) + QStringLiteral("->Hint");
-    for (const char *name : {"SpeedButton_SW->Hint", "SpeedButton_WS->Hint", "CheckBox_Transparent->Caption",
-                             "Label_Zoom->Caption", "CheckBox_Raster->Caption", "Label_Dicke->Caption",
-                             "SpeedButton_Invertieren->Hint", "SpeedButton_RasternH->Hint",
-                             "SpeedButton_RasternV->Hint", "SpeedButton_Rastern->Hint",
-                             "SpeedButton_SpiegelnH->Hint", "SpeedButton_SpiegelnV->Hint",
-                             "SpeedButton_UndoBwd->Hint", "SpeedButton_UndoFwd->Hint", "BitBtn_OK->Caption",
-                             "BitBtn_Cancel->Caption"})
-        members << kPaintWindowKey + QString::fromLatin1(name);
-    reg.defineGroup(QStringLiteral("Paint"), members);
-
     auto shortcut = [this](QKeySequence keys, void (PaintWindow::*slot)()) {
         auto *s = new QShortcut(keys, this);
         s->setContext(Qt::WindowShortcut);
@@ -395,7 +380,7 @@ PaintWindow &PaintWindow::instance()
 }
 
 QToolButton *PaintWindow::makeButton(QWidget *parent, const QString &name, const QString &glyphText,
-                                     const QString &hintKey, const QString &hint)
+                                     const QString &hintKey)
 {
     auto *b = new QToolButton(parent);
     b->setObjectName(name);
@@ -404,7 +389,7 @@ QToolButton *PaintWindow::makeButton(QWidget *parent, const QString &name, const
     b->setAutoRaise(false);
     if (!glyphText.isEmpty())
         b->setText(glyphText);
-    bindText(b, "toolTip", hintKey, hint);
+    bindText(b, "toolTip", hintKey);
     return b;
 }
 
@@ -417,7 +402,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     QWidget *zoomPanel = smallPanel(top, QStringLiteral("Panel_Zoom"));
     auto *zoomLabel = new QLabel(zoomPanel);
     zoomLabel->setObjectName(QStringLiteral("Label_Zoom"));
-    bindText(zoomLabel, "text", kPaintWindowKey + QStringLiteral("Label_Zoom->Caption"), QStringLiteral("Zoom"));
+    bindText(zoomLabel, "text", kPaintWindowKey + QStringLiteral("Label_Zoom->Caption"));
     m_zoomList = new QComboBox(zoomPanel);
     m_zoomList->setObjectName(QStringLiteral("ComboBox_Zoom"));
     for (size_t i = 0; i < paint::kZoomFactors.size(); ++i)
@@ -432,7 +417,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     m_gridBox = new QCheckBox(gridPanel);
     m_gridBox->setObjectName(QStringLiteral("CheckBox_Raster"));
     m_gridBox->setChecked(true);
-    bindText(m_gridBox, "text", kPaintWindowKey + QStringLiteral("CheckBox_Raster->Caption"), QStringLiteral("Raster"));
+    bindText(m_gridBox, "text", kPaintWindowKey + QStringLiteral("CheckBox_Raster->Caption"));
     connect(m_gridBox, &QCheckBox::toggled, this, [this] { applyZoom(); });
     gridPanel->layout()->addWidget(m_gridBox);
     gridPanel->installEventFilter(this);
@@ -440,13 +425,13 @@ void PaintWindow::buildTopPanel(QWidget *top)
 
     m_colourPanel = smallPanel(top, QStringLiteral("Panel_Farbe"));
     m_blackWhite = makeButton(m_colourPanel, QStringLiteral("SpeedButton_SW"), {},
-                              kPaintWindowKey + QStringLiteral("SpeedButton_SW->Hint"), QStringLiteral("Schwarz Weiss"));
+                              kPaintWindowKey + QStringLiteral("SpeedButton_SW->Hint"));
     m_blackWhite->setIcon(toolGlyph([](QPainter &p) {
         p.fillRect(2, 4, 8, 12, Qt::black);
         p.drawRect(10, 4, 7, 11);
     }));
     m_whiteBlack = makeButton(m_colourPanel, QStringLiteral("SpeedButton_WS"), {},
-                              kPaintWindowKey + QStringLiteral("SpeedButton_WS->Hint"), QStringLiteral("Weiss Schwarz"));
+                              kPaintWindowKey + QStringLiteral("SpeedButton_WS->Hint"));
     m_whiteBlack->setIcon(toolGlyph([](QPainter &p) {
         p.drawRect(2, 4, 7, 11);
         p.fillRect(10, 4, 8, 12, Qt::black);
@@ -467,8 +452,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     m_transparentBox = new QCheckBox(m_transparentPanel);
     m_transparentBox->setObjectName(QStringLiteral("CheckBox_Transparent"));
     m_transparentBox->setChecked(m_state.transparent);
-    bindText(m_transparentBox, "text", kPaintWindowKey + QStringLiteral("CheckBox_Transparent->Caption"),
-             QStringLiteral("Transparent"));
+    bindText(m_transparentBox, "text", kPaintWindowKey + QStringLiteral("CheckBox_Transparent->Caption"));
     connect(m_transparentBox, &QCheckBox::toggled, this, [this](bool on) { m_state.transparent = on; });
     m_transparentPanel->layout()->addWidget(m_transparentBox);
     m_transparentPanel->installEventFilter(this);
@@ -477,7 +461,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     m_thicknessPanel = smallPanel(top, QStringLiteral("Panel_Dicke"));
     auto *thicknessLabel = new QLabel(m_thicknessPanel);
     thicknessLabel->setObjectName(QStringLiteral("Label_Dicke"));
-    bindText(thicknessLabel, "text", kPaintWindowKey + QStringLiteral("Label_Dicke->Caption"), QStringLiteral("Strichdicke"));
+    bindText(thicknessLabel, "text", kPaintWindowKey + QStringLiteral("Label_Dicke->Caption"));
     m_thicknessList = new QComboBox(m_thicknessPanel);
     m_thicknessList->setObjectName(QStringLiteral("ComboBox_Dicke"));
     for (int i = paint::kMinThickness; i <= paint::kMaxThickness; ++i)
@@ -490,40 +474,39 @@ void PaintWindow::buildTopPanel(QWidget *top)
 
     struct Operation {
         const char *name;
-        const char *hint;
         void (paint::PaintModel::*run)();
         std::function<void(QPainter &)> draw;
     };
     const Operation operations[] = {
-        {"SpeedButton_Invertieren", "Invertieren", &paint::PaintModel::invert,
+        {"SpeedButton_Invertieren", &paint::PaintModel::invert,
          [](QPainter &p) {
              p.drawRect(2, 2, 15, 15);
              p.fillRect(2, 2, 8, 16, Qt::black);
          }},
-        {"SpeedButton_RasternH", "Rastern Horizontal", &paint::PaintModel::whitenOddRows,
+        {"SpeedButton_RasternH", &paint::PaintModel::whitenOddRows,
          [](QPainter &p) {
              for (int y = 3; y < 18; y += 3)
                  p.drawLine(2, y, 17, y);
          }},
-        {"SpeedButton_RasternV", "Rastern Vertikal", &paint::PaintModel::whitenOddColumns,
+        {"SpeedButton_RasternV", &paint::PaintModel::whitenOddColumns,
          [](QPainter &p) {
              for (int x = 3; x < 18; x += 3)
                  p.drawLine(x, 2, x, 17);
          }},
-        {"SpeedButton_Rastern", "Rastern", &paint::PaintModel::whitenOddSum,
+        {"SpeedButton_Rastern", &paint::PaintModel::whitenOddSum,
          [](QPainter &p) {
              for (int y = 2; y < 18; y += 2)
                  for (int x = 2 + (y / 2) % 2 * 2; x < 18; x += 4)
                      p.fillRect(x, y, 2, 2, Qt::black);
          }},
-        {"SpeedButton_SpiegelnH", "Spiegeln Horizontal", &paint::PaintModel::mirrorHorizontal,
+        {"SpeedButton_SpiegelnH", &paint::PaintModel::mirrorHorizontal,
          [](QPainter &p) {
              p.setBrush(Qt::black);
              p.drawLine(10, 1, 10, 18);
              p.drawPolygon(QPolygon({QPoint(1, 10), QPoint(7, 5), QPoint(7, 15)}));
              p.drawPolygon(QPolygon({QPoint(18, 10), QPoint(13, 5), QPoint(13, 15)}));
          }},
-        {"SpeedButton_SpiegelnV", "Spiegeln Vertikal", &paint::PaintModel::mirrorVertical,
+        {"SpeedButton_SpiegelnV", &paint::PaintModel::mirrorVertical,
          [](QPainter &p) {
              p.setBrush(Qt::black);
              p.drawLine(1, 10, 18, 10);
@@ -534,8 +517,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     l->addSpacing(6);
     for (const Operation &op : operations) {
         QToolButton *b = makeButton(top, QString::fromLatin1(op.name), {},
-                                    kPaintWindowKey + QString::fromLatin1(op.name) + QStringLiteral("->Hint"),
-                                    QString::fromUtf8(op.hint));
+                                    kPaintWindowKey + QString::fromLatin1(op.name) + QStringLiteral("->Hint"));
         b->setIcon(toolGlyph(op.draw));
         auto run = op.run;
         connect(b, &QToolButton::clicked, this, [this, run] { runOperation(run); });
@@ -543,7 +525,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     }
     l->addSpacing(6);
     QToolButton *undoButton = makeButton(top, QStringLiteral("SpeedButton_UndoBwd"), {},
-                                         kPaintWindowKey + QStringLiteral("SpeedButton_UndoBwd->Hint"), QStringLiteral("Rückgängig"));
+                                         kPaintWindowKey + QStringLiteral("SpeedButton_UndoBwd->Hint"));
     undoButton->setIcon(toolGlyph([](QPainter &p) {
         p.setBrush(Qt::black);
         p.drawArc(5, 5, 12, 10, 90 * 16, -200 * 16);
@@ -552,8 +534,7 @@ void PaintWindow::buildTopPanel(QWidget *top)
     connect(undoButton, &QToolButton::clicked, this, &PaintWindow::undo);
     l->addWidget(undoButton);
     QToolButton *redoButton = makeButton(top, QStringLiteral("SpeedButton_UndoFwd"), {},
-                                         kPaintWindowKey + QStringLiteral("SpeedButton_UndoFwd->Hint"),
-                                         QStringLiteral("Wiederherstellen"));
+                                         kPaintWindowKey + QStringLiteral("SpeedButton_UndoFwd->Hint"));
     redoButton->setIcon(toolGlyph([](QPainter &p) {
         p.setBrush(Qt::black);
         p.drawArc(2, 5, 12, 10, 90 * 16, 200 * 16);
@@ -573,8 +554,7 @@ void PaintWindow::buildToolPanel(QWidget *left)
     m_tools->setExclusive(true);
     for (const ToolInfo &t : kToolInfo) {
         QToolButton *b = makeButton(left, QString::fromLatin1(t.name), {},
-                                    kPaintWindowKey + QString::fromLatin1(t.name) + QStringLiteral("->Hint"),
-                                    QString::fromUtf8(t.hint));
+                                    kPaintWindowKey + QString::fromLatin1(t.name) + QStringLiteral("->Hint"));
         b->setCheckable(true);
         b->setIcon(toolGlyph(t.tool));
         m_tools->addButton(b, int(t.tool));
@@ -599,11 +579,11 @@ void PaintWindow::buildBottomPanel()
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setDefault(true);
     m_ok->setFixedSize(96, 27);
-    bindText(m_ok, "text", kPaintWindowKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", kPaintWindowKey + QStringLiteral("BitBtn_OK->Caption"));
     m_cancel = new QPushButton(m_bottom);
     m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
     m_cancel->setFixedSize(96, 27);
-    bindText(m_cancel, "text", kPaintWindowKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
+    bindText(m_cancel, "text", kPaintWindowKey + QStringLiteral("BitBtn_Cancel->Caption"));
     l->addWidget(m_ok);
     l->addWidget(m_cancel);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);

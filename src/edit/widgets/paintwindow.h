@@ -89,8 +89,7 @@ private:
     void buildTopPanel(QWidget *top);
     void buildToolPanel(QWidget *left);
     void buildBottomPanel();
-    QToolButton *makeButton(QWidget *parent, const QString &name, const QString &glyph, const QString &hintKey,
-                            const QString &hint);
+    QToolButton *makeButton(QWidget *parent, const QString &name, const QString &glyph, const QString &hintKey);
     void refreshToolControls();
     void refreshUndoButtons();
     void applyZoom();

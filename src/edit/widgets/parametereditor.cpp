@@ -23,7 +23,6 @@ ParameterEditor::ParameterEditor(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("Frame_BearbeitenParameter"));
-    TextRegistry::instance().define(kTotalWordKey, defaultTotalLengthWord());
 
     m_group = new QGroupBox(this);
     m_group->setObjectName(QStringLiteral("GroupBox_Parameter"));
@@ -37,8 +36,7 @@ ParameterEditor::ParameterEditor(QWidget *parent)
         auto *label = new QLabel(m_group);
         label->setObjectName(QStringLiteral("Label_") + name);
         label->setGeometry(12, y, 110, 21);
-        bindText(label, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"),
-                 QString::fromUtf8(info.label));
+        bindText(label, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"));
         auto *e = new LiveNumberEdit(info.minimum, info.maximum, m_group);
         e->setObjectName(QStringLiteral("Edit_") + name);
         e->setGeometry(126, y, 90, 21);
@@ -46,8 +44,7 @@ ParameterEditor::ParameterEditor(QWidget *parent)
         auto *unit = new QLabel(m_group);
         unit->setObjectName(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
         unit->setGeometry(224, y, 60, 21);
-        bindText(unit, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"),
-                 QString::fromUtf8(info.unit));
+        bindText(unit, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"));
         const int index = static_cast<int>(i);
         connect(e, &LiveNumberEdit::accepted, this, [this, index](int v) { fieldChanged(index, v); });
         m_edits[i] = e;
@@ -56,7 +53,7 @@ ParameterEditor::ParameterEditor(QWidget *parent)
     m_orientationGroup = new QGroupBox(this);
     m_orientationGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
     m_orientationGroup->setGeometry(350, 4, 150, 90);
-    bindText(m_orientationGroup, "title", kParameterEditorKey + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    bindText(m_orientationGroup, "title", kParameterEditorKey + QStringLiteral("RadioGroup_Lage->Caption"));
     m_orientation0 = new QRadioButton(m_orientationGroup);
     m_orientation0->setObjectName(QStringLiteral("RadioButton_Lage0"));
     m_orientation0->setGeometry(14, 26, 120, 21);
@@ -64,7 +61,7 @@ ParameterEditor::ParameterEditor(QWidget *parent)
     m_orientation180->setObjectName(QStringLiteral("RadioButton_Lage180"));
     m_orientation180->setGeometry(14, 54, 120, 21);
     m_orientation0->setChecked(true);
-    bindText(this, kParameterEditorKey + QStringLiteral("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"),
+    bindText(this, kParameterEditorKey + QStringLiteral("RadioGroup_Lage->Items"),
              [this](const QString &items) {
                  const QStringList list = items.split(QLatin1Char('\n'));
                  m_orientation0->setText(list.value(0));

@@ -45,18 +45,8 @@ QString msgKey(const char *name, const char *part)
     return kPrinterFrameKey + QStringLiteral("AnsiString_MessageBox_") + QLatin1String(name) + QLatin1Char('_') + QLatin1String(part);
 }
 
-struct FieldInfo {
-    const char *name;
-    const char *label;
-    const char *unit;
-};
-constexpr std::array<FieldInfo, 5> kFields = {{
-    {"Vorlauf", "Vorlauf:", "mm"},
-    {"DrucktextLaenge", "Drucklänge:", "mm"},
-    {"Abstand", "Abstand:", "mm"},
-    {"Anzahl", "Anzahl:", "Stk."},
-    {"Nachlauf", "Nachlauf:", "mm"},
-}};
+// The parameter fields; each has a label and a unit "Label_<name>Einheit".
+constexpr std::array<const char *, 5> kFields = {"Vorlauf", "DrucktextLaenge", "Abstand", "Anzahl", "Nachlauf"};
 
 int fieldValue(const PrintParameters &p, int index)
 {
@@ -69,30 +59,8 @@ int fieldValue(const PrintParameters &p, int index)
     }
 }
 
-// Message texts: title and text for each outcome (the titles serve the
-// language files; the boxes carry the program's caption).
-struct MessageText {
-    const char *name;
-    const char *title;
-    const char *text;
-    bool unit;
-};
-constexpr MessageText kMessages[] = {
-    {"UploadErfolgreich", "Upload", "Upload erfolgreich beendet.", true},
-    {"UploadNichtErfolgreich", "Upload", "Upload war nicht erfolgreich.", true},
-    {"UploadDatumZeitUnterschied", "Upload", "Datum und Zeit von Computer und Drucker stimmen nicht überein.", false},
-    {"DownloadErfolgreich", "Download", "Download erfolgreich beendet.", true},
-    {"DownloadNichtErfolgreich", "Download", "Download war nicht erfolgreich.", true},
-    {"DownloadDatumZeitUnterschied", "Download", "Datum und Zeit von Computer und Drucker stimmen nicht überein.",
-     false},
-    {"DownloadDatierung", "Download", "Drucker unterstützt nur Datierung von -28..+28 Tagen.", false},
-    {"DownloadDatumswechsel", "Download", "Drucker unterstützt den Datumswechselmodus nicht.", false},
-    {"DownloadErfolgreichGeprueft", "Download", "Download erfolgreich beendet und geprüft.", true},
-    {"DownloadPruefungAbweichung", "Download",
-     "Drucktext %1 auf dem Drucker stimmt nicht mit dem gesendeten überein (%2).", false},
-    {"DownloadPruefungNichtGelesen", "Download", "Drucktext %1 konnte zur Prüfung nicht gelesen werden.", false},
-};
-
+// The text of an outcome message; its title serves the language files only
+// (the boxes carry the program's caption).
 QString printerMessage(const char *name)
 {
     return tx(msgKey(name, "Text"));
@@ -143,16 +111,14 @@ PrinterFrame::~PrinterFrame()
 
 void PrinterFrame::defineTexts()
 {
+    // Texts no language file names: the group position, and the titles and
+    // time unit of the checked download's messages (the boxes carry the
+    // program's caption). The frame's other texts are keys of the key table.
     TextRegistry &r = TextRegistry::instance();
-    r.define(QLatin1String(kTitleKey), QStringLiteral("Drucker"));
-    r.define(printerKey("Output_Gesamtlaenge"), defaultTotalLengthWord());
     r.define(printerKey("Output_GruppeFortschritt"), QStringLiteral("%1 / %2"));
-    for (const MessageText &m : kMessages) {
-        r.define(msgKey(m.name, "Title"), QString::fromUtf8(m.title));
-        r.define(msgKey(m.name, "Text"), QString::fromUtf8(m.text));
-        if (m.unit)
-            r.define(msgKey(m.name, "Zeiteinheit"), QStringLiteral("s"));
-    }
+    for (const char *name : {"DownloadErfolgreichGeprueft", "DownloadPruefungAbweichung", "DownloadPruefungNichtGelesen"})
+        r.define(msgKey(name, "Title"), QStringLiteral("Download"));
+    r.define(msgKey("DownloadErfolgreichGeprueft", "Zeiteinheit"), QStringLiteral("s"));
 }
 
 void PrinterFrame::buildLayout()
@@ -173,8 +139,7 @@ void PrinterFrame::buildLayout()
     m_paramGroup->setObjectName(QStringLiteral("GroupBox_Parameter"));
     m_paramGroup->setGeometry(left, 140, PrintFrame::kWidth, 126);
     for (size_t i = 0; i < kFields.size(); ++i) {
-        const FieldInfo &f = kFields[i];
-        const QString name = QLatin1String(f.name);
+        const QString name = QLatin1String(kFields[i]);
         const int column = i < 3 ? 0 : 1;
         const int row = i < 3 ? static_cast<int>(i) : static_cast<int>(i) - 3;
         const int x = 12 + column * 190;
@@ -182,8 +147,7 @@ void PrinterFrame::buildLayout()
         auto *label = new QLabel(m_paramGroup);
         label->setObjectName(QStringLiteral("Label_") + name);
         label->setGeometry(x, y, 82, 21);
-        bindText(label, "text", kPrinterFrameKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"),
-                 QString::fromUtf8(f.label));
+        bindText(label, "text", kPrinterFrameKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"));
         auto *e = new QLineEdit(m_paramGroup);
         e->setObjectName(QStringLiteral("Edit_") + name);
         e->setGeometry(x + 84, y, 50, 21);
@@ -193,14 +157,13 @@ void PrinterFrame::buildLayout()
         auto *unit = new QLabel(m_paramGroup);
         unit->setObjectName(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
         unit->setGeometry(x + 138, y, 40, 21);
-        bindText(unit, "text", kPrinterFrameKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"),
-                 QString::fromUtf8(f.unit));
+        bindText(unit, "text", kPrinterFrameKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"));
         m_edits[i] = e;
     }
     m_orientationGroup = new QGroupBox(m_paramGroup);
     m_orientationGroup->setObjectName(QStringLiteral("RadioGroup_Lage"));
     m_orientationGroup->setGeometry(400, 20, 140, 90);
-    bindText(m_orientationGroup, "title", printerKey("RadioGroup_Lage->Caption"), QStringLiteral("Lage"));
+    bindText(m_orientationGroup, "title", printerKey("RadioGroup_Lage->Caption"));
     m_orientation0 = new QRadioButton(m_orientationGroup);
     m_orientation0->setObjectName(QStringLiteral("RadioButton_Lage0"));
     m_orientation0->setGeometry(14, 26, 110, 21);
@@ -212,7 +175,7 @@ void PrinterFrame::buildLayout()
         b->setAttribute(Qt::WA_TransparentForMouseEvents);
         b->setFocusPolicy(Qt::NoFocus);
     }
-    bindText(this, printerKey("RadioGroup_Lage->Items"), QStringLiteral("0°\n180°"), [this](const QString &items) {
+    bindText(this, printerKey("RadioGroup_Lage->Items"), [this](const QString &items) {
         const QStringList list = items.split(QLatin1Char('\n'));
         m_orientation0->setText(list.value(0));
         m_orientation180->setText(list.value(1));
@@ -254,7 +217,7 @@ void PrinterFrame::buildLayout()
     m_ok = new QPushButton(m_bottom);
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setGeometry(685 - 100, 8, 88, 26);
-    bindText(m_ok, "text", printerKey("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", printerKey("BitBtn_OK->Caption"));
     connect(m_ok, &QPushButton::clicked, this, &PrinterFrame::confirm);
 
     auto hidden = [this](const char *name, void (PrinterFrame::*click)()) {
@@ -807,14 +770,14 @@ void PrinterFrame::layOutParameterRows()
         int labelWidth = 60;
         int unitWidth = 20;
         for (size_t i = first; i < last; ++i) {
-            const QString name = QLatin1String(kFields[i].name);
+            const QString name = QLatin1String(kFields[i]);
             auto *label = m_paramGroup->findChild<QLabel *>(QStringLiteral("Label_") + name);
             auto *unit = m_paramGroup->findChild<QLabel *>(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
             labelWidth = std::max(labelWidth, label->fontMetrics().horizontalAdvance(label->text()) + 2);
             unitWidth = std::max(unitWidth, unit->fontMetrics().horizontalAdvance(unit->text()) + 2);
         }
         for (size_t i = first; i < last; ++i) {
-            const QString name = QLatin1String(kFields[i].name);
+            const QString name = QLatin1String(kFields[i]);
             const int y = 26 + static_cast<int>(i - first) * 30;
             m_paramGroup->findChild<QLabel *>(QStringLiteral("Label_") + name)->setGeometry(x, y, labelWidth, 21);
             m_edits[i]->setGeometry(x + labelWidth + kGap, y, 50, 21);

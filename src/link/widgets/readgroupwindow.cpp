@@ -30,7 +30,7 @@ ReadGroupWindow::ReadGroupWindow(QWidget *parent)
     setObjectName(QStringLiteral("Form_DruckerUploadGruppe"));
     setModal(true);
     setFixedSize(kFrameLeft * 2 + PrintFrame::kWidth, kFrameTop + 8 * kFrameStep + 4 + kBottomHeight);
-    bindText(this, "windowTitle", QStringLiteral("Application->Title"), QStringLiteral("Tamrix - Verlano AG"));
+    bindFixedText(this, "windowTitle", QStringLiteral("Application->Title"), QStringLiteral("Tamrix - Verlano AG"));
 
     auto *top = new QFrame(this);
     top->setObjectName(QStringLiteral("Panel_Oben"));
@@ -43,18 +43,15 @@ ReadGroupWindow::ReadGroupWindow(QWidget *parent)
     m_title->setFont(QFont(QStringLiteral("Verdana"), 14));
     // The texts shared with the main window come from its keys, so that a
     // language file relabels both.
-    bindText(m_title, "text", kReadGroupMainKey + QStringLiteral("SpeedButton_Drucker->Caption"), QStringLiteral("Drucker"));
+    bindText(m_title, "text", kReadGroupMainKey + QStringLiteral("SpeedButton_Drucker->Caption"));
 
     const int buttonsLeft = top->width() - 75;
     m_showParam = makeViewButton(top, "SpeedButton_ShowParameterX", ViewGlyph::Parameters,
-                                 kReadGroupMainKey + QStringLiteral("SpeedButton_ShowParameterX->Hint"),
-                                 QStringLiteral("Ansicht Parameter X"));
+                                 kReadGroupMainKey + QStringLiteral("SpeedButton_ShowParameterX->Hint"));
     m_showDate = makeViewButton(top, "SpeedButton_ShowDatum", ViewGlyph::Date,
-                                kReadGroupMainKey + QStringLiteral("SpeedButton_ShowDatum->Hint"),
-                                QStringLiteral("Ansicht Datum Objekte"));
+                                kReadGroupMainKey + QStringLiteral("SpeedButton_ShowDatum->Hint"));
     m_showPreview = makeViewButton(top, "SpeedButton_ShowVorschau", ViewGlyph::Preview,
-                                   kReadGroupMainKey + QStringLiteral("SpeedButton_ShowVorschau->Hint"),
-                                   QStringLiteral("Ansicht Druckvorschau"));
+                                   kReadGroupMainKey + QStringLiteral("SpeedButton_ShowVorschau->Hint"));
     m_showParam->move(buttonsLeft, 3);
     m_showDate->move(buttonsLeft + 23, 3);
     m_showPreview->move(buttonsLeft + 46, 3);
@@ -79,7 +76,7 @@ ReadGroupWindow::ReadGroupWindow(QWidget *parent)
     m_ok = new QPushButton(bottom);
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setGeometry(width() - 100, 8, 88, 26);
-    bindText(m_ok, "text", kReadGroupWindowKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindFixedText(m_ok, "text", kReadGroupWindowKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
     connect(m_ok, &QPushButton::clicked, this, &ReadGroupWindow::accept);
 }
 

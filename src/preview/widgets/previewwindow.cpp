@@ -127,10 +127,12 @@ PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::buildTexts()
 {
-    bindText(this, "windowTitle", kPreviewWindowKey + QStringLiteral("Caption"), QStringLiteral("Druckvorschau"));
+    bindText(this, "windowTitle", kPreviewWindowKey + QStringLiteral("Caption"));
+    // A number, which no language file names; the other hints are in the key table.
+    TextRegistry::instance().define(kPreviewWindowKey + QStringLiteral("SpeedButton_Size100->Hint"), QStringLiteral("100 %"));
 }
 
-QToolButton *PreviewWindow::toolButton(const char *name, const QString &glyph, const char *hintText, bool checkable)
+QToolButton *PreviewWindow::toolButton(const char *name, const QString &glyph, bool checkable)
 {
     auto *b = new QToolButton(m_toolbar);
     b->setObjectName(QLatin1String(name));
@@ -138,7 +140,7 @@ QToolButton *PreviewWindow::toolButton(const char *name, const QString &glyph, c
     b->setCheckable(checkable);
     b->setAutoRaise(true);
     b->setFixedSize(checkable ? 30 : 28, 26);
-    bindText(b, "toolTip", kPreviewWindowKey + QLatin1String(name) + QStringLiteral("->Hint"), QString::fromUtf8(hintText));
+    bindText(b, "toolTip", kPreviewWindowKey + QLatin1String(name) + QStringLiteral("->Hint"));
     m_toolbar->layout()->addWidget(b);
     return b;
 }
@@ -149,7 +151,8 @@ QAction *PreviewWindow::radioItem(QMenu *menu, QActionGroup *group, const char *
     a->setObjectName(QLatin1String(name));
     a->setCheckable(true);
     group->addAction(a);
-    bindText(a, "text", kPreviewWindowKey + QLatin1String(name) + QStringLiteral("->Caption"), QString::fromUtf8(caption));
+    // Sizes and units: no language file names them.
+    bindFixedText(a, "text", kPreviewWindowKey + QLatin1String(name) + QStringLiteral("->Caption"), QString::fromUtf8(caption));
     return a;
 }
 
@@ -168,10 +171,10 @@ void PreviewWindow::buildControls()
     outer->addWidget(m_toolbar);
     setBottomPanel(m_toolbar);
 
-    m_fitWidth = toolButton("SpeedButton_SizeHorizontalFit", QStringLiteral("\u2194"), "Auf Fensterbreite", true);
-    m_fitHeight = toolButton("SpeedButton_SizeVertikalFit", QStringLiteral("\u2195"), "Auf Fensterhöhe", true);
-    m_size100 = toolButton("SpeedButton_Size100", QStringLiteral("100"), "100 %", true);
-    m_size11 = toolButton("SpeedButton_Size11", QStringLiteral("1:1"), "1:1 (ein Punkt je Bildpunkt)", true);
+    m_fitWidth = toolButton("SpeedButton_SizeHorizontalFit", QStringLiteral("\u2194"), true);
+    m_fitHeight = toolButton("SpeedButton_SizeVertikalFit", QStringLiteral("\u2195"), true);
+    m_size100 = toolButton("SpeedButton_Size100", QStringLiteral("100"), true);
+    m_size11 = toolButton("SpeedButton_Size11", QStringLiteral("1:1"), true);
     m_sizeGroup = new QButtonGroup(this);
     m_sizeGroup->setExclusive(true);
     for (QToolButton *b : {m_fitWidth, m_fitHeight, m_size100, m_size11})
@@ -187,16 +190,16 @@ void PreviewWindow::buildControls()
     for (int i = 0; i < preview::kResolutionCount; ++i)
         m_dpi->addItem(QString());
     for (int i = 0; i < preview::kResolutionCount; ++i)
-        bindText(this, kPreviewWindowKey + QStringLiteral("ComboBox_DPI->Items%1").arg(i), preview::resolutionText(i),
-                 [this, i](const QString &t) { m_dpi->setItemText(i, t); });
-    bindText(m_dpi, "toolTip", kPreviewWindowKey + QStringLiteral("ComboBox_DPI->Hint"), QStringLiteral("Druckauflösung"));
+        bindFixedText(this, kPreviewWindowKey + QStringLiteral("ComboBox_DPI->Items%1").arg(i), preview::resolutionText(i),
+                      [this, i](const QString &t) { m_dpi->setItemText(i, t); });
+    bindText(m_dpi, "toolTip", kPreviewWindowKey + QStringLiteral("ComboBox_DPI->Hint"));
     m_dpi->setMinimumWidth(170);
     bar->addWidget(m_dpi);
     connect(m_dpi, &QComboBox::activated, this, [this](int entry) { chooseResolution(entry); });
 
     bar->addSpacing(6);
-    m_rasterDots = toolButton("SpeedButton_RasterPunkte", QStringLiteral("\u2237"), "Raster Punkte", true);
-    m_rasterGrid = toolButton("SpeedButton_RasterGitter", QStringLiteral("#"), "Raster Gitter", true);
+    m_rasterDots = toolButton("SpeedButton_RasterPunkte", QStringLiteral("\u2237"), true);
+    m_rasterGrid = toolButton("SpeedButton_RasterGitter", QStringLiteral("#"), true);
     m_rasterMenu = new QMenu(this);
     m_rasterMenu->setObjectName(QStringLiteral("PopupMenu_RasterSize"));
     auto *steps = new QActionGroup(this);
@@ -214,7 +217,7 @@ void PreviewWindow::buildControls()
     connect(m_rasterDots, &QToolButton::clicked, this, [this] { rasterClicked(RasterKind::Dots); });
     connect(m_rasterGrid, &QToolButton::clicked, this, [this] { rasterClicked(RasterKind::Grid); });
 
-    m_coordinates = toolButton("SpeedButton_Koordinaten", QStringLiteral("\u271B"), "Koordinaten", true);
+    m_coordinates = toolButton("SpeedButton_Koordinaten", QStringLiteral("\u271B"), true);
     m_unitMenu = new QMenu(this);
     m_unitMenu->setObjectName(QStringLiteral("PopupMenu_KoordinatenEinheit"));
     auto *units = new QActionGroup(this);
@@ -230,15 +233,15 @@ void PreviewWindow::buildControls()
     connect(m_coordinates, &QToolButton::clicked, this, [this] { coordinatesClicked(); });
 
     bar->addSpacing(6);
-    m_showParameter = toolButton("SpeedButton_ShowParameter", QStringLiteral("P"), "Parameter anzeigen", true);
-    m_showDate = toolButton("SpeedButton_ShowDatum", QStringLiteral("D"), "Datum anzeigen", true);
+    m_showParameter = toolButton("SpeedButton_ShowParameter", QStringLiteral("P"), true);
+    m_showDate = toolButton("SpeedButton_ShowDatum", QStringLiteral("D"), true);
     connect(m_showParameter, &QToolButton::clicked, this, [this](bool on) { m_parameterPanel->setVisible(on); });
     connect(m_showDate, &QToolButton::clicked, this, [this](bool on) { m_datePanel->setVisible(on); });
 
     bar->addSpacing(6);
-    m_play = toolButton("SpeedButton_PrintPlay", QStringLiteral("\u25B6"), "Drucksimulation starten", true);
-    m_pause = toolButton("SpeedButton_PrintPause", QStringLiteral("\u2759\u2759"), "Drucksimulation anhalten", true);
-    m_stop = toolButton("SpeedButton_PrintStop", QStringLiteral("\u25A0"), "Drucksimulation beenden", true);
+    m_play = toolButton("SpeedButton_PrintPlay", QStringLiteral("\u25B6"), true);
+    m_pause = toolButton("SpeedButton_PrintPause", QStringLiteral("\u2759\u2759"), true);
+    m_stop = toolButton("SpeedButton_PrintStop", QStringLiteral("\u25A0"), true);
     auto *simulationGroup = new QButtonGroup(this);
     simulationGroup->setExclusive(true);
     m_speedMenu = new QMenu(this);
@@ -310,7 +313,7 @@ void PreviewWindow::buildControls()
     connect(m_number, &QLineEdit::textChanged, this, [this] { numberChanged(); });
 
     bar->addStretch(1);
-    m_printScreen = toolButton("SpeedButton_PrintScreen", QString(), "Bildschirm drucken", false);
+    m_printScreen = toolButton("SpeedButton_PrintScreen", QString(), false);
     m_printScreen->setIcon(printerGlyph());
     connect(m_printScreen, &QToolButton::clicked, this, [this] { AppServices::printWindowCopy(this); });
 

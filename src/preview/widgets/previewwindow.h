@@ -98,7 +98,7 @@ protected:
 private:
     void buildTexts();
     void buildControls();
-    QToolButton *toolButton(const char *name, const QString &glyph, const char *hintText, bool checkable);
+    QToolButton *toolButton(const char *name, const QString &glyph, bool checkable);
     QAction *radioItem(QMenu *menu, QActionGroup *group, const char *name, const char *caption);
     QSize clientFor(QSize content) const;
     void computeSize(preview::SizeMode mode);

@@ -20,23 +20,23 @@ ReportDialog::ReportDialog(QWidget *parent)
     setObjectName(QStringLiteral("FormRapport"));
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
-    bindText(this, "windowTitle", kReportDialogKey + QStringLiteral("Caption"), QStringLiteral("Rapport drucken"));
+    bindText(this, "windowTitle", kReportDialogKey + QStringLiteral("Caption"));
 
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox_Inhalt"));
-    bindText(group, "title", kReportDialogKey + QStringLiteral("GroupBox_Inhalt->Caption"), QStringLiteral("Inhalt"));
-    auto box = [group](const char *name, const QString &text) {
+    bindText(group, "title", kReportDialogKey + QStringLiteral("GroupBox_Inhalt->Caption"));
+    auto box = [group](const char *name) {
         auto *b = new QCheckBox(group);
         b->setObjectName(QLatin1String(name));
-        bindText(b, "text", kReportDialogKey + QLatin1String(name) + QStringLiteral("->Caption"), text);
+        bindText(b, "text", kReportDialogKey + QLatin1String(name) + QStringLiteral("->Caption"));
         b->setChecked(true);
         return b;
     };
-    m_texts = box("CheckBox_Drucktext", QStringLiteral("Drucktext"));
+    m_texts = box("CheckBox_Drucktext");
     m_texts->setEnabled(false); // print texts are always printed
-    m_parameters = box("CheckBox_Parameter", QStringLiteral("Parameter"));
-    m_date = box("CheckBox_Datum", QStringLiteral("Datum Objekt"));
-    m_info = box("CheckBox_Info", QStringLiteral("Info"));
+    m_parameters = box("CheckBox_Parameter");
+    m_date = box("CheckBox_Datum");
+    m_info = box("CheckBox_Info");
     auto *boxes = new QVBoxLayout(group);
     for (QCheckBox *b : {m_texts, m_parameters, m_date, m_info})
         boxes->addWidget(b);
@@ -45,11 +45,11 @@ ReportDialog::ReportDialog(QWidget *parent)
     bottom->setObjectName(QStringLiteral("Panel_Unten"));
     m_ok = new QPushButton(bottom);
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    bindText(m_ok, "text", kReportDialogKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", kReportDialogKey + QStringLiteral("BitBtn_OK->Caption"));
     m_ok->setDefault(true);
     m_cancel = new QPushButton(bottom);
     m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
-    bindText(m_cancel, "text", kReportDialogKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
+    bindText(m_cancel, "text", kReportDialogKey + QStringLiteral("BitBtn_Cancel->Caption"));
     setBottomPanel(bottom);
     auto *buttons = new QHBoxLayout(bottom);
     buttons->addStretch();

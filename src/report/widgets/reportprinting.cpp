@@ -27,16 +27,6 @@ namespace {
 
 const QString kReportTextKey = QStringLiteral("FormRapport->");
 
-void defineReportTexts()
-{
-    TextRegistry &r = TextRegistry::instance();
-    r.define(kReportTextKey + QStringLiteral("AnsiString_Fehler"),
-             QStringLiteral("Der Ausdruck ist fehlgeschlagen: Seite %1 konnte nicht gedruckt werden."));
-    r.define(kReportTextKey + QStringLiteral("AnsiString_FehlerStart"),
-             QStringLiteral("Der Ausdruck konnte nicht begonnen werden."));
-    r.define(kReportTextKey + QStringLiteral("AnsiString_ErrorSize"), QStringLiteral("Error size."));
-}
-
 // The overlay texts as the print frames show them.
 report::OverlayLabels overlayLabels()
 {
@@ -92,7 +82,6 @@ ReportPrinting::ReportPrinting(MainWindow &mainWindow)
     : QObject(&mainWindow)
     , m_main(mainWindow)
 {
-    defineReportTexts();
     m_busy = new BusyMessageWindow(&mainWindow);
 }
 

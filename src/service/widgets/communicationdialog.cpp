@@ -15,34 +15,28 @@ namespace {
 // Caption and the three check boxes; a language file relabels them as the
 // group "Service Fenster Kommunikation".
 const char *const kBoxNames[] = {"CheckBox_RS232USB", "CheckBox_Bluetooth", "CheckBox_LANWAN"};
-const char *const kBoxTexts[] = {"RS232 + USB", "Bluetooth", "LAN + WAN"};
 } // namespace
 
 CommunicationDialog::CommunicationDialog(QWidget *parent)
-    : ServiceDialog(QStringLiteral("FormServiceKommunikation"), QStringLiteral("Kommunikation einstellen"), true,
-                    parent, QStringLiteral("FormServiceModusTamrix20"))
+    : ServiceDialog(QStringLiteral("FormServiceKommunikation"), true, parent, QStringLiteral("FormServiceModusTamrix20"))
 {
     // The language files give this dialog only its caption and check boxes:
     // its frame takes the service frame's word for the interface (without
     // the colon) and its buttons those of the operating mode dialog.
-    bindText(group(), QStringLiteral("Form_Main->Frame_Service->Label_Kommunikation->Caption"),
-             QStringLiteral("Schnittstelle:"), [box = group()](const QString &text) {
-                 QString title = text.trimmed();
-                 if (title.endsWith(QLatin1Char(':')))
-                     title = title.chopped(1).trimmed();
-                 box->setTitle(title);
-             });
+    bindText(group(), QStringLiteral("Form_Main->Frame_Service->Label_Kommunikation->Caption"), [box = group()](const QString &text) {
+        QString title = text.trimmed();
+        if (title.endsWith(QLatin1Char(':')))
+            title = title.chopped(1).trimmed();
+        box->setTitle(title);
+    });
     group()->setObjectName(QStringLiteral("GroupBox_Schnittstelle"));
-    QStringList members{key(QStringLiteral("Caption"))};
     for (int i = 0; i < 3; ++i) {
         m_boxes[i] = new QCheckBox(group());
         m_boxes[i]->setObjectName(QLatin1String(kBoxNames[i]));
         const QString rest = QLatin1String(kBoxNames[i]) + QStringLiteral("->Caption");
-        bind(m_boxes[i], "text", rest, QLatin1String(kBoxTexts[i]));
-        members << key(rest);
+        bind(m_boxes[i], "text", rest);
         grid()->addWidget(m_boxes[i], i, 0);
     }
-    TextRegistry::instance().defineGroup(QStringLiteral("Service Fenster Kommunikation"), members);
     m_boxes[2]->setEnabled(false);
     setFlags(true, false, false);
     group()->installEventFilter(this);

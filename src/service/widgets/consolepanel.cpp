@@ -83,7 +83,7 @@ ConsolePanel::ConsolePanel(ServiceFrame &frame, link::PrinterCommands &commands,
     m_line->setMaxVisibleItems(20);
     m_button = new QToolButton(this);
     m_button->setObjectName(QStringLiteral("SpeedButton_SendCmdCLI"));
-    bindText(m_button, "text", consoleKey("SpeedButton_SendCmdCLI->Caption"), QStringLiteral("Execute"));
+    bindFixedText(m_button, "text", consoleKey("SpeedButton_SendCmdCLI->Caption"), QStringLiteral("Execute"));
     m_button->setMinimumWidth(90);
     row->addWidget(m_line, 1);
     row->addWidget(m_button);

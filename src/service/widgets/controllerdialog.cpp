@@ -29,10 +29,10 @@ void setField(QLineEdit *field, const QString &text, const QColor &base)
 } // namespace
 
 ControllerDialog::ControllerDialog(QWidget *parent)
-    : ServiceDialog(QStringLiteral("FormServiceDrava20"), QStringLiteral("Drava++"), false, parent)
+    : ServiceDialog(QStringLiteral("FormServiceDrava20"), false, parent)
 {
     group()->setObjectName(QStringLiteral("GroupBox_IO"));
-    bind(group(), "title", QStringLiteral("GroupBox_IO->Caption"), QStringLiteral("Digitale Ein-/Ausgänge"));
+    bind(group(), "title", QStringLiteral("GroupBox_IO->Caption"));
     for (int row = 0; row < kRows; ++row) {
         const auto r = static_cast<std::size_t>(row);
         const QString name = service::inputRowLabel(row);
@@ -55,14 +55,14 @@ ControllerDialog::ControllerDialog(QWidget *parent)
 
     auto *power = new QGroupBox(group()->parentWidget());
     power->setObjectName(QStringLiteral("GroupBox_Stromversorgung"));
-    bind(power, "title", QStringLiteral("GroupBox_Stromversorgung->Caption"), QStringLiteral("Stromversorgung"));
+    bind(power, "title", QStringLiteral("GroupBox_Stromversorgung->Caption"));
     auto *powerGrid = new QGridLayout(power);
     auto *head = new QLabel(power);
     head->setObjectName(QStringLiteral("Label_PowerHead"));
-    bind(head, "text", QStringLiteral("Label_PowerHead->Caption"), QStringLiteral("Head Power"));
+    bind(head, "text", QStringLiteral("Label_PowerHead->Caption"));
     auto *logic = new QLabel(power);
     logic->setObjectName(QStringLiteral("Label_PowerLogik"));
-    bind(logic, "text", QStringLiteral("Label_PowerLogik->Caption"), QStringLiteral("Logik Power"));
+    bind(logic, "text", QStringLiteral("Label_PowerLogik->Caption"));
     m_headPower = new QLineEdit(power);
     m_headPower->setObjectName(QStringLiteral("Edit_PowerHead"));
     m_logicPower = new QLineEdit(power);

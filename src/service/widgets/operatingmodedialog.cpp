@@ -17,23 +17,18 @@ namespace tamrix {
 using namespace service;
 
 OperatingModeDialog::OperatingModeDialog(QWidget *parent)
-    : ServiceDialog(QStringLiteral("FormServiceModusTamrix20"), QStringLiteral("Bedienungsmodus einstellen"), true,
+    : ServiceDialog(QStringLiteral("FormServiceModusTamrix20"), true,
                     parent)
 {
-    defineServiceTexts();
-    TextRegistry::instance().define(key(QStringLiteral("AnsiString_MessageBox_PasswortFalsch_Text")),
-                                    QStringLiteral("Passwort ist nicht bekannt."));
-    TextRegistry::instance().define(key(QStringLiteral("AnsiString_MessageBox_PasswortFalsch_Title")),
-                                    QStringLiteral("Bedienungsmodus"));
     auto *modeLabel = new QLabel(group());
     modeLabel->setObjectName(QStringLiteral("Label_Modus"));
-    bind(modeLabel, "text", QStringLiteral("Label_Modus->Caption"), QStringLiteral("Modus:"));
+    bind(modeLabel, "text", QStringLiteral("Label_Modus->Caption"));
     m_mode = new QComboBox(group());
     m_mode->setObjectName(QStringLiteral("ComboBox_Modus"));
     m_mode->setMinimumWidth(180);
     m_passwordLabel = new QLabel(group());
     m_passwordLabel->setObjectName(QStringLiteral("Label_Passwort"));
-    bind(m_passwordLabel, "text", QStringLiteral("Label_Passwort->Caption"), QStringLiteral("Passwort:"));
+    bind(m_passwordLabel, "text", QStringLiteral("Label_Passwort->Caption"));
     m_password = new QLineEdit(group());
     m_password->setObjectName(QStringLiteral("Edit_Passwort"));
     m_password->setEchoMode(QLineEdit::Password);

@@ -46,22 +46,22 @@ void DropMatrixView::paintEvent(QPaintEvent *)
 }
 
 PrintQualityDialog::PrintQualityDialog(QWidget *parent)
-    : ServiceDialog(QStringLiteral("FormServiceDruckqualitaetInfo"), service::qualityHeading(), false, parent)
+    : ServiceDialog(QStringLiteral("FormServiceDruckqualitaetInfo"), false, parent)
 {
     auto *horizontal = new QLabel(group());
     horizontal->setObjectName(QStringLiteral("Label_Horizontal"));
-    bind(horizontal, "text", QStringLiteral("Label_Horizontal->Caption"), QStringLiteral("Horizontal"));
+    bind(horizontal, "text", QStringLiteral("Label_Horizontal->Caption"));
     horizontal->setAlignment(Qt::AlignCenter);
     auto *vertical = new QLabel(group());
     vertical->setObjectName(QStringLiteral("Label_Vertikal"));
-    bind(vertical, "text", QStringLiteral("Label_Vertikal->Caption"), QStringLiteral("Vertikal"));
+    bind(vertical, "text", QStringLiteral("Label_Vertikal->Caption"));
     m_matrix = new DropMatrixView(group());
     auto *rowsLabel = new QLabel(group());
     rowsLabel->setObjectName(QStringLiteral("Label_DruckqualitaetReihen"));
-    bind(rowsLabel, "text", QStringLiteral("Label_DruckqualitaetReihen->Caption"), QStringLiteral("Düsenreihen:"));
+    bind(rowsLabel, "text", QStringLiteral("Label_DruckqualitaetReihen->Caption"));
     auto *inkLabel = new QLabel(group());
     inkLabel->setObjectName(QStringLiteral("Label_DruckqualitaetProzent"));
-    bind(inkLabel, "text", QStringLiteral("Label_DruckqualitaetProzent->Caption"), QStringLiteral("Tintenverbrauch:"));
+    bind(inkLabel, "text", QStringLiteral("Label_DruckqualitaetProzent->Caption"));
     m_rows = new QLineEdit(group());
     m_rows->setObjectName(QStringLiteral("Edit_DruckqualitaetReihen"));
     m_ink = new QLineEdit(group());

@@ -12,8 +12,7 @@
 
 namespace tamrix {
 
-ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, bool withCancel, QWidget *parent,
-                             const QString &buttonWindowKey)
+ServiceDialog::ServiceDialog(const QString &windowKey, bool withCancel, QWidget *parent, const QString &buttonWindowKey)
     : BaseDialog(parent)
     , m_windowKey(windowKey)
 {
@@ -22,7 +21,7 @@ ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, b
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFont(QFont(QStringLiteral("Verdana"), 8));
-    bind(this, "windowTitle", QStringLiteral("Caption"), caption);
+    bind(this, "windowTitle", QStringLiteral("Caption"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -48,14 +47,14 @@ ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, b
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
     m_ok->setDefault(true);
     m_ok->setAutoDefault(true);
-    bindText(m_ok, "text", buttonKey + QStringLiteral("BitBtn_OK->Caption"), QStringLiteral("OK"));
+    bindText(m_ok, "text", buttonKey + QStringLiteral("BitBtn_OK->Caption"));
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     buttons->addWidget(m_ok);
     if (withCancel) {
         m_cancel = new QPushButton(panel);
         m_cancel->setObjectName(QStringLiteral("BitBtn_Cancel"));
         m_cancel->setAutoDefault(false);
-        bindText(m_cancel, "text", buttonKey + QStringLiteral("BitBtn_Cancel->Caption"), QStringLiteral("Abbrechen"));
+        bindText(m_cancel, "text", buttonKey + QStringLiteral("BitBtn_Cancel->Caption"));
         connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
         buttons->addWidget(m_cancel);
     }
@@ -63,9 +62,9 @@ ServiceDialog::ServiceDialog(const QString &windowKey, const QString &caption, b
     setBottomPanel(panel);
 }
 
-void ServiceDialog::bind(QObject *object, const char *property, const QString &rest, const QString &defaultText)
+void ServiceDialog::bind(QObject *object, const char *property, const QString &rest)
 {
-    bindText(object, property, key(rest), defaultText);
+    bindText(object, property, key(rest));
 }
 
 WrappingField::WrappingField(const QString &editName, int minimum, int maximum, int digits, QWidget *parent)

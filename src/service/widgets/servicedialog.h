@@ -25,12 +25,13 @@ public:
     // `windowKey` is the window part of the dialog's keys and its objectName.
     // A dialog without button texts of its own in the language files names
     // the window whose OK and Cancel texts it shows as `buttonWindowKey`.
-    ServiceDialog(const QString &windowKey, const QString &caption, bool withCancel, QWidget *parent = nullptr,
+    // The caption is the text of windowKey->Caption.
+    ServiceDialog(const QString &windowKey, bool withCancel, QWidget *parent = nullptr,
                   const QString &buttonWindowKey = {});
 
     QString key(const QString &rest) const { return m_windowKey + QStringLiteral("->") + rest; }
-    // Binds a property to the key windowKey->rest with its default.
-    void bind(QObject *object, const char *property, const QString &rest, const QString &defaultText);
+    // Binds a property to the key windowKey->rest.
+    void bind(QObject *object, const char *property, const QString &rest);
 
     QGroupBox *group() const { return m_group; }
     QGridLayout *grid() const { return m_grid; }

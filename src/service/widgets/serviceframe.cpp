@@ -73,9 +73,6 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
 {
     setObjectName(QStringLiteral("Frame_Service"));
     fillBackground(this, m_main.darkerFaceColour());
-    defineServiceTexts();
-    TextRegistry::instance().define(serviceKey(QLatin1String(kVerwaltenGroupsKey)), QStringLiteral("Gruppen"));
-    TextRegistry::instance().define(serviceKey(QLatin1String(kVerwaltenGraphicsKey)), QStringLiteral("Grafiken"));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 0);
@@ -87,16 +84,15 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
     m_tabGroup = new QButtonGroup(this);
     m_tabGroup->setExclusive(true);
     const char *const tabNames[] = {"TabSheet_Drucker20", "TabSheet_Drava20", "TabSheet_PC", "TabSheet_CLI"};
-    const char *const tabTexts[] = {"Drucker", "Drava++", "PC", "CLI"};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QToolButton(this);
         b->setObjectName(QLatin1String(tabNames[i]));
         b->setCheckable(true);
         b->setFixedSize(82, 50);
         if (i < 3)
-            bindText(b, "text", serviceKey(QLatin1String(tabNames[i]) + QStringLiteral("->Caption")), QLatin1String(tabTexts[i]));
+            bindText(b, "text", serviceKey(QLatin1String(tabNames[i]) + QStringLiteral("->Caption")));
         else
-            b->setText(QLatin1String(tabTexts[i]));
+            b->setText(QStringLiteral("CLI")); // the console's page, named alike in every language
         m_tabGroup->addButton(b, i);
         tabs->addWidget(b);
         m_tabs[static_cast<std::size_t>(i)] = b;
@@ -122,11 +118,11 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
     buttons->setContentsMargins(8, 6, 8, 6);
     auto *report = new QPushButton(bottom);
     report->setObjectName(QStringLiteral("BitBtn_Rapport"));
-    bindText(report, "text", serviceKey(QStringLiteral("BitBtn_Rapport->Caption")), QStringLiteral("Rapport"));
+    bindText(report, "text", serviceKey(QStringLiteral("BitBtn_Rapport->Caption")));
     connect(report, &QPushButton::clicked, this, [this] { m_main.runMenuCommand(MainCommand::Report); });
     auto *ok = new QPushButton(bottom);
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    bindText(ok, "text", serviceKey(QStringLiteral("BitBtn_OK->Caption")), QStringLiteral("OK"));
+    bindText(ok, "text", serviceKey(QStringLiteral("BitBtn_OK->Caption")));
     connect(ok, &QPushButton::clicked, this, &ServiceFrame::closeRequested);
     buttons->addWidget(report);
     buttons->addStretch();
@@ -158,7 +154,7 @@ ServiceFrame::ServiceFrame(MainWindow &main, link::PrinterCommands &commands, st
 
 ServiceFrame::~ServiceFrame() = default;
 
-QGroupBox *ServiceFrame::group(QWidget *page, const QString &name, const QString &captionRest, const QString &caption)
+QGroupBox *ServiceFrame::group(QWidget *page, const QString &name, const QString &captionRest)
 {
     // Pages hold their groups in two columns, filled top to bottom, left first.
     auto *pageGrid = static_cast<QGridLayout *>(page->layout());
@@ -167,7 +163,7 @@ QGroupBox *ServiceFrame::group(QWidget *page, const QString &name, const QString
     auto *box = new QGroupBox(page);
     box->setObjectName(name);
     if (!captionRest.isEmpty())
-        bindText(box, "title", serviceKey(captionRest), caption);
+        bindText(box, "title", serviceKey(captionRest));
     auto *grid = new QGridLayout(box);
     grid->setColumnStretch(3, 1);
     grid->setVerticalSpacing(6);
@@ -175,14 +171,13 @@ QGroupBox *ServiceFrame::group(QWidget *page, const QString &name, const QString
     return box;
 }
 
-QLineEdit *ServiceFrame::addField(QGroupBox *box, int row, const QString &labelName, const QString &labelText,
-                                  const QString &editName, int width)
+QLineEdit *ServiceFrame::addField(QGroupBox *box, int row, const QString &labelName, const QString &editName, int width)
 {
     auto *grid = static_cast<QGridLayout *>(box->layout());
     if (!labelName.isEmpty()) {
         auto *label = new QLabel(box);
         label->setObjectName(labelName);
-        bindText(label, "text", serviceKey(labelName + QStringLiteral("->Caption")), labelText);
+        bindText(label, "text", serviceKey(labelName + QStringLiteral("->Caption")));
         label->setMinimumWidth(110);
         grid->addWidget(label, row, 0);
     }
@@ -212,39 +207,34 @@ QWidget *ServiceFrame::buildPrinterPage()
     auto *l = new QGridLayout(page);
     l->setSpacing(10);
 
-    QGroupBox *g = group(page, QStringLiteral("GroupBox_Geraet"), QStringLiteral("GroupBox_Geraet->Caption"),
-                         QStringLiteral("Gerät"));
-    addField(g, 0, QStringLiteral("Label_GeraetTyp"), QStringLiteral("Typ:"), QStringLiteral("Edit_GeraetTyp"));
+    QGroupBox *g = group(page, QStringLiteral("GroupBox_Geraet"), QStringLiteral("GroupBox_Geraet->Caption"));
+    addField(g, 0, QStringLiteral("Label_GeraetTyp"), QStringLiteral("Edit_GeraetTyp"));
 
-    g = group(page, QStringLiteral("GroupBox_Ausrichtung"), QStringLiteral("GroupBox_Ausrichtung->Caption"),
-              QStringLiteral("Druckrichtung"));
-    addField(g, 0, QStringLiteral("Label_Ausrichtung"), QStringLiteral("Richtung:"), QStringLiteral("Edit_Ausrichtung"));
+    g = group(page, QStringLiteral("GroupBox_Ausrichtung"), QStringLiteral("GroupBox_Ausrichtung->Caption"));
+    addField(g, 0, QStringLiteral("Label_Ausrichtung"), QStringLiteral("Edit_Ausrichtung"));
     addButton(g, 0, QStringLiteral("SpeedButton_Ausrichtung"));
 
-    g = group(page, QStringLiteral("GroupBox_Druckgeschwindigkeit"), QStringLiteral("AnsiString_GroupBox_Druckgeschwindigkeit"),
-              QStringLiteral("Druckgeschwindigkeit"));
-    addField(g, 0, QStringLiteral("Label_DruckgeschwindigkeitTaktquelle"), QStringLiteral("Taktquelle:"),
+    g = group(page, QStringLiteral("GroupBox_Druckgeschwindigkeit"), QStringLiteral("AnsiString_GroupBox_Druckgeschwindigkeit"));
+    addField(g, 0, QStringLiteral("Label_DruckgeschwindigkeitTaktquelle"),
              QStringLiteral("Edit_DruckgeschwindigkeitTaktquelle"));
     addButton(g, 0, QStringLiteral("SpeedButton_DruckgeschwindigkeitTaktquelle"));
-    addField(g, 1, QStringLiteral("Label_DruckgeschwindigkeitIst"), QStringLiteral("Ist:"),
+    addField(g, 1, QStringLiteral("Label_DruckgeschwindigkeitIst"),
              QStringLiteral("Edit_DruckgeschwindigkeitIst"));
 
-    g = group(page, QStringLiteral("GroupBox_Einlauferkennung"), QStringLiteral("GroupBox_Einlauferkennung->Caption"),
-              QStringLiteral("Druckstart"));
-    addField(g, 0, QStringLiteral("Label_EinlauferkennungModus"), QStringLiteral("Modus:"),
+    g = group(page, QStringLiteral("GroupBox_Einlauferkennung"), QStringLiteral("GroupBox_Einlauferkennung->Caption"));
+    addField(g, 0, QStringLiteral("Label_EinlauferkennungModus"),
              QStringLiteral("Edit_EinlauferkennungModus"));
     addButton(g, 0, QStringLiteral("SpeedButton_EinlauferkennungModus"));
 
-    m_qualityGroup = group(page, QStringLiteral("GroupBox_Druckqualitaet"), QString(), QString());
-    addField(m_qualityGroup, 0, QStringLiteral("Label_DruckqualitaetHorizontal"), QStringLiteral("Horizontal:"),
+    m_qualityGroup = group(page, QStringLiteral("GroupBox_Druckqualitaet"), QString());
+    addField(m_qualityGroup, 0, QStringLiteral("Label_DruckqualitaetHorizontal"),
              QStringLiteral("Edit_DruckqualitaetHorizontal"));
     addButton(m_qualityGroup, 0, QStringLiteral("SpeedButton_DruckqualitaetInfo"));
-    addField(m_qualityGroup, 1, QStringLiteral("Label_DruckqualitaetVertikal"), QStringLiteral("Vertikal:"),
+    addField(m_qualityGroup, 1, QStringLiteral("Label_DruckqualitaetVertikal"),
              QStringLiteral("Edit_DruckqualitaetVertikal"));
 
-    g = group(page, QStringLiteral("GroupBox_Bedienteil"), QStringLiteral("GroupBox_Bedienteil->Caption"),
-              QStringLiteral("Bedienteil"));
-    addField(g, 0, QStringLiteral("Label_BedienteilIst"), QStringLiteral("Typ:"), QStringLiteral("Edit_BedienteilIst"));
+    g = group(page, QStringLiteral("GroupBox_Bedienteil"), QStringLiteral("GroupBox_Bedienteil->Caption"));
+    addField(g, 0, QStringLiteral("Label_BedienteilIst"), QStringLiteral("Edit_BedienteilIst"));
     l->setRowStretch(3, 1);
     l->setColumnStretch(0, 1);
     l->setColumnStretch(1, 1);
@@ -258,17 +248,17 @@ QWidget *ServiceFrame::buildControllerPage()
     auto *l = new QGridLayout(page);
     l->setSpacing(10);
     QGroupBox *g = group(page, QStringLiteral("GroupBox_VersionDrava20"),
-                         QStringLiteral("GroupBox_VersionDrava20->Caption"), QStringLiteral("Version"));
-    addField(g, 0, QStringLiteral("Label_DeviceDrava20"), QStringLiteral("Device:"), QStringLiteral("Edit_DeviceDrava20"));
+                         QStringLiteral("GroupBox_VersionDrava20->Caption"));
+    addField(g, 0, QStringLiteral("Label_DeviceDrava20"), QStringLiteral("Edit_DeviceDrava20"));
     addButton(g, 0, QStringLiteral("SpeedButton_DeviceDrava20"));
-    addField(g, 1, QStringLiteral("Label_FirmwareDrava20"), QStringLiteral("Firmware:"),
+    addField(g, 1, QStringLiteral("Label_FirmwareDrava20"),
              QStringLiteral("Edit_FirmwareDrava20"));
     addButton(g, 1, QStringLiteral("SpeedButton_FirmwareDrava20"));
 
-    g = group(page, QStringLiteral("GroupBox_Clock"), QStringLiteral("GroupBox_Clock->Caption"), QStringLiteral("Uhr"));
-    addField(g, 0, QStringLiteral("Label_Zeit"), QStringLiteral("Zeit:"), QStringLiteral("Edit_Zeit"));
+    g = group(page, QStringLiteral("GroupBox_Clock"), QStringLiteral("GroupBox_Clock->Caption"));
+    addField(g, 0, QStringLiteral("Label_Zeit"), QStringLiteral("Edit_Zeit"));
     addButton(g, 0, QStringLiteral("SpeedButton_Zeit"));
-    addField(g, 1, QStringLiteral("Label_Datum"), QStringLiteral("Datum:"), QStringLiteral("Edit_Datum"));
+    addField(g, 1, QStringLiteral("Label_Datum"), QStringLiteral("Edit_Datum"));
     addButton(g, 1, QStringLiteral("SpeedButton_Datum"));
     l->setRowStretch(3, 1);
     l->setColumnStretch(0, 1);
@@ -282,30 +272,27 @@ QWidget *ServiceFrame::buildPcPage()
     auto *l = new QGridLayout(page);
     l->setSpacing(10);
     QGroupBox *g = group(page, QStringLiteral("GroupBox_VersionTamrix20"),
-                         QStringLiteral("GroupBox_VersionTamrix->Caption"), QStringLiteral("Version"));
-    addField(g, 0, QStringLiteral("Label_VersionTamrix"), QStringLiteral("Tamrix:"), QStringLiteral("Edit_VersionTamrix20"));
+                         QStringLiteral("GroupBox_VersionTamrix->Caption"));
+    addField(g, 0, QStringLiteral("Label_VersionTamrix"), QStringLiteral("Edit_VersionTamrix20"));
     addButton(g, 0, QStringLiteral("SpeedButton_Tamrix20"));
-    addField(g, 1, QStringLiteral("Label_Sprache"), QStringLiteral("Sprache:"), QStringLiteral("Edit_Sprache"), 260);
+    addField(g, 1, QStringLiteral("Label_Sprache"), QStringLiteral("Edit_Sprache"), 260);
     bindText(addButton(g, 1, QStringLiteral("SpeedButton_Sprache")), "toolTip",
-             serviceKey(QStringLiteral("SpeedButton_Sprache->Hint")), QStringLiteral("Sprache einstellen"));
-    addField(g, 2, QStringLiteral("Label_SpracheCRC"), QStringLiteral("Prüfwert:"), QStringLiteral("Edit_SpracheCRC"));
+             serviceKey(QStringLiteral("SpeedButton_Sprache->Hint")));
+    addField(g, 2, QStringLiteral("Label_SpracheCRC"), QStringLiteral("Edit_SpracheCRC"));
 
-    g = group(page, QStringLiteral("GroupBox_Kommunikation"), QStringLiteral("GroupBox_Kommunikation->Caption"),
-              QStringLiteral("Kommunikation"));
-    addField(g, 0, QStringLiteral("Label_Kommunikation"), QStringLiteral("Schnittstelle:"),
+    g = group(page, QStringLiteral("GroupBox_Kommunikation"), QStringLiteral("GroupBox_Kommunikation->Caption"));
+    addField(g, 0, QStringLiteral("Label_Kommunikation"),
              QStringLiteral("Edit_Kommunikation"), 260);
     bindText(addButton(g, 0, QStringLiteral("SpeedButton_Kommunikation")), "toolTip",
-             serviceKey(QStringLiteral("SpeedButton_Kommunikation->Hint")), QStringLiteral("Kommunikation einstellen"));
+             serviceKey(QStringLiteral("SpeedButton_Kommunikation->Hint")));
     m_verify = new QCheckBox(g);
     m_verify->setObjectName(QStringLiteral("CheckBox_Pruefen"));
-    bindText(m_verify, "text", serviceKey(QStringLiteral("CheckBox_Pruefen->Caption")),
-             QStringLiteral("Nach dem Download prüfen"));
+    bindText(m_verify, "text", serviceKey(QStringLiteral("CheckBox_Pruefen->Caption")));
     static_cast<QGridLayout *>(g->layout())->addWidget(m_verify, 1, 0, 1, 3);
 
     // The library to manage: the group's caption names it, the list holds
     // the two libraries.
-    g = group(page, QStringLiteral("GroupBox_Verwalten"), QStringLiteral("GroupBox_Verwalten->Caption"),
-              QStringLiteral("Verwalten"));
+    g = group(page, QStringLiteral("GroupBox_Verwalten"), QStringLiteral("GroupBox_Verwalten->Caption"));
     m_library = new QComboBox(g);
     m_library->setObjectName(QStringLiteral("ComboBox_Verwalten"));
     m_library->setFixedWidth(160);
@@ -322,7 +309,7 @@ QWidget *ServiceFrame::buildPcPage()
     grid->setColumnMinimumWidth(0, 110);
     grid->addWidget(m_library, 0, 1);
     QToolButton *manage = addButton(g, 0, QStringLiteral("SpeedButton_Verwalten"));
-    bindText(manage, "toolTip", serviceKey(QStringLiteral("GroupBox_Verwalten->Caption")), QStringLiteral("Verwalten"));
+    bindText(manage, "toolTip", serviceKey(QStringLiteral("GroupBox_Verwalten->Caption")));
     for (const char *name : {"Edit_VersionTamrix20", "Edit_Sprache", "Edit_SpracheCRC", "Edit_Kommunikation"})
         colour(page->findChild<QLineEdit *>(QLatin1String(name)), colors::silver);
     l->setRowStretch(3, 1);

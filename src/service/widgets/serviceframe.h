@@ -117,9 +117,8 @@ private:
     QWidget *buildPrinterPage();
     QWidget *buildControllerPage();
     QWidget *buildPcPage();
-    QGroupBox *group(QWidget *page, const QString &name, const QString &captionRest, const QString &caption);
-    QLineEdit *addField(QGroupBox *box, int row, const QString &labelName, const QString &labelText,
-                        const QString &editName, int width = 160);
+    QGroupBox *group(QWidget *page, const QString &name, const QString &captionRest);
+    QLineEdit *addField(QGroupBox *box, int row, const QString &labelName, const QString &editName, int width = 160);
     QToolButton *addButton(QGroupBox *box, int row, const QString &name);
     void setField(const QString &name, service::FieldState state, const QString &text, bool settable);
     void setButton(const QString &name, bool enabled);

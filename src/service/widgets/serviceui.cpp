@@ -88,7 +88,7 @@ ServiceUi::ServiceUi(MainWindow &main, PrinterLinkAccess *link, LanguageAccess *
     applyCommunication();
 
     // The language field shows the name of the language in force.
-    bindText(m_frame->languageField(), "text", lang::languageNameKey(), QString());
+    bindText(m_frame->languageField(), "text", lang::languageNameKey());
     attachLanguage(language);
 }
 

@@ -22,11 +22,10 @@ using namespace service;
 
 // --- SettingDialog -------------------------------------------------------------
 
-SettingDialog::SettingDialog(const QString &windowKey, const QString &caption, SettingKind kind, QWidget *parent)
-    : ServiceDialog(windowKey, caption, true, parent)
+SettingDialog::SettingDialog(const QString &windowKey, SettingKind kind, QWidget *parent)
+    : ServiceDialog(windowKey, true, parent)
     , m_kind(kind)
 {
-    defineServiceTexts();
     okButton()->setEnabled(false);
 }
 
@@ -57,19 +56,18 @@ void SettingDialog::done(int result)
 
 // --- ClockDialog ---------------------------------------------------------------
 
-ClockDialog::ClockDialog(const QString &windowKey, const QString &caption, SettingKind kind, QWidget *parent)
-    : SettingDialog(windowKey, caption, kind, parent)
+ClockDialog::ClockDialog(const QString &windowKey, SettingKind kind, QWidget *parent)
+    : SettingDialog(windowKey, kind, parent)
 {
     m_timer = new QTimer(this);
     m_timer->setInterval(500);
 }
 
-void ClockDialog::addRow(int row, WrappingField *field, const QString &labelName, const QString &labelText,
-                         const QString &rangeText)
+void ClockDialog::addRow(int row, WrappingField *field, const QString &labelName, const QString &rangeText)
 {
     auto *label = new QLabel(group());
     label->setObjectName(labelName);
-    bind(label, "text", labelName + QStringLiteral("->Caption"), labelText);
+    bind(label, "text", labelName + QStringLiteral("->Caption"));
     auto *range = new QLabel(rangeText, group());
     range->setObjectName(QStringLiteral("Label_Bereich%1").arg(row));
     grid()->addWidget(label, row, 0);
@@ -118,17 +116,14 @@ void ClockDialog::done(int result)
 // --- TimeDialog ------------------------------------------------------------------
 
 TimeDialog::TimeDialog(QWidget *parent)
-    : ClockDialog(QStringLiteral("FormServiceZeit"), QStringLiteral("Zeit einstellen"), SettingKind::Time, parent)
+    : ClockDialog(QStringLiteral("FormServiceZeit"), SettingKind::Time, parent)
 {
-    addRow(0, new WrappingField(QStringLiteral("Edit_Stunden"), 0, 23, 2, group()), QStringLiteral("Label_Stunden"),
-           QStringLiteral("Stunden:"), QStringLiteral("[0..23]"));
-    addRow(1, new WrappingField(QStringLiteral("Edit_Minuten"), 0, 59, 2, group()), QStringLiteral("Label_Minuten"),
-           QStringLiteral("Minuten:"), QStringLiteral("[0..59]"));
-    addRow(2, new WrappingField(QStringLiteral("Edit_Sekunden"), 0, 59, 2, group()), QStringLiteral("Label_Sekunden"),
-           QStringLiteral("Sekunden:"), QStringLiteral("[0..59]"));
+    addRow(0, new WrappingField(QStringLiteral("Edit_Stunden"), 0, 23, 2, group()), QStringLiteral("Label_Stunden"), QStringLiteral("[0..23]"));
+    addRow(1, new WrappingField(QStringLiteral("Edit_Minuten"), 0, 59, 2, group()), QStringLiteral("Label_Minuten"), QStringLiteral("[0..59]"));
+    addRow(2, new WrappingField(QStringLiteral("Edit_Sekunden"), 0, 59, 2, group()), QStringLiteral("Label_Sekunden"), QStringLiteral("[0..59]"));
     m_fromPc = new QCheckBox(group());
     m_fromPc->setObjectName(QStringLiteral("CheckBox_ZeitVonPC"));
-    bind(m_fromPc, "text", QStringLiteral("CheckBox_ZeitVonPC->Caption"), QStringLiteral("Zeit von PC übernehmen."));
+    bind(m_fromPc, "text", QStringLiteral("CheckBox_ZeitVonPC->Caption"));
     grid()->addWidget(m_fromPc, 3, 0, 1, 3);
     connect(m_fromPc, &QCheckBox::toggled, this, [this](bool on) { fromPcToggled(on); });
     connect(m_timer, &QTimer::timeout, this, [this] { takePcClock(); });
@@ -162,20 +157,17 @@ SettingWrite TimeDialog::write(int) const
 // --- DateDialog --------------------------------------------------------------------
 
 DateDialog::DateDialog(QWidget *parent)
-    : ClockDialog(QStringLiteral("FormServiceDatum"), QStringLiteral("Datum einstellen"), SettingKind::Date, parent)
+    : ClockDialog(QStringLiteral("FormServiceDatum"), SettingKind::Date, parent)
 {
     m_weekday = new QLineEdit(group());
     m_weekday->setObjectName(QStringLiteral("Edit_WochenTag"));
     m_weekday->hide();
-    addRow(0, new WrappingField(QStringLiteral("Edit_Tag"), 1, 31, 2, group()), QStringLiteral("Label_Tag"),
-           QStringLiteral("Tag:"), QStringLiteral("[1..31]"));
-    addRow(1, new WrappingField(QStringLiteral("Edit_Monat"), 1, 12, 2, group()), QStringLiteral("Label_Monat"),
-           QStringLiteral("Monat:"), QStringLiteral("[1..12]"));
-    addRow(2, new WrappingField(QStringLiteral("Edit_Jahr"), 2000, 2099, 4, group()), QStringLiteral("Label_Jahr"),
-           QStringLiteral("Jahr:"), QStringLiteral("[2000..2099]"));
+    addRow(0, new WrappingField(QStringLiteral("Edit_Tag"), 1, 31, 2, group()), QStringLiteral("Label_Tag"), QStringLiteral("[1..31]"));
+    addRow(1, new WrappingField(QStringLiteral("Edit_Monat"), 1, 12, 2, group()), QStringLiteral("Label_Monat"), QStringLiteral("[1..12]"));
+    addRow(2, new WrappingField(QStringLiteral("Edit_Jahr"), 2000, 2099, 4, group()), QStringLiteral("Label_Jahr"), QStringLiteral("[2000..2099]"));
     m_fromPc = new QCheckBox(group());
     m_fromPc->setObjectName(QStringLiteral("CheckBox_DatumVonPC"));
-    bind(m_fromPc, "text", QStringLiteral("CheckBox_DatumVonPC->Caption"), QStringLiteral("Datum von PC übernehmen."));
+    bind(m_fromPc, "text", QStringLiteral("CheckBox_DatumVonPC->Caption"));
     grid()->addWidget(m_fromPc, 3, 0, 1, 3);
     connect(m_fromPc, &QCheckBox::toggled, this, [this](bool on) { fromPcToggled(on); });
     connect(m_timer, &QTimer::timeout, this, [this] { takePcClock(); });
@@ -230,14 +222,13 @@ SettingWrite DateDialog::write(int) const
 
 // --- ChoiceDialog ----------------------------------------------------------------
 
-ChoiceDialog::ChoiceDialog(const QString &windowKey, const QString &caption, SettingKind kind,
-                           const QString &comboName, const QString &labelName, const QString &labelText,
-                           QWidget *parent)
-    : SettingDialog(windowKey, caption, kind, parent)
+ChoiceDialog::ChoiceDialog(const QString &windowKey, SettingKind kind, const QString &comboName,
+                           const QString &labelName, QWidget *parent)
+    : SettingDialog(windowKey, kind, parent)
 {
     auto *label = new QLabel(group());
     label->setObjectName(labelName);
-    bind(label, "text", labelName + QStringLiteral("->Caption"), labelText);
+    bind(label, "text", labelName + QStringLiteral("->Caption"));
     m_combo = new QComboBox(group());
     m_combo->setObjectName(comboName);
     m_combo->setMinimumWidth(120);
@@ -273,9 +264,8 @@ void setItems(QComboBox *combo, const QString &items)
 } // namespace
 
 DirectionDialog::DirectionDialog(QWidget *parent)
-    : ChoiceDialog(QStringLiteral("FormServiceRichtung"), QStringLiteral("Druckrichtung einstellen"),
-                   SettingKind::Direction, QStringLiteral("ComboBox_Druckrichtung"),
-                   QStringLiteral("Label_Druckrichtung"), QStringLiteral("Richtung:"), parent)
+    : ChoiceDialog(QStringLiteral("FormServiceRichtung"), SettingKind::Direction, QStringLiteral("ComboBox_Druckrichtung"),
+                   QStringLiteral("Label_Druckrichtung"), parent)
 {
     for (int i = 0; i < kDirectionCount; ++i)
         m_combo->addItem(directionText(i));
@@ -288,10 +278,10 @@ SettingWrite DirectionDialog::write(int deviceType) const
 }
 
 InfeedDialog::InfeedDialog(QWidget *parent)
-    : ChoiceDialog(QStringLiteral("FormServiceEinlauf"), QStringLiteral("Druckstart einstellen"), SettingKind::Infeed,
-                   QStringLiteral("ComboBox_Modus"), QStringLiteral("Label_Modus"), QStringLiteral("Modus:"), parent)
+    : ChoiceDialog(QStringLiteral("FormServiceEinlauf"), SettingKind::Infeed, QStringLiteral("ComboBox_Modus"),
+                   QStringLiteral("Label_Modus"), parent)
 {
-    bindText(m_combo, infeedItemsKey(), TextRegistry::instance().defaultText(infeedItemsKey()), [this](const QString &items) { setItems(m_combo, items); });
+    bindText(m_combo, infeedItemsKey(), [this](const QString &items) { setItems(m_combo, items); });
     m_combo->setCurrentIndex(-1);
 }
 
@@ -301,17 +291,16 @@ SettingWrite InfeedDialog::write(int deviceType) const
 }
 
 SpeedDialog::SpeedDialog(QWidget *parent)
-    : ChoiceDialog(QStringLiteral("FormServiceGeschwindigkeit"), QStringLiteral("Druckgeschwindigkeit einstellen"),
-                   SettingKind::Speed, QStringLiteral("ComboBox_Taktquelle"), QStringLiteral("Label_Taktquelle"),
-                   QStringLiteral("Taktquelle:"), parent)
+    : ChoiceDialog(QStringLiteral("FormServiceGeschwindigkeit"), SettingKind::Speed, QStringLiteral("ComboBox_Taktquelle"),
+                   QStringLiteral("Label_Taktquelle"), parent)
 {
-    bindText(m_combo, clockSourceItemsKey(), TextRegistry::instance().defaultText(clockSourceItemsKey()),
+    bindText(m_combo, clockSourceItemsKey(),
              [this](const QString &items) { setItems(m_combo, items); });
     m_combo->setCurrentIndex(-1);
 
     auto *label = new QLabel(group());
     label->setObjectName(QStringLiteral("Label_DruckgeschwindigkeitSoll"));
-    bind(label, "text", QStringLiteral("Label_DruckgeschwindigkeitSoll->Caption"), QStringLiteral("Soll:"));
+    bind(label, "text", QStringLiteral("Label_DruckgeschwindigkeitSoll->Caption"));
     m_setValue = new NumberEdit(group());
     m_setValue->setObjectName(QStringLiteral("UpDown_DruckgeschwindigkeitSoll"));
     m_setValue->lineEdit()->setObjectName(QStringLiteral("Edit_DruckgeschwindigkeitSoll"));
@@ -320,7 +309,7 @@ SpeedDialog::SpeedDialog(QWidget *parent)
     m_setValue->setFixedSize(70, 21);
     auto *unit = new QLabel(group());
     unit->setObjectName(QStringLiteral("Label_DruckgeschwindigkeitSollEinheit"));
-    bind(unit, "text", QStringLiteral("Label_DruckgeschwindigkeitSollEinheit->Caption"), QStringLiteral("mm/s"));
+    bind(unit, "text", QStringLiteral("Label_DruckgeschwindigkeitSollEinheit->Caption"));
     auto *range = new QLabel(QStringLiteral("[1..1000]"), group());
     range->setObjectName(QStringLiteral("Label_DruckgeschwindigkeitSollBereich"));
     grid()->addWidget(label, 1, 0);

@@ -26,7 +26,7 @@ class NumberEdit;
 class SettingDialog : public ServiceDialog {
     Q_OBJECT
 public:
-    SettingDialog(const QString &windowKey, const QString &caption, service::SettingKind kind,
+    SettingDialog(const QString &windowKey, service::SettingKind kind,
                   QWidget *parent = nullptr);
 
     service::SettingKind kind() const { return m_kind; }
@@ -66,7 +66,7 @@ private:
 class ClockDialog : public SettingDialog {
     Q_OBJECT
 public:
-    ClockDialog(const QString &windowKey, const QString &caption, service::SettingKind kind, QWidget *parent);
+    ClockDialog(const QString &windowKey, service::SettingKind kind, QWidget *parent);
 
     WrappingField *field(int i) const { return m_fields[i]; }
     QCheckBox *fromPc() const { return m_fromPc; }
@@ -75,7 +75,7 @@ public:
     virtual void takePcClock() = 0;
 
 protected:
-    void addRow(int row, WrappingField *field, const QString &labelName, const QString &labelText,
+    void addRow(int row, WrappingField *field, const QString &labelName,
                 const QString &rangeText);
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
@@ -121,8 +121,8 @@ private:
 class ChoiceDialog : public SettingDialog {
     Q_OBJECT
 public:
-    ChoiceDialog(const QString &windowKey, const QString &caption, service::SettingKind kind,
-                 const QString &comboName, const QString &labelName, const QString &labelText, QWidget *parent);
+    ChoiceDialog(const QString &windowKey, service::SettingKind kind, const QString &comboName,
+                 const QString &labelName, QWidget *parent);
     QComboBox *combo() const { return m_combo; }
     // Selects item `index` (-1: none).
     void preset(int index);

@@ -26,14 +26,6 @@ const QString kQuestionKey = QStringLiteral("FormUpdate->Output_Frage");
 
 } // namespace
 
-void UpdateControl::defineTexts()
-{
-    TextRegistry &r = TextRegistry::instance();
-    r.define(kReadyKey, QStringLiteral("Eine neue Version ist auf dem PC bereit."));
-    r.define(kQuestionKey, QStringLiteral("Möchten Sie die Express-Installation jetzt starten?"));
-    r.defineGroup(QStringLiteral("Update"), {kReadyKey, kQuestionKey});
-}
-
 QString UpdateControl::questionText()
 {
     return tx(kReadyKey) + QStringLiteral("\n\n") + tx(kQuestionKey) + QStringLiteral("\n\n");
@@ -55,7 +47,6 @@ UpdateControl::UpdateControl(MainWindow &main, UpdateServer server, QString fold
     , m_server(std::move(server))
     , m_folder(std::move(folder))
 {
-    defineTexts();
     m_main.setCommandHandler(MainCommand::UpdateAtClose, [this] { askAtClose(); });
     showState();
     // The service frame may be installed after this; its fields are looked

@@ -60,8 +60,7 @@ public:
 
     static QColor stateColour(UpdateState state);
 
-    // The texts of the question (language-file group "Update").
-    static void defineTexts();
+    // The question, from the texts of the language-file group "Update".
     static QString questionText();
 
 public slots:
