@@ -123,7 +123,7 @@ int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
     for (auto &file : staged)
         if (!file->commit())
             throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite,
-                               file->targetPath() + QStringLiteral(": ") + file->errorString());
+                                     file->targetPath() + QStringLiteral(": ") + file->errorString());
     for (int n = 1; n <= Group::kSize; ++n) {
         PrintText &text = group.text(n);
         text.setFilePath(groupTextFile(path, n));

@@ -58,7 +58,6 @@ PrintFrame::PrintFrame(int number, QWidget *parent, PrintText *external)
     m_info->setGeometry(5, 0, 30, 58);
     m_info->setAlignment(Qt::AlignCenter);
     m_info->setFont(verdanaFont(14));
-    m_info->setProperty("tag", 0);
 
     m_outer = new QFrame(this);
     m_outer->setObjectName(QStringLiteral("OuterPanel"));
@@ -373,7 +372,6 @@ void PrintFrame::setViewMode(int mode)
 {
     m_text->setViewMode(mode == 1 || mode == 2 ? mode : 0);
     refreshOverlayLabels();
-    m_info->setProperty("tag", m_text->viewMode());
     m_paramPanel->setVisible(m_text->viewMode() == 1);
     m_datePanel->setVisible(m_text->viewMode() == 2);
     if (m_text->viewMode() == 1)
