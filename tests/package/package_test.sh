@@ -23,6 +23,7 @@ for f in usr/bin/tamrix usr/bin/tamrixctl usr/bin/tamrix-printer-sim \
          usr/share/tamrix/LANGUAGE/Deutsch.lng usr/share/tamrix/LANGUAGE/English.lng \
          usr/share/tamrix/LANGUAGE/Francais.lng \
          usr/share/tamrix/HELP/Benutzerhandbuch.pdf usr/share/tamrix/HELP/User_Manual.pdf \
+         usr/share/tamrix/HELP/Manuel_utilisateur.pdf \
          usr/share/applications/tamrix.desktop usr/share/icons/hicolor/scalable/apps/tamrix.svg \
          usr/share/icons/hicolor/48x48/apps/tamrix.png usr/share/man/man1/tamrixctl.1.gz \
          usr/share/man/man1/tamrix-printer-sim.1.gz usr/share/bash-completion/completions/tamrixctl \
