@@ -5,6 +5,7 @@
 #include "app/widgets/maintexts.h"
 #include "lang/textbinding.h"
 #include "lang/textregistry.h"
+#include "link/printerstate.h"
 #include "model/colors.h"
 #include "widgets/appservices.h"
 #include "widgets/messages.h"
@@ -578,7 +579,7 @@ void MainWindow::editPrintText()
 
 void MainWindow::transferCommand(MainCommand command)
 {
-    if (m_printerState == 2) {
+    if (!link::transferAllowed(m_printerState)) {
         showMessage(this, MsgIcon::Information, tx(mainkeys::msg("DatumUpdateAktiv", false)));
         return;
     }
