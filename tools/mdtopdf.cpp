@@ -244,6 +244,17 @@ int pageOf(const QList<Page> &pages, qreal y)
     return static_cast<int>(pages.size()) - 1;
 }
 
+// Characters in the bold base font, `scale` times its size.
+QTextCharFormat boldChars(const QFont &base, qreal scale)
+{
+    QFont font = base;
+    font.setPointSizeF(base.pointSizeF() * scale);
+    font.setBold(true);
+    QTextCharFormat chars;
+    chars.setFont(font);
+    return chars;
+}
+
 // The first page: the title and the contents with their page numbers.
 void buildContents(QTextDocument &toc, const QFont &base, const QString &title, const QString &heading,
                    const QList<Heading> &entries, const QList<int> &pageNumbers)
@@ -253,22 +264,14 @@ void buildContents(QTextDocument &toc, const QFont &base, const QString &title, 
     QTextBlockFormat titleFormat;
     titleFormat.setHeadingLevel(1);
     titleFormat.setBottomMargin(18);
-    QTextCharFormat titleChars;
-    QFont titleFont = base;
-    titleFont.setPointSizeF(base.pointSizeF() * 2);
-    titleFont.setBold(true);
-    titleChars.setFont(titleFont);
+    const QTextCharFormat titleChars = boldChars(base, 2);
     c.setBlockFormat(titleFormat);
     c.insertText(title, titleChars);
 
     QTextBlockFormat headFormat;
     headFormat.setHeadingLevel(2);
     headFormat.setBottomMargin(8);
-    QTextCharFormat headChars;
-    QFont headFont = base;
-    headFont.setPointSizeF(base.pointSizeF() * 1.4);
-    headFont.setBold(true);
-    headChars.setFont(headFont);
+    const QTextCharFormat headChars = boldChars(base, 1.4);
     c.insertBlock(headFormat, headChars);
     c.insertText(heading, headChars);
 
