@@ -22,10 +22,12 @@ namespace tamrixctl {
 //    (RC)", "no printer found within N s"; no state request on a given port.
 // The others say "no printer answers on PORT" when the port opens but no
 // printer answers there.
-enum class PrinterVerbs { Service,
-                          Settings,
-                          Transfer,
-                          Status };
+enum class PrinterVerbs {
+    Service,
+    Settings,
+    Transfer,
+    Status
+};
 
 // kExitOk when the port is open (and, but for Status, a printer answers on
 // it); else the family's exit code after the reason on stderr.

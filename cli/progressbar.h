@@ -9,8 +9,10 @@ class ProgressBar {
 public:
     // The lines written when stderr is no terminal: "LABEL P%" whenever the
     // label changes, or "LABEL: P%" whenever another tenth is reached.
-    enum class Lines { PerLabel,
-                       PerTenth };
+    enum class Lines {
+        PerLabel,
+        PerTenth
+    };
 
     // `labelWidth` pads the label of the bar to that many characters.
     explicit ProgressBar(Lines lines, int labelWidth = 0);

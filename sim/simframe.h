@@ -22,10 +22,12 @@ inline constexpr std::uint8_t kFromPc = 0x10;
 inline constexpr std::uint8_t kFromPrinter = 0x20;
 inline constexpr std::uint8_t kAddress = 0x01;
 
-enum class LengthMode : std::uint8_t { None = 0,
-                                       One = 1,
-                                       Four = 2,
-                                       Explicit = 3 };
+enum class LengthMode : std::uint8_t {
+    None = 0,
+    One = 1,
+    Four = 2,
+    Explicit = 3
+};
 
 inline constexpr std::uint8_t replyControl(LengthMode mode)
 {

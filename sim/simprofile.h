@@ -10,12 +10,14 @@ namespace tamrix::sim {
 
 // Device types as the device name reports them (the numbers are the type
 // byte that newer firmware sends after the name).
-enum class DeviceType : std::uint8_t { Tuma = 0,
-                                       Vel1 = 1,
-                                       Zet = 2,
-                                       Tiverno = 3,
-                                       Kal = 4,
-                                       Kal2 = 5 };
+enum class DeviceType : std::uint8_t {
+    Tuma = 0,
+    Vel1 = 1,
+    Zet = 2,
+    Tiverno = 3,
+    Kal = 4,
+    Kal2 = 5
+};
 
 struct Profile {
     DeviceType type = DeviceType::Kal;

@@ -7,9 +7,11 @@
 
 namespace tamrix {
 
-enum class UiLanguage { German,
-                        English,
-                        French };
+enum class UiLanguage {
+    German,
+    English,
+    French,
+};
 
 // German when the name is empty or begins with "Deutsch", French when it
 // begins with "Français", English otherwise (blanks around the name ignored).

@@ -27,8 +27,10 @@ enum Page : int {
 inline constexpr int kPageCount = 6;
 
 // The two modes of the page "Verschieben".
-enum class MoveMode { Mouse,
-                      Align };
+enum class MoveMode {
+    Mouse,
+    Align
+};
 
 // Frame mode of the working print frame for the open page.
 int frameModeForPage(int page, MoveMode moveMode);
@@ -38,9 +40,11 @@ QColor printAreaColour(int frameMode);
 
 // State of the move controls (the groups "Tasten", "Horizontal",
 // "Vertikal", the step panel and the key edit).
-enum class MoveControls { Hidden,
-                          ShownIdle,
-                          Active };
+enum class MoveControls {
+    Hidden,
+    ShownIdle,
+    Active
+};
 // The state a page sets (before an object is clicked).
 MoveControls moveControlsForPage(int page, MoveMode moveMode);
 // Width of the group "Modus" in a state.
@@ -61,14 +65,16 @@ inline constexpr int kStepSizeCount = 4;
 inline constexpr int kDefaultStepSizeItem = 2; // 6 pixels
 
 // The eight move buttons.
-enum class MoveButton { Left,
-                        LeftUp,
-                        LeftDown,
-                        Up,
-                        Down,
-                        Right,
-                        RightUp,
-                        RightDown };
+enum class MoveButton {
+    Left,
+    LeftUp,
+    LeftDown,
+    Up,
+    Down,
+    Right,
+    RightUp,
+    RightDown
+};
 // Offset of a move button for step s (y grows downwards).
 QPoint moveDelta(MoveButton button, int step);
 
@@ -79,23 +85,29 @@ std::optional<QPoint> keyMoveDelta(int key, Qt::KeyboardModifiers modifiers, int
 
 // The six align buttons: horizontal and vertical code for
 // PrintText::alignSelected.
-enum class AlignButton { Left,
-                         CentreH,
-                         Right,
-                         Top,
-                         CentreV,
-                         Bottom };
+enum class AlignButton {
+    Left,
+    CentreH,
+    Right,
+    Top,
+    CentreV,
+    Bottom
+};
 QPoint alignCodes(AlignButton button); // x = horizontal code, y = vertical
 
 // The entries of the insert radio group, in order.
-enum class InsertChoice { Text = 0,
-                          Date = 1,
-                          Graphic = 2 };
+enum class InsertChoice {
+    Text = 0,
+    Date = 1,
+    Graphic = 2
+};
 std::uint16_t kindForInsertChoice(int radioIndex);
 
-enum class InsertResult { Inserted,
-                          DateRefused,
-                          Full };
+enum class InsertResult {
+    Inserted,
+    DateRefused,
+    Full
+};
 // Inserts an object of the kind at (x, y) with its defaults and draws it
 // (a date object works out today's date text). A second date object and a
 // 256th object are refused; nothing is inserted then.

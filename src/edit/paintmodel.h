@@ -100,8 +100,10 @@ private:
 
 // --- the model -------------------------------------------------------------------
 
-enum class MouseButton { Left,
-                         Right };
+enum class MouseButton {
+    Left,
+    Right
+};
 
 // The dotted frame shown around a copied, cut or pasted rectangle while the
 // mouse is held. It is drawn over the picture, never into it.

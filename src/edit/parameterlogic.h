@@ -10,11 +10,13 @@
 namespace tamrix::edit {
 
 // The numeric fields in the order the editor loads them.
-enum class ParamField { Lead,
-                        PrintLength,
-                        Gap,
-                        Copies,
-                        Trail };
+enum class ParamField {
+    Lead,
+    PrintLength,
+    Gap,
+    Copies,
+    Trail
+};
 
 struct ParamFieldInfo {
     ParamField field;

@@ -84,9 +84,11 @@ inline constexpr int kRepeatLimitShort = 200;
 // Error and repeat counting shared by both machines.
 class StepCounters {
 public:
-    enum class Outcome { Success,
-                         Repeat,
-                         Error };
+    enum class Outcome {
+        Success,
+        Repeat,
+        Error
+    };
     // Books one tick; answers 0 to go on, or the giving-up result (-1 after
     // the tenth consecutive error, -2 after too many repetitions).
     int book(Outcome outcome, int repeatLimit);

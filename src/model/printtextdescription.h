@@ -22,8 +22,10 @@ namespace tamrix {
 
 // A description that cannot become a print text.
 struct DescriptionError {
-    enum class Kind { CannotRead,
-                      Invalid };
+    enum class Kind {
+        CannotRead,
+        Invalid
+    };
     Kind kind;
     QString message;
 };

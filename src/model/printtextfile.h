@@ -47,11 +47,13 @@ inline const char *const kVersionNotSupportedMessage =
 // byte count is not W x H) are kinds of their own with number 0.
 class PrintTextFileError : public std::runtime_error {
 public:
-    enum class Kind { CannotRead,
-                      CannotWrite,
-                      ChecksumMismatch,
-                      UnsupportedVersion,
-                      Malformed };
+    enum class Kind {
+        CannotRead,
+        CannotWrite,
+        ChecksumMismatch,
+        UnsupportedVersion,
+        Malformed
+    };
 
     PrintTextFileError(Kind kind, const QString &detail = QString(), std::uint16_t version = 0);
 
@@ -145,8 +147,10 @@ inline constexpr qint64 kMaxPrintTextFileSize = qint64(64) << 20;
 // The buffer of one print-text file.
 class PrintTextFile {
 public:
-    enum class Mode { Write,
-                      Read };
+    enum class Mode {
+        Write,
+        Read
+    };
 
     // Write mode: an empty buffer. Read mode: the whole file is read (error 2
     // when it cannot be, is no regular file or is larger than

@@ -41,10 +41,12 @@ struct StripLayout {
 
     int width() const { return lead + count * length + (count - 1) * gap + trail; }
 
-    enum class Zone { Lead,
-                      Copy,
-                      Gap,
-                      Trail };
+    enum class Zone {
+        Lead,
+        Copy,
+        Gap,
+        Trail
+    };
     struct Place {
         Zone zone;
         int offset; // column inside the copy (Copy only)

@@ -14,11 +14,13 @@ namespace tamrix::preview {
 
 class PrintSimulation;
 
-enum class SizeMode { None,
-                      OneToOne,
-                      Percent100,
-                      FitWidth,
-                      FitHeight };
+enum class SizeMode {
+    None,
+    OneToOne,
+    Percent100,
+    FitWidth,
+    FitHeight
+};
 
 struct ShownSize {
     int width = 0;
@@ -40,17 +42,21 @@ ShownSize shownSize(SizeMode mode, int stripWidth, QSize client, QPoint panelOff
 
 // The raster overlay: grey dots at every (i * s, j * s), or a grid of
 // one-dot lines on every s-th row and column.
-enum class RasterKind { None,
-                        Dots,
-                        Grid };
+enum class RasterKind {
+    None,
+    Dots,
+    Grid
+};
 inline constexpr QRgb kRasterColour = 0xFF808080u; // grey
 inline constexpr int kDefaultRasterStep = 12;
 bool isRasterDot(RasterKind kind, int step, int x, int y);
 
 // Coordinates under the mouse.
-enum class CoordinateUnit { Mm,
-                            Cm,
-                            M };
+enum class CoordinateUnit {
+    Mm,
+    Cm,
+    M
+};
 // Image pixel (X, Y) of a strip shown at `shown` in millimetres:
 // W * X / w / 12 and 50 * Y / h / 12.
 QPointF pointInMm(QPoint imagePixel, ShownSize shown, int stripWidth);

@@ -18,13 +18,17 @@ namespace tamrix::preview {
 
 class PrintSimulation {
 public:
-    enum class State { Stopped,
-                       Running,
-                       Paused };
+    enum class State {
+        Stopped,
+        Running,
+        Paused
+    };
     // What a column shows in its even or odd rows while a run is shown.
-    enum class Dot : std::uint8_t { Blank,
-                                    Red,
-                                    Printed };
+    enum class Dot : std::uint8_t {
+        Blank,
+        Red,
+        Printed
+    };
 
     static constexpr QRgb kHeadColour = 0xFFFF0000u; // red
 

@@ -33,17 +33,19 @@ bool startsWithName(const QString &line, const QString &name)
     return line.startsWith(name);
 }
 
-enum class ConsoleCommand { None,
-                            Help,
-                            Info,
-                            Cls,
-                            ClearMode,
-                            Status,
-                            Fmc,
-                            Io,
-                            Filter,
-                            BeltDelay,
-                            Format };
+enum class ConsoleCommand {
+    None,
+    Help,
+    Info,
+    Cls,
+    ClearMode,
+    Status,
+    Fmc,
+    Io,
+    Filter,
+    BeltDelay,
+    Format
+};
 
 ConsoleCommand classifyConsoleLine(const QString &trimmedUpper)
 {

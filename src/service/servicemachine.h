@@ -123,11 +123,13 @@ enum class WriteStep : int {
 };
 
 // Which setting a write sequence sends.
-enum class SettingKind { Direction,
-                         Infeed,
-                         Speed,
-                         Time,
-                         Date };
+enum class SettingKind {
+    Direction,
+    Infeed,
+    Speed,
+    Time,
+    Date
+};
 // First step of each kind's block.
 int writeBlockBase(SettingKind kind);
 
@@ -258,8 +260,10 @@ public:
     static bool isWriteStep(int step);
 
 private:
-    enum class ReadResult { Done,
-                            Failed };
+    enum class ReadResult {
+        Done,
+        Failed
+    };
     void readingTick(bool linkReady);
     ServiceStep nextReadingStep(ServiceStep step) const;
     ReadResult readStep(ServiceStep step);

@@ -13,19 +13,25 @@ class QWidget;
 
 namespace tamrix {
 
-enum class MsgIcon { Error,
-                     Warning,
-                     Question,
-                     Information };
-enum class MsgButtons { Ok,
-                        YesNo,
-                        RetryCancel,
-                        YesNoDefaultNo }; // YesNoDefaultNo: Return answers No
-enum class MsgAnswer { Ok,
-                       Yes,
-                       No,
-                       Retry,
-                       Cancel };
+enum class MsgIcon {
+    Error,
+    Warning,
+    Question,
+    Information
+};
+enum class MsgButtons {
+    Ok,
+    YesNo,
+    RetryCancel,
+    YesNoDefaultNo
+}; // YesNoDefaultNo: Return answers No
+enum class MsgAnswer {
+    Ok,
+    Yes,
+    No,
+    Retry,
+    Cancel
+};
 
 struct MessageRecord {
     MsgIcon icon;
@@ -51,9 +57,11 @@ bool askYesNo(QWidget *parent, MsgIcon icon, const QString &text);
 using MessageHandler = std::function<MsgAnswer(const MessageRecord &)>;
 void setMessageHandler(MessageHandler handler);
 
-enum class BeepKind { Error,
-                      Warning,
-                      Information };
+enum class BeepKind {
+    Error,
+    Warning,
+    Information
+};
 // The system beep of the kind. Beeps are counted for tests.
 void beep(BeepKind kind);
 int beepCount();

@@ -9,9 +9,11 @@ class QWidget;
 
 namespace tamrix {
 
-enum class ViewGlyph { Parameters,
-                       Date,
-                       Preview };
+enum class ViewGlyph {
+    Parameters,
+    Date,
+    Preview
+};
 
 // The 16 x 16 glyph of a view button.
 QIcon viewGlyph(ViewGlyph kind);

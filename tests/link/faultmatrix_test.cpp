@@ -22,10 +22,12 @@ using namespace transfertest;
 
 namespace {
 
-enum class Operation { SendOne,
-                       SendGroup,
-                       FetchOne,
-                       FetchGroup };
+enum class Operation {
+    SendOne,
+    SendGroup,
+    FetchOne,
+    FetchGroup
+};
 constexpr int kOneSlot = 3; // print text / slot number of the single transfers
 
 const char *operationName(Operation op)

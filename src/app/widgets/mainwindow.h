@@ -53,9 +53,11 @@ namespace tamrix {
 class PrintFrame;
 class GroupView;
 
-enum class WorkFrameKind { Edit,
-                           Printer,
-                           Service };
+enum class WorkFrameKind {
+    Edit,
+    Printer,
+    Service
+};
 
 // Commands of other parts reached from the main window's menus and keys.
 enum class MainCommand {

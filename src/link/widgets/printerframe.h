@@ -46,11 +46,13 @@ public:
     static constexpr const char *kTempFileName = "Drucker.tmx";
     static constexpr int kTickMs = 10;
 
-    enum class Transfer { None,
-                          Download,
-                          Upload,
-                          DownloadGroup,
-                          UploadGroup };
+    enum class Transfer {
+        None,
+        Download,
+        Upload,
+        DownloadGroup,
+        UploadGroup
+    };
 
     // `groupWindow` shows what the group transfers sent or read; the frame
     // does not own it.

@@ -40,11 +40,13 @@ class SettingDialog;
 class ServiceFrame : public QWidget, public ServicePages, public VersionFields {
     Q_OBJECT
 public:
-    enum Page { PrinterPage = 0,
-                ControllerPage = 1,
-                PcPage = 2,
-                ConsolePage = 3,
-                NoPage = -1 };
+    enum Page {
+        PrinterPage = 0,
+        ControllerPage = 1,
+        PcPage = 2,
+        ConsolePage = 3,
+        NoPage = -1
+    };
     static constexpr const char *kTitleKey = "Form_Main->Frame_Service->AnsiString_ObenElse";
 
     ServiceFrame(MainWindow &main, link::PrinterCommands &commands, std::function<bool()> linkReady,
