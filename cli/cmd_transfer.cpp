@@ -364,7 +364,7 @@ int runFetch(Context &ctx)
                     .arg(group ? n : slot));
     }
     if (result == kUploadDateWarning) {
-        err(QString::fromUtf8(kDateDiffersMessage) + QLatin1Char('\n'));
+        err(downloadMessage(kDownloadDateDiffers) + QLatin1Char('\n'));
         return kExitDateDiffers;
     }
     return kExitOk;

@@ -423,6 +423,11 @@ QStringList valueLinesOf(const LanguageKey &key, const QString &text)
     return {};
 }
 
+QString applicationTitleKey()
+{
+    return QStringLiteral("Application->Title");
+}
+
 QString languageNameKey()
 {
     return QStringLiteral("Form_Main->Frame_Service->Edit_Sprache->Text");
@@ -446,6 +451,7 @@ void defineBuiltInTexts(TextRegistry &registry)
             break;
         }
     }
+    registry.define(applicationTitleKey(), QStringLiteral("Tamrix - Verlano AG"));
 }
 
 } // namespace tamrix::lang

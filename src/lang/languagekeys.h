@@ -47,6 +47,10 @@ QStringList valueLinesOf(const LanguageKey &key, const QString &text);
 // made (TextRegistry::instance()).
 void defineBuiltInTexts(TextRegistry &registry);
 
+// The registry key of the program's title (windows and message boxes); no
+// language file names it.
+QString applicationTitleKey();
+
 // The registry key of the service frame's language field: the name of the
 // language in force ("" while the built-in texts are in force).
 QString languageNameKey();

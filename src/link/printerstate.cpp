@@ -1,13 +1,45 @@
 #include "link/printerstate.h"
 
+#include "lang/languagekeys.h"
+#include "lang/textregistry.h"
 #include "link/protocol.h"
 
 namespace tamrix::link {
 
+namespace {
+
+// Takes each text from the registry through `text` (the current or the
+// built-in value of a key).
+template <typename Text>
+PrinterStateTexts textsOf(Text text)
+{
+    auto main = [&text](const char *rest) { return text(QStringLiteral("Form_Main->") + QLatin1String(rest)); };
+    PrinterStateTexts t;
+    t.appCaption = text(lang::applicationTitleKey());
+    t.searching = main("AnsiString_OfflineDruckerNichtVorhanden");
+    t.startingUp = main("AnsiString_OnlineAufstarten");
+    t.dateUpdate = main("AnsiString_OnlineUpdateDatum");
+    t.stop = main("AnsiString_OnlineStop");
+    t.printing = main("AnsiString_OnlineDrucken");
+    t.pcMode = main("AnsiString_OnlinePC");
+    t.error = main("AnsiString_OnlineFehler");
+    t.unknown = main("AnsiString_OnlineStatusUnbekannt");
+    t.transferRefused = main("AnsiString_MessageBox_DatumUpdateAktiv_Text");
+    return t;
+}
+
+} // namespace
+
 const PrinterStateTexts &PrinterStateTexts::defaults()
 {
-    static const PrinterStateTexts texts;
+    static const PrinterStateTexts texts =
+        textsOf([](const QString &key) { return TextRegistry::instance().defaultText(key); });
     return texts;
+}
+
+PrinterStateTexts PrinterStateTexts::current()
+{
+    return textsOf([](const QString &key) { return tx(key); });
 }
 
 QString stateErrorCode(int state)

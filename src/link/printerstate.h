@@ -1,8 +1,9 @@
 #pragma once
 // The texts of the printer link that the main window shows: the state
 // texts of the caption, the search caption, the link-quality label and the
-// refusal of a transfer during the date update. The built-in texts are
-// German; a language file replaces them by assigning the members.
+// refusal of a transfer during the date update. They are texts of the
+// registry (the main window's keys); current() takes them as a loaded
+// language file left them.
 #include <QString>
 
 #include <cstdint>
@@ -10,20 +11,21 @@
 namespace tamrix::link {
 
 struct PrinterStateTexts {
-    QString appCaption = QStringLiteral("Tamrix - Verlano AG");
-    QString searching = QStringLiteral("Drucker wird gesucht");
-    QString startingUp = QStringLiteral("Drucker im Zustand 'Aufstarten'");
-    QString dateUpdate = QStringLiteral("Drucker im Zustand 'Update Datum'");
-    QString stop = QStringLiteral("Drucker im Zustand 'Stop'");
-    QString printing = QStringLiteral("Drucker im Zustand 'Drucken'");
-    QString pcMode = QStringLiteral("Drucker im Zustand 'PC'");
-    QString error = QStringLiteral("Drucker im Zustand 'Fehler'");
-    QString unknown = QStringLiteral("Drucker im Zustand ?");
-    QString transferRefused = QStringLiteral("Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\n"
-                                             "Bitte warten Sie, bis dies beendet ist.");
+    QString appCaption;
+    QString searching;
+    QString startingUp;
+    QString dateUpdate;
+    QString stop;
+    QString printing;
+    QString pcMode;
+    QString error;
+    QString unknown;
+    QString transferRefused;
 
-    // The built-in texts.
+    // The built-in (German) texts of the registry.
     static const PrinterStateTexts &defaults();
+    // The texts in force: those of the loaded language file.
+    static PrinterStateTexts current();
 
     // The text of a state, without brackets ("Drucker im Zustand 'Stop'").
     QString stateText(int state) const;

@@ -1,5 +1,6 @@
 #include "link/printtransfer.h"
 
+#include "lang/textregistry.h"
 #include "link/transfercheck.h"
 
 #include "model/render.h"
@@ -56,21 +57,28 @@ constexpr int kLongDateRange = 125;
 
 } // namespace
 
+QString printerMessageText(const char *name)
+{
+    return tx(QStringLiteral("Form_Main->Frame_Drucker->AnsiString_MessageBox_") + QLatin1String(name)
+              + QStringLiteral("_Text"));
+}
+
 QString downloadMessage(int result)
 {
     switch (result) {
     case kDownloadDone:
-        return QStringLiteral("Download erfolgreich beendet.");
+        return printerMessageText("DownloadErfolgreich");
     case kDownloadDateDiffers:
-        return QString::fromUtf8(kDateDiffersMessage);
+        return printerMessageText("DownloadDatumZeitUnterschied");
     case kDownloadOffsetUnsupported:
-        return QString::fromUtf8("Drucker unterstützt nur Datierung von -28..+28 Tagen.");
+        return printerMessageText("DownloadDatierung");
     case kDownloadChangeModeUnsupported:
-        return QString::fromUtf8("Drucker unterstützt den Datumswechselmodus nicht.");
+        return printerMessageText("DownloadDatumswechsel");
     case kDownloadRefused:
+        // No language file names this refusal; its reason follows it.
         return QString::fromUtf8("Der Drucktext kann so nicht gesendet werden.");
     default:
-        return QStringLiteral("Download war nicht erfolgreich.");
+        return printerMessageText("DownloadNichtErfolgreich");
     }
 }
 
@@ -79,9 +87,9 @@ QString uploadMessage(int result)
     switch (result) {
     case kUploadDone:
     case kUploadDateWarning:
-        return QStringLiteral("Upload erfolgreich beendet.");
+        return printerMessageText("UploadErfolgreich");
     default:
-        return QStringLiteral("Upload war nicht erfolgreich.");
+        return printerMessageText("UploadNichtErfolgreich");
     }
 }
 

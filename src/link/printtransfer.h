@@ -67,10 +67,12 @@ enum UploadResult : int {
     kUploadFailed = -1,
     kUploadGaveUp = -2,
 };
+// The print frame's message text `name` ("DownloadErfolgreich": the key
+// "Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadErfolgreich_Text")
+// in the language in force.
+QString printerMessageText(const char *name);
 QString downloadMessage(int result);
 QString uploadMessage(int result);
-inline constexpr const char *kDateDiffersMessage =
-    "Datum und Zeit von Computer und Drucker stimmen nicht überein.";
 
 // The progress bar ends.
 inline constexpr int kDownloadProgressEnd = 3810;

@@ -116,11 +116,11 @@ QString SlotVerifier::message() const
 {
     switch (m_result) {
     case kVerifyMismatch:
-        return QStringLiteral("Drucktext %1 auf dem Drucker stimmt nicht mit dem gesendeten überein (%2).")
+        return printerMessageText("DownloadPruefungAbweichung")
             .arg(m_badSlot)
             .arg(m_differences.join(QStringLiteral(", ")));
     case kVerifyFailed:
-        return QStringLiteral("Drucktext %1 konnte zur Prüfung nicht gelesen werden.").arg(slot());
+        return printerMessageText("DownloadPruefungNichtGelesen").arg(slot());
     default:
         return {};
     }

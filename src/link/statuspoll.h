@@ -56,7 +56,7 @@ private:
 
     PrinterCommands &m_commands;
     PrinterSearch *m_search;
-    PrinterStateTexts m_texts;
+    PrinterStateTexts m_texts = PrinterStateTexts::defaults();
     bool m_screenPrint = false;
     bool m_installer = false;
     bool m_transfer = false;

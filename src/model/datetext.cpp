@@ -148,22 +148,15 @@ int dateFormatCodeAt(int index)
     return kFormats[static_cast<size_t>(index)].code;
 }
 
-QStringList changeModeEntries()
-{
-    return {QStringLiteral("täglich"), QStringLiteral("Montag/Donnerstag"),
-            QStringLiteral("Dienstag/Freitag"), QStringLiteral("Mittwoch/Samstag")};
-}
-
-QString changeModeEntry(int changeMode)
+QString changeModeEntry(int changeMode, const QStringList &entries)
 {
     static const char *const weekdays[] = {"Montag", "Dienstag", "Mittwoch", "Donnerstag",
                                            "Freitag", "Samstag", "Sonntag"};
-    const QStringList entries = changeModeEntries();
     if (changeMode >= 0 && changeMode < entries.size())
         return entries[changeMode];
     if (changeMode >= 4 && changeMode <= kMaxChangeMode)
         return QString::fromLatin1(weekdays[changeMode - 4]);
-    return entries[0];
+    return entries.value(0);
 }
 
 } // namespace tamrix

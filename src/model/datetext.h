@@ -3,6 +3,7 @@
 // the dating offset and the change mode, written in one of nine layouts.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace tamrix {
@@ -77,11 +78,10 @@ QString dateFormatEntry(int formatCode);
 int dateFormatIndex(int formatCode);
 // Code of a format list entry; entries outside the list give code 1.
 int dateFormatCodeAt(int index);
-// Entries of the change-mode list, in list order (entry index = mode).
-QStringList changeModeEntries();
-// Text shown for a change mode: its list entry for 0 ... 3, the weekday's
-// name for the single-day modes 4 ... 10 (which the list does not offer),
-// and entry 0 for any other value.
-QString changeModeEntry(int changeMode);
+// Text shown for a change mode: its entry of the change-mode list `entries`
+// (the list's items in the language in force, entry index = mode) for
+// 0 ... 3, the weekday's name for the single-day modes 4 ... 10 (which the
+// list does not offer), and entry 0 for any other value.
+QString changeModeEntry(int changeMode, const QStringList &entries);
 
 } // namespace tamrix

@@ -11,11 +11,6 @@ QString millimetres(int value)
 }
 } // namespace
 
-QString defaultTotalLengthWord()
-{
-    return QStringLiteral("Gesamtlänge");
-}
-
 QString parameterTitle(const QString &previousLeadValue, const PrintParameters &p,
                        const QString &pageCaption, const QString &totalWord)
 {
@@ -46,7 +41,7 @@ ParameterCaptions questionMarkParameterCaptions(const QString &title)
     return {title, q, q, q, q, q, q};
 }
 
-DateCaptions dateCaptions(const PrintText &text, const QString &daysUnit)
+DateCaptions dateCaptions(const PrintText &text, const QString &daysUnit, const QStringList &changeModes)
 {
     const QString none = QString::fromLatin1(kNoDateValue);
     for (const auto &object : text.objects()) {
@@ -54,7 +49,7 @@ DateCaptions dateCaptions(const PrintText &text, const QString &daysUnit)
             continue;
         if (!isKnownDateFormat(object->dateFormat))
             break;
-        return {dateFormatEntry(object->dateFormat), changeModeEntry(object->changeMode),
+        return {dateFormatEntry(object->dateFormat), changeModeEntry(object->changeMode, changeModes),
                 QString::number(object->dateOffset) + QLatin1Char(' ') + daysUnit};
     }
     return {none, none, none};

@@ -4,14 +4,12 @@
 #include "model/printtext.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tamrix {
 
-// Default words of the titles and units (a language file may replace them;
-// callers pass the current texts).
-inline constexpr const char *kParameterPageCaption = "Parameter";
-QString defaultTotalLengthWord(); // "Gesamtlänge"
-inline constexpr const char *kDaysUnit = "Tage";
+// The words of the titles and units, and the change-mode list, are texts of
+// the language in force: callers pass them.
 inline constexpr const char *kQuestionMark = "?";
 inline constexpr const char *kNoDateValue = "-";
 
@@ -29,14 +27,12 @@ struct ParameterCaptions {
 // before this refresh: nothing gives "<page> X", "?" gives
 // "<page> X  (<total word> ? mm)", anything else
 // "<page> X  (<total word> <total> mm)".
-QString parameterTitle(const QString &previousLeadValue, const PrintParameters &p,
-                       const QString &pageCaption = QString::fromLatin1(kParameterPageCaption),
-                       const QString &totalWord = defaultTotalLengthWord());
+QString parameterTitle(const QString &previousLeadValue, const PrintParameters &p, const QString &pageCaption,
+                       const QString &totalWord);
 
 // Title and values of the parameter overlay after a refresh.
 ParameterCaptions parameterCaptions(const PrintParameters &p, const QString &previousLeadValue,
-                                    const QString &pageCaption = QString::fromLatin1(kParameterPageCaption),
-                                    const QString &totalWord = defaultTotalLengthWord());
+                                    const QString &pageCaption, const QString &totalWord);
 
 // Every value "?" (while a print text comes from the printer); the title is
 // left for the next refresh to build.
@@ -49,8 +45,9 @@ struct DateCaptions {
 };
 
 // Values of the print text's (first) date object; "-" for all three without
-// a date object or for a format code outside the list.
-DateCaptions dateCaptions(const PrintText &text, const QString &daysUnit = QString::fromLatin1(kDaysUnit));
+// a date object or for a format code outside the list. `changeModes` are the
+// entries of the change-mode list (changeModeEntry).
+DateCaptions dateCaptions(const PrintText &text, const QString &daysUnit, const QStringList &changeModes);
 DateCaptions questionMarkDateCaptions();
 
 } // namespace tamrix

@@ -1,6 +1,7 @@
 #include "report/groupreport.h"
 
 #include "model/renderfont.h"
+#include "lang/textregistry.h"
 #include "model/rendercaptions.h"
 
 #include <QFileInfo>
@@ -114,6 +115,29 @@ QList<GroupReportPage> layoutGroupReport(const PageGeometry &geometry, const QLi
     return pages;
 }
 
+OverlayLabels currentOverlayLabels()
+{
+    const QString edit = QStringLiteral("Form_Main->Frame_Bearbeiten->");
+    const QString param = edit + QStringLiteral("Frame_BearbeitenParameter->");
+    const QString date = edit + QStringLiteral("Frame_BearbeitenDatum->");
+    OverlayLabels l;
+    l.parameterCaption = tx(edit + QStringLiteral("TabSheet_Parameter->Caption"));
+    l.totalLength = tx(edit + QStringLiteral("Output_Gesamtlaenge"));
+    l.lead = tx(param + QStringLiteral("Label_Vorlauf->Caption"));
+    l.printLength = tx(param + QStringLiteral("Label_DrucktextLaenge->Caption"));
+    l.gap = tx(param + QStringLiteral("Label_Abstand->Caption"));
+    l.copies = tx(param + QStringLiteral("Label_Anzahl->Caption"));
+    l.trail = tx(param + QStringLiteral("Label_Nachlauf->Caption"));
+    l.orientation = tx(param + QStringLiteral("RadioGroup_Lage->Caption")) + QLatin1Char(':');
+    l.dateCaption = tx(date + QStringLiteral("GroupBox_Datum->Caption"));
+    l.format = tx(date + QStringLiteral("Label_Format->Caption"));
+    l.changeMode = tx(date + QStringLiteral("Label_Wechsel->Caption"));
+    l.datingOffset = tx(date + QStringLiteral("Label_Datierung->Caption"));
+    l.days = tx(date + QStringLiteral("Label_DatierungEinheit->Caption"));
+    l.changeModes = tx(date + QStringLiteral("ComboBox_Wechsel->Items")).split(QLatin1Char('\n'));
+    return l;
+}
+
 void drawParameterOverlay(QPainter &painter, const QRect &target, const PrintParameters &parameters,
                           const OverlayLabels &labels)
 {
@@ -144,7 +168,7 @@ void drawDateOverlay(QPainter &painter, const QRect &target, const PrintText &te
     painter.fillRect(QRect(0, 0, kOverlayWidth, kOverlayHeight), Qt::white);
     drawPanelText(painter, QRect(0, 0, kOverlayWidth, 16), labels.dateCaption, panelFont(8, true), Qt::black,
                   Qt::AlignCenter);
-    const DateCaptions c = dateCaptions(text, labels.days);
+    const DateCaptions c = dateCaptions(text, labels.days, labels.changeModes);
     const QString names[3] = {labels.format, labels.changeMode, labels.datingOffset};
     const QString values[3] = {c.format, c.changeMode, c.datingOffset};
     const QFont font = panelFont(7);

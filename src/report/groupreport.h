@@ -14,6 +14,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -56,23 +57,26 @@ struct GroupReportPage {
 QList<GroupReportPage> layoutGroupReport(const PageGeometry &geometry, const QList<int> &printLengthsMm,
                                          const GroupReportOptions &options);
 
-// The texts of the two overlays; German defaults, a language file may
-// replace them.
+// The texts of the two overlays, as the print frames show them.
 struct OverlayLabels {
-    QString parameterCaption = QStringLiteral("Parameter");
-    QString totalLength = QStringLiteral("Gesamtlänge");
-    QString lead = QStringLiteral("Vorlauf:");
-    QString printLength = QStringLiteral("Drucklänge:");
-    QString gap = QStringLiteral("Abstand:");
-    QString copies = QStringLiteral("Anzahl:");
-    QString trail = QStringLiteral("Nachlauf:");
-    QString orientation = QStringLiteral("Lage:");
-    QString dateCaption = QStringLiteral("Datum Objekt");
-    QString format = QStringLiteral("Format:");
-    QString changeMode = QStringLiteral("Wechsel:");
-    QString datingOffset = QStringLiteral("Datierung:");
-    QString days = QStringLiteral("Tage");
+    QString parameterCaption;
+    QString totalLength;
+    QString lead;
+    QString printLength;
+    QString gap;
+    QString copies;
+    QString trail;
+    QString orientation;
+    QString dateCaption;
+    QString format;
+    QString changeMode;
+    QString datingOffset;
+    QString days;
+    QStringList changeModes; // the items of the change-mode list
 };
+
+// The overlay texts of the language in force (the edit frame's keys).
+OverlayLabels currentOverlayLabels();
 
 // The overlays as the print frame shows them, drawn into `target` (a
 // 504 x 50 panel stretched).

@@ -42,7 +42,7 @@ ReportOutcome printPages(ReportDocument &document, const QList<PlannedPage> &pag
 struct GroupReportJob {
     const Group *group = nullptr;
     GroupReportOptions options;
-    OverlayLabels labels;
+    OverlayLabels labels = currentOverlayLabels();
     ReportLanguage language = ReportLanguage::German;
     // The information page (with options.info): its heading and content.
     PlannedPage infoPage;

@@ -1,5 +1,6 @@
 #include "widgets/messages.h"
 
+#include "lang/languagekeys.h"
 #include "lang/textregistry.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@ MessageHandler &handler()
 }
 int g_beeps = 0;
 int g_flashes = 0;
-
-const QString kCaptionKey = QStringLiteral("Application->Title");
 
 MsgAnswer answerFromEnvironment(const MessageRecord &m, bool *handled)
 {
@@ -39,10 +38,7 @@ MsgAnswer answerFromEnvironment(const MessageRecord &m, bool *handled)
 
 QString messageCaption()
 {
-    TextRegistry &reg = TextRegistry::instance();
-    if (!reg.contains(kCaptionKey))
-        reg.define(kCaptionKey, QStringLiteral("Tamrix - Verlano AG"));
-    return reg.text(kCaptionKey);
+    return tx(lang::applicationTitleKey());
 }
 
 MsgAnswer showMessage(QWidget *parent, MsgIcon icon, const QString &text, MsgButtons buttons,

@@ -244,7 +244,8 @@ void PrintFrame::refreshDateCaptions()
         return;
     }
     const DateCaptions c = dateCaptions(m_dateRead ? *m_dateRead : *m_text,
-                                        tx(kDate + QStringLiteral("Label_DatierungEinheit->Caption")));
+                                        tx(kDate + QStringLiteral("Label_DatierungEinheit->Caption")),
+                                        tx(kDate + QStringLiteral("ComboBox_Wechsel->Items")).split(QLatin1Char('\n')));
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_FormatWert"))->setText(c.format);
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_WechselWert"))->setText(c.changeMode);
     m_datePanel->findChild<QLabel *>(QStringLiteral("Label_DatierungWert"))->setText(c.datingOffset);

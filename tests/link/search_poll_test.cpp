@@ -4,6 +4,8 @@
 
 #include "link/printersearch.h"
 #include "link/statuspoll.h"
+#include "lang/textregistry.h"
+#include "link/printtransfer.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -236,4 +238,21 @@ TEST(StatusPoll, CaptionAttentionAndHandOverToTheSearch)
     ASSERT_TRUE(poll.tick());
     EXPECT_TRUE(search.isActive());
     EXPECT_EQ(started.count(), 2);
+}
+
+// The state captions and transfer messages are the registry's texts: a
+// loaded language replaces them, the built-in ones stay German.
+TEST(StateTexts, FollowTheLanguageInForce)
+{
+    tamrix::TextRegistry &registry = tamrix::TextRegistry::instance();
+    registry.setText(QStringLiteral("Form_Main->AnsiString_OnlineStop"), QStringLiteral("Printer in state 'Stop'"));
+    registry.setText(QStringLiteral("Form_Main->Frame_Drucker->AnsiString_MessageBox_DownloadErfolgreich_Text"),
+                     QStringLiteral("Download successfully completed."));
+    const QString caption = PrinterStateTexts::current().stateCaption(3);
+    const QString message = tamrix::downloadMessage(tamrix::kDownloadDone);
+    registry.resetToDefaults();
+    EXPECT_EQ(caption, QStringLiteral("Tamrix - Verlano AG    [Printer in state 'Stop']"));
+    EXPECT_EQ(message, QStringLiteral("Download successfully completed."));
+    EXPECT_EQ(PrinterStateTexts::defaults().stateText(3), QStringLiteral("Drucker im Zustand 'Stop'"));
+    EXPECT_EQ(tamrix::downloadMessage(tamrix::kDownloadDone), QStringLiteral("Download erfolgreich beendet."));
 }

@@ -92,9 +92,11 @@ TEST(DateText, ListEntries)
     EXPECT_EQ(dateFormatIndex(5), -1);
     EXPECT_EQ(dateFormatCodeAt(3), 4);
     EXPECT_EQ(dateFormatCodeAt(-1), 1); // no selection gives code 1
-    EXPECT_EQ(changeModeEntry(2), QStringLiteral("Dienstag/Freitag"));
-    EXPECT_EQ(changeModeEntry(10), QStringLiteral("Sonntag"));
-    EXPECT_EQ(changeModeEntry(11), QStringLiteral("täglich"));
+    const QStringList modes = {QStringLiteral("täglich"), QStringLiteral("Montag/Donnerstag"),
+                               QStringLiteral("Dienstag/Freitag"), QStringLiteral("Mittwoch/Samstag")};
+    EXPECT_EQ(changeModeEntry(2, modes), QStringLiteral("Dienstag/Freitag"));
+    EXPECT_EQ(changeModeEntry(10, modes), QStringLiteral("Sonntag"));
+    EXPECT_EQ(changeModeEntry(11, modes), QStringLiteral("täglich"));
 }
 
 } // namespace

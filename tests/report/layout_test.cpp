@@ -5,6 +5,9 @@
 #include "report/reporttexts.h"
 #include "report/windowcopy.h"
 
+#include "lang/textregistry.h"
+#include "model/rendercaptions.h"
+
 #include <gtest/gtest.h>
 
 using namespace tamrix;
@@ -188,6 +191,30 @@ TEST(ReportTexts, LanguagesAndPageNumbers)
         EXPECT_EQ(dataHeading(c.language), QString::fromUtf8(c.heading));
         EXPECT_EQ(progressText(c.language, 50), QString::fromUtf8(c.progress));
     }
+}
+
+// The overlays of a report speak the language in force, the change mode
+// included (it showed the German list entry in every language).
+TEST(ReportTexts, OverlayLabelsFollowTheLanguageInForce)
+{
+    TextRegistry &registry = TextRegistry::instance();
+    const QString date = QStringLiteral("Form_Main->Frame_Bearbeiten->Frame_BearbeitenDatum->");
+    EXPECT_EQ(currentOverlayLabels().changeMode, QStringLiteral("Wechsel:"));
+    registry.setText(date + QStringLiteral("Label_Wechsel->Caption"), QStringLiteral("Change:"));
+    registry.setText(date + QStringLiteral("ComboBox_Wechsel->Items"),
+                     QStringLiteral("daily\nMonday/Thursday\nTuesday/Friday\nWednesday/Saturday"));
+    registry.setText(date + QStringLiteral("Label_DatierungEinheit->Caption"), QStringLiteral("days"));
+    const OverlayLabels labels = currentOverlayLabels();
+    registry.resetToDefaults();
+
+    PrintText text;
+    PrintObject *object = text.insertObject(kKindDate, 0, 0);
+    object->changeMode = 1;
+    object->dateOffset = 2;
+    const DateCaptions captions = dateCaptions(text, labels.days, labels.changeModes);
+    EXPECT_EQ(labels.changeMode, QStringLiteral("Change:"));
+    EXPECT_EQ(captions.changeMode, QStringLiteral("Monday/Thursday"));
+    EXPECT_EQ(captions.datingOffset, QStringLiteral("2 days"));
 }
 
 } // namespace

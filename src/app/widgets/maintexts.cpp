@@ -10,20 +10,7 @@ void defineMainWindowTexts()
     // the registry holds their German texts (lang/languagekeys.cpp).
     TextRegistry &r = TextRegistry::instance();
     auto d = [&r](const QString &key, const QString &text) { r.define(key, text); };
-    auto title = [&d](const char *name, const QString &text) { d(msg(name, true), text); };
 
-    d(caption, QStringLiteral("Tamrix - Verlano AG"));
-    // Message titles that no language file names.
-    title("Update", QStringLiteral("Update"));
-    title("Benutzerhandbuch", QStringLiteral("Benutzerhandbuch"));
-    title("SpeichernFehler", QStringLiteral("Speichern Gruppe"));
-    title("LadenFehler", QStringLiteral("Öffnen Gruppe"));
-    title("GruppeErsetzen", QStringLiteral("Speichern Gruppe"));
-    title("GruppeNameTmg", QStringLiteral("Verwalten Gruppen"));
-    title("GruppeUmbenennenFehler", QStringLiteral("Verwalten Gruppen"));
-    title("GruppeLoeschen", QStringLiteral("Verwalten Gruppen"));
-    title("DateiLoeschen", QStringLiteral("Verwalten Gruppen"));
-    title("LoeschenFehler", QStringLiteral("Verwalten Gruppen"));
     // Checks at the process start, shown before any language file is read.
     d(k("AnsiString_Start_NichtNT"),
       QStringLiteral("Microsoft Windows 95/98/Me wird nicht unterstützt...\n\nMicrosoft Windows 95/98/Me not supported...\n\n"));

@@ -2,6 +2,8 @@
 // Keys of the main window's replaceable texts (without "[...]"), and the
 // function that defines the texts no language file names (the program's
 // caption, message titles, the start-up checks, places, names and numbers).
+#include "lang/languagekeys.h"
+
 #include <QString>
 
 namespace tamrix::mainkeys {
@@ -15,7 +17,7 @@ inline QString k(const char *rest)
 void defineMainWindowTexts();
 
 // The window caption and message-box caption.
-inline const QString caption = QStringLiteral("Application->Title");
+inline const QString caption = lang::applicationTitleKey();
 
 // Message keys (title and text pairs are "..._Title" / "..._Text").
 inline QString msg(const char *name, bool title)

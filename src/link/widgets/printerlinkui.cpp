@@ -119,18 +119,7 @@ void PrinterLinkUi::pollStatus()
 
 void PrinterLinkUi::applyTexts()
 {
-    link::PrinterStateTexts t;
-    t.appCaption = tx(mainkeys::caption);
-    t.searching = tx(k("AnsiString_OfflineDruckerNichtVorhanden"));
-    t.startingUp = tx(k("AnsiString_OnlineAufstarten"));
-    t.dateUpdate = tx(k("AnsiString_OnlineUpdateDatum"));
-    t.stop = tx(k("AnsiString_OnlineStop"));
-    t.printing = tx(k("AnsiString_OnlineDrucken"));
-    t.pcMode = tx(k("AnsiString_OnlinePC"));
-    t.error = tx(k("AnsiString_OnlineFehler"));
-    t.unknown = tx(k("AnsiString_OnlineStatusUnbekannt"));
-    t.transferRefused = tx(mainkeys::msg("DatumUpdateAktiv", false));
-    m_poll->setTexts(t);
+    m_poll->setTexts(link::PrinterStateTexts::current());
 }
 
 PrinterLinkUi *installPrinterLink(MainWindow &main, link::PrinterCommands *commands)

@@ -1,6 +1,7 @@
 #include "link/widgets/readgroupwindow.h"
 
 #include "lang/textbinding.h"
+#include "lang/languagekeys.h"
 #include "lang/textregistry.h"
 #include "link/widgets/imageview.h"
 #include "widgets/appservices.h"
@@ -30,7 +31,7 @@ ReadGroupWindow::ReadGroupWindow(QWidget *parent)
     setObjectName(QStringLiteral("Form_DruckerUploadGruppe"));
     setModal(true);
     setFixedSize(kFrameLeft * 2 + PrintFrame::kWidth, kFrameTop + 8 * kFrameStep + 4 + kBottomHeight);
-    bindFixedText(this, "windowTitle", QStringLiteral("Application->Title"), QStringLiteral("Tamrix - Verlano AG"));
+    bindText(this, "windowTitle", lang::applicationTitleKey());
 
     auto *top = new QFrame(this);
     top->setObjectName(QStringLiteral("Panel_Oben"));

@@ -27,33 +27,6 @@ namespace {
 
 const QString kReportTextKey = QStringLiteral("FormRapport->");
 
-// The overlay texts as the print frames show them.
-report::OverlayLabels overlayLabels()
-{
-    const QString edit = QStringLiteral("Form_Main->Frame_Bearbeiten->");
-    const QString param = edit + QStringLiteral("Frame_BearbeitenParameter->");
-    const QString date = edit + QStringLiteral("Frame_BearbeitenDatum->");
-    report::OverlayLabels l;
-    auto take = [](QString &field, const QString &key, const QString &suffix = {}) {
-        if (TextRegistry::instance().contains(key))
-            field = tx(key) + suffix;
-    };
-    take(l.parameterCaption, edit + QStringLiteral("TabSheet_Parameter->Caption"));
-    take(l.totalLength, edit + QStringLiteral("Output_Gesamtlaenge"));
-    take(l.lead, param + QStringLiteral("Label_Vorlauf->Caption"));
-    take(l.printLength, param + QStringLiteral("Label_DrucktextLaenge->Caption"));
-    take(l.gap, param + QStringLiteral("Label_Abstand->Caption"));
-    take(l.copies, param + QStringLiteral("Label_Anzahl->Caption"));
-    take(l.trail, param + QStringLiteral("Label_Nachlauf->Caption"));
-    take(l.orientation, param + QStringLiteral("RadioGroup_Lage->Caption"), QStringLiteral(":"));
-    take(l.dateCaption, date + QStringLiteral("GroupBox_Datum->Caption"));
-    take(l.format, date + QStringLiteral("Label_Format->Caption"));
-    take(l.changeMode, date + QStringLiteral("Label_Wechsel->Caption"));
-    take(l.datingOffset, date + QStringLiteral("Label_Datierung->Caption"));
-    take(l.days, date + QStringLiteral("Label_DatierungEinheit->Caption"));
-    return l;
-}
-
 ServicePages *shownServiceFrame(MainWindow &main)
 {
     QWidget *frame = main.workFrame(WorkFrameKind::Service);
@@ -293,7 +266,7 @@ void ReportPrinting::printGroupReport()
         report::GroupReportJob job;
         job.group = &m_main.group();
         job.options = m_dialog->options();
-        job.labels = overlayLabels();
+        job.labels = report::currentOverlayLabels();
         job.language = language();
         if (job.options.info)
             job.infoPage = infoPage();
