@@ -7,6 +7,7 @@
 #include "service/widgets/consolepanel.h"
 #include "service/widgets/firmwareinstallerwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QJsonArray>
@@ -29,12 +30,15 @@ QColor memoBase(ConsolePanel *p)
     return p->memo()->palette().color(QPalette::Base);
 }
 
+// Types into the widget that has the focus, as a keyboard does: the combo
+// box, not its line edit.
 void typeLine(ConsolePanel *p, const QString &text)
 {
-    QLineEdit *edit = p->commandLine()->lineEdit();
-    edit->clear();
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, p->commandLine());
+    p->commandLine()->clearEditText();
+    QTest::keyClicks(focus, text);
+    QTest::keyClick(focus, Qt::Key_Return);
 }
 
 void writeInstallerPackage(const QString &path, const QByteArray &member, const QByteArray &bytes)
@@ -72,6 +76,9 @@ TEST_F(ServiceUiTest, ConsolePageRunsCommandsWithItsColoursAndHistory)
     ConsolePanel *panel = service->consolePanel();
     ASSERT_NE(panel, nullptr);
     panel->pause = [](int) {};
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == panel->commandLine(); }));
     EXPECT_EQ(panel->commandLine()->objectName(), QStringLiteral("ComboBox_CmdCLI"));
     EXPECT_EQ(panel->commandLine()->count(), 11);
 
@@ -81,8 +88,8 @@ TEST_F(ServiceUiTest, ConsolePageRunsCommandsWithItsColoursAndHistory)
     EXPECT_EQ(memoBase(panel), colors::silver);
     typeLine(panel, QStringLiteral("einlauf.filter 250"));
     EXPECT_EQ(sim.command(QStringLiteral("peek 0x2033 1")).value("hex").toString(), QStringLiteral("64"));
-    // A typed line joins the history once.
-    EXPECT_EQ(panel->commandLine()->findText(QStringLiteral("EINLAUF.FILTER 250")), 11);
+    // A typed line joins the history once, in its sorted place.
+    EXPECT_EQ(panel->commandLine()->findText(QStringLiteral("EINLAUF.FILTER 250")), 5);
     typeLine(panel, QStringLiteral("EINLAUF.FILTER"));
     EXPECT_TRUE(panel->memo()->toPlainText().endsWith(QLatin1String("EINLAUF.FILTER 100")));
     EXPECT_FALSE(panel->memo()->toPlainText().contains(QLatin1String("Please wait")));
@@ -91,6 +98,12 @@ TEST_F(ServiceUiTest, ConsolePageRunsCommandsWithItsColoursAndHistory)
     EXPECT_EQ(memoBase(panel), colors::red);
     EXPECT_TRUE(panel->memo()->toPlainText().endsWith(QLatin1String("Command not known...\nKommando nicht bekannt...\n")));
     EXPECT_EQ(panel->commandLine()->count(), 12);
+    QStringList history;
+    for (int i = 0; i < panel->commandLine()->count(); ++i)
+        history << panel->commandLine()->itemText(i);
+    QStringList sorted = history;
+    sorted.sort();
+    EXPECT_EQ(history, sorted);
     shot(w, QStringLiteral("service-cli-commands"));
 
     // FORMAT asks; No (the default) sends nothing.
@@ -99,7 +112,8 @@ TEST_F(ServiceUiTest, ConsolePageRunsCommandsWithItsColoursAndHistory)
     EXPECT_EQ(messages.back().buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_EQ(sim.command(QStringLiteral("stats")).value("stats").toObject().value("formats").toInt(), 0);
 
-    QTest::keyClick(panel->commandLine()->lineEdit(), Qt::Key_Escape);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("CLS"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(panel->commandLine()->currentText().isEmpty());
     EXPECT_EQ(memoBase(panel), colors::silver);
 

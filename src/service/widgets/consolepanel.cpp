@@ -110,6 +110,10 @@ ConsolePanel::ConsolePanel(ServiceFrame &frame, link::PrinterCommands &commands,
             m_line->lineEdit()->setCursorPosition(pos);
         }
     });
+    // The combo box holds the focus and hands keys to its line edit by a
+    // direct call, which passes no event filter: Return and Escape are
+    // caught on the combo box, and on the line edit for keys sent to it.
+    m_line->installEventFilter(this);
     m_line->lineEdit()->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, [this] { execute(m_line->currentText()); });
 
@@ -130,7 +134,7 @@ ConsolePanel::ConsolePanel(ServiceFrame &frame, link::PrinterCommands &commands,
 
 bool ConsolePanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_line->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == m_line || watched == m_line->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             execute(m_line->currentText());
@@ -142,6 +146,12 @@ bool ConsolePanel::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ConsolePanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_line->setFocus();
 }
 
 void ConsolePanel::setMemoColour(const QColor &colour)
@@ -203,7 +213,11 @@ void ConsolePanel::execute(const QString &rawLine, bool typed)
         setMemoColour(colors::silver);
         if (typed && !line.isEmpty() && m_line->findText(line, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0
             && m_line->count() < service::ServiceConsole::kHistoryLimit) {
-            m_line->addItem(line);
+            // The drop-down list stays sorted.
+            int at = 0;
+            while (at < m_line->count() && m_line->itemText(at) < line)
+                ++at;
+            m_line->insertItem(at, line);
             m_line->setEditText(line);
         }
     } else {

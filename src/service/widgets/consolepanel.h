@@ -46,6 +46,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The page shows with the focus in the command line.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void setMemoColour(const QColor &colour);
