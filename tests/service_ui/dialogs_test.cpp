@@ -181,19 +181,31 @@ TEST_F(ServiceUiTest, WrongPasswordKeepsTheLevelAndClearsTheField)
 {
     startService();
     OperatingModeDialog *d = service->modeDialog();
+    // The message stands alone: the dialog is hidden while it is shown.
+    bool hiddenDuringMessage = false;
+    onMessage = [&](const MessageRecord &) {
+        hiddenDuringMessage = !d->isVisible();
+        return MsgAnswer::Ok;
+    };
     QTimer::singleShot(0, [&] {
         d->modeBox()->setCurrentIndex(1);
         EXPECT_TRUE(d->passwordRowVisible());
         shot(*d, QStringLiteral("dialog-mode"));
         d->passwordEdit()->setText(QStringLiteral("PLOVIK"));
         d->okButton()->click(); // rejected: the dialog stays open
-        EXPECT_TRUE(d->isVisible());
-        EXPECT_TRUE(d->passwordEdit()->text().isEmpty());
-        d->passwordEdit()->setText(QStringLiteral("plovik"));
-        d->okButton()->click();
+        QTimer::singleShot(0, [&] {
+            // Shown again after the message, the mode still chosen.
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(d->modeBox()->currentIndex(), 1);
+            EXPECT_TRUE(d->passwordEdit()->text().isEmpty());
+            d->passwordEdit()->setText(QStringLiteral("plovik"));
+            d->okButton()->click();
+        });
     });
     window->action(QStringLiteral("PopupMenu_Algemein_Bedienungsmodus"))->trigger();
     EXPECT_TRUE(sawMessage(QStringLiteral("Passwort ist nicht bekannt.")));
+    EXPECT_TRUE(hiddenDuringMessage);
+    EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(service->accessLevel(), 5);
     EXPECT_TRUE(d->passwordEdit()->text().isEmpty());
 

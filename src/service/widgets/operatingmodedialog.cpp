@@ -73,8 +73,30 @@ void OperatingModeDialog::setLevel(int level)
     modeChanged();
 }
 
+int OperatingModeDialog::exec()
+{
+    int result = Rejected;
+    do {
+        m_showAgain = false;
+        result = ServiceDialog::exec();
+    } while (m_showAgain);
+    return result;
+}
+
+void OperatingModeDialog::done(int result)
+{
+    m_showAgain = false;
+    ServiceDialog::done(result);
+}
+
 void OperatingModeDialog::showEvent(QShowEvent *event)
 {
+    if (m_showAgain) {
+        // Back after the wrong-password message: the mode stays chosen.
+        ServiceDialog::showEvent(event);
+        m_password->setFocus();
+        return;
+    }
     fillModes();
     m_mode->setCurrentIndex(modeIndexOfLevel(m_level));
     modeChanged();
@@ -88,7 +110,11 @@ void OperatingModeDialog::accept()
     const bool matches = index >= 0 && passwordMatches(index, m_password->text());
     m_password->clear(); // never kept beyond the attempt
     if (!matches) {
-        showMessage(this, MsgIcon::Error, tx(key(QStringLiteral("AnsiString_MessageBox_PasswortFalsch_Text"))));
+        // The message stands alone; the dialog comes back after it.
+        m_showAgain = true;
+        hide();
+        showMessage(parentWidget(), MsgIcon::Error, tx(key(QStringLiteral("AnsiString_MessageBox_PasswortFalsch_Text"))));
+        show();
         return;
     }
     m_level = kModeLevels[static_cast<std::size_t>(index)];

@@ -2,8 +2,9 @@
 // The operating mode dialog "Bedienungsmodus einstellen": choose one of the
 // five modes; every mode but "Benutzer Modus" needs its password. On OK the
 // level is applied through the callback; a wrong password shows "Passwort
-// ist nicht bekannt." and keeps the dialog open. The password field is
-// emptied after every attempt.
+// ist nicht bekannt." with the dialog hidden and then shows the dialog again,
+// with the mode still chosen. The password field is emptied after every
+// attempt.
 #include "service/widgets/servicedialog.h"
 
 #include <functional>
@@ -29,15 +30,21 @@ public:
     QLineEdit *passwordEdit() const { return m_password; }
     bool passwordRowVisible() const;
 
+    // Runs the dialog; hiding it for the wrong-password message ends one
+    // modal loop, and the dialog is run on.
+    int exec() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     void accept() override;
+    void done(int result) override;
 
 private:
     void modeChanged();
     void fillModes();
 
     int m_level = 0;
+    bool m_showAgain = false; // hidden for the wrong-password message
     QComboBox *m_mode;
     QLabel *m_passwordLabel;
     QLineEdit *m_password;
