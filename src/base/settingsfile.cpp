@@ -43,7 +43,7 @@ int settingsValueLineCount(const QString &keyLine)
     if (key == QLatin1String(kCommunicationKey))
         return 3;
     for (const char *single : {kLanguageKey, kVerifyDownloadKey, kUpdateServerKey, kUpdateUserKey,
-                               kUpdatePasswordKey, kUpdateKeyKey})
+                               kUpdatePasswordKey, kUpdateKeyKey, kFirmwareFolderKey})
         if (key == QLatin1String(single))
             return 1;
     for (int n = 0; n < Settings::kInputs; ++n)
@@ -80,6 +80,8 @@ void applySettingsLines(const QStringList &lines, Settings &settings)
             settings.updatePassword = value(0);
         } else if (key == QLatin1String(kUpdateKeyKey)) {
             settings.updateKey = value(0).trimmed();
+        } else if (key == QLatin1String(kFirmwareFolderKey)) {
+            settings.firmwareFolder = value(0);
         } else {
             for (int n = 0; n < Settings::kInputs; ++n) {
                 if (key == inputCommentKey(n + 2)) {
@@ -105,6 +107,8 @@ QStringList settingsLines(const Settings &settings)
           << QString::fromLatin1(kUpdateKeyKey) << oneLine(settings.updateKey) << QString();
     if (settings.verifyAfterDownload)
         lines << QString::fromLatin1(kVerifyDownloadKey) << QStringLiteral("1") << QString();
+    if (!settings.firmwareFolder.isEmpty())
+        lines << QString::fromLatin1(kFirmwareFolderKey) << oneLine(settings.firmwareFolder) << QString();
     return lines;
 }
 

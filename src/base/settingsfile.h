@@ -17,6 +17,7 @@
 //   [Update->Benutzer]     <user name of the update server>
 //   [Update->Passwort]     <its password>
 //   [Update->Schluessel]   <base64 public key of the update signatures; empty: built in>
+//   [Firmware->Paketordner] <folder of firmware packages (.BPP) besides the program folder>
 //
 // The language path can also be changed on its own: that rewrites its one
 // value line and keeps every other byte of the file.
@@ -39,6 +40,8 @@ inline constexpr const char *kDefaultUpdateServer = "ftp://ftp.verlano.example/T
 inline constexpr const char *kDefaultUpdateUser = "tamrix";
 // Written only when set: "1" reads every slot back after a download.
 inline constexpr const char *kVerifyDownloadKey = "[Drucker->DownloadPruefen]";
+// Written only when set: the folder the firmware installer also looks in.
+inline constexpr const char *kFirmwareFolderKey = "[Firmware->Paketordner]";
 inline constexpr const char *kDefaultInputComment = "..........................";
 
 struct Settings {
@@ -56,6 +59,7 @@ struct Settings {
     QString updatePassword;           // the account's password is empty
     QString updateKey;                // empty: the built-in key
     bool verifyAfterDownload = false; // read the slots back after a download
+    QString firmwareFolder;           // chosen folder of firmware packages; empty: none
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

@@ -4,6 +4,7 @@
 #include "archive/archiveunzip.h"
 #include "base/crc16.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -49,8 +50,11 @@ QByteArray packagePassword()
 }
 
 bool readPackageImage(const QString &packagePath, int size, QByteArray *image, QString *error,
-                      const QByteArray &password)
+                      const QByteArray &password, PackageProblem *problem)
 {
+    PackageProblem unused = PackageProblem::None;
+    PackageProblem &why = problem ? *problem : unused;
+    why = PackageProblem::None;
     *image = QByteArray(size, char(0xFF));
     // One byte more than the image: a member that is longer is noticed, and
     // the member is read to its end, so that its check is verified.
@@ -59,15 +63,23 @@ bool readPackageImage(const QString &packagePath, int size, QByteArray *image, Q
     qint64 unpacked = 0;
     const int rc = unzip.unpackToBuffer(packagePath, buffer.data(), password, buffer.size(), &unpacked);
     if (rc == ArchiveUnzip::kArchiveMissing || rc == ArchiveUnzip::kEmptyPath) {
+        why = PackageProblem::Missing;
         *error = QStringLiteral("%1: the file does not exist").arg(packagePath);
         return false;
     }
+    if (rc == ArchiveUnzip::kOpenFailed || rc == ArchiveUnzip::kSettingsFailed) {
+        why = PackageProblem::NotOpened;
+        *error = QStringLiteral("%1: cannot be read as a package (no zip archive, or no access)").arg(packagePath);
+        return false;
+    }
     if (rc != ArchiveUnzip::kOk) {
+        why = PackageProblem::NoImage;
         *error = QStringLiteral("%1: no readable member %2 (not a package, damaged, or another password)")
                      .arg(packagePath, QFileInfo(packagePath).completeBaseName() + QStringLiteral(".BIN"));
         return false;
     }
     if (unpacked != size) {
+        why = PackageProblem::WrongSize;
         *error = QStringLiteral("%1: the image holds %2 bytes where %3 are needed")
                      .arg(packagePath, unpacked > size ? QStringLiteral("more than %1").arg(size) : QString::number(unpacked))
                      .arg(size);
@@ -130,8 +142,13 @@ void FirmwareInstaller::start(const FirmwareEntry &entry, const QString &applica
     m_succeeded = false;
     m_started = false;
     m_touched = false;
+    m_formatted = false;
     m_failure = InstallFailure::None;
     m_detail.clear();
+    m_packageProblem = PackageProblem::None;
+    m_problemPackage.clear();
+    m_reportedBefore.clear();
+    m_reportedAfter.clear();
     go(InstallStep::LoadApplication);
 }
 
@@ -223,15 +240,20 @@ void FirmwareInstaller::doStep()
 
     case InstallStep::LoadApplication: {
         QString error;
-        if (!readPackageImage(m_applicationPackage, kApplicationImageSize, &m_application, &error, m_password))
+        if (!readPackageImage(m_applicationPackage, kApplicationImageSize, &m_application, &error, m_password,
+                              &m_packageProblem)) {
+            m_problemPackage = m_applicationPackage;
             return fail(InstallFailure::PackageUnreadable, error);
+        }
         m_progress += kInstallStepProgress;
         return go(InstallStep::LoadLoader);
     }
     case InstallStep::LoadLoader: {
         QString error;
-        if (!readPackageImage(m_loaderPackage, kLoaderImageSize, &m_loader, &error, m_password))
+        if (!readPackageImage(m_loaderPackage, kLoaderImageSize, &m_loader, &error, m_password, &m_packageProblem)) {
+            m_problemPackage = m_loaderPackage;
             return fail(InstallFailure::PackageUnreadable, error);
+        }
         m_progress += kInstallStepProgress;
         return go(InstallStep::CheckDevice);
     }
@@ -239,6 +261,7 @@ void FirmwareInstaller::doStep()
         QByteArray version;
         if (!persistent([&] { return m_commands.readVersion(&version); }))
             return fail(InstallFailure::NoAnswer, retry);
+        m_reportedBefore = QString::fromLatin1(version).trimmed();
         if (!version.startsWith("Drava++"))
             return fail(InstallFailure::NotController,
                         QStringLiteral("the printer reports \"%1\", not a Drava++").arg(QString::fromLatin1(version)));
@@ -258,9 +281,20 @@ void FirmwareInstaller::doStep()
         m_touched = true;
         if (!enterPc())
             return fail(InstallFailure::NoAnswer, QStringLiteral("the printer does not go into state 5 (PC)"));
+        {
+            // The firmware running before, to tell a refused installation
+            // from another firmware afterwards (one attempt: only the
+            // message needs it).
+            link::DeviceInfo device;
+            if (m_commands.readDeviceName(&device) == kResultOk)
+                m_reportedBefore += QLatin1Char(' ') + QString::fromLatin1(device.text);
+        }
         m_progress += kInstallStepProgress;
         return go(InstallStep::FormatMemory);
     case InstallStep::FormatMemory:
+        // Counted as formatted once asked for: a lost reply may follow a
+        // format that was carried out.
+        m_formatted = true;
         if (!persistent([this] { return m_commands.formatMemory(); }))
             return fail(InstallFailure::NoAnswer, retry);
         m_progress += kInstallStepProgress;
@@ -395,6 +429,7 @@ void FirmwareInstaller::doStep()
             || !persistent([&] { return m_commands.readDeviceName(&device); }))
             return fail(InstallFailure::NoAnswer, retry);
         const QString reported = QString::fromLatin1(version).trimmed() + QLatin1Char(' ') + QString::fromLatin1(device.text);
+        m_reportedAfter = reported;
         if (reported.compare(m_entry.caption, Qt::CaseInsensitive) != 0)
             return fail(InstallFailure::WrongVersion,
                         QStringLiteral("the controller reports \"%1\" instead of \"%2\"").arg(reported, m_entry.caption));
@@ -481,10 +516,12 @@ QString FirmwareInstaller::statusText(bool german) const
     case InstallStep::Succeeded:
         return bilingual(german, "Installation wurde erfolgreich beendet!", "Installation has been completed successfully!");
     case InstallStep::Final:
-        // Until the final step has run, a success still shows as such.
+        // Until the final step has run, the outcome shows.
         if (m_succeeded && !m_dryRun)
             return bilingual(german, "Installation wurde erfolgreich beendet!",
                              "Installation has been completed successfully!");
+        if (m_failure != InstallFailure::None)
+            return bilingual(german, "Installation wurde abgebrochen!", "The installation was canceled!");
         break;
     case InstallStep::Idle:
     case InstallStep::Done: break;
@@ -510,48 +547,180 @@ QString FirmwareInstaller::memoryErrorMessage(bool german)
                      "Replace the controller if this message appears again!\n\n");
 }
 
-QString FirmwareInstaller::failureMessage(bool german) const
+PrinterAfterFailure FirmwareInstaller::printerAfterFailure() const
 {
-    switch (m_failure) {
-    case InstallFailure::None: return {};
-    case InstallFailure::PackageUnreadable: return bilingual(german, "Firmware kann nicht geöffnet werden!", "Firmware can not be opened!");
-    case InstallFailure::NoAnswer: return bilingual(german, "Bitte nochmals versuchen!", "Please try again!");
-    case InstallFailure::NotController:
-        return bilingual(german, "Es werden nur Drava++ unterstützt!", "Only Drava++ are supported!");
-    case InstallFailure::WrongVoltage:
-        return (german ? QString::fromUtf8("Diese Firmware ist für einen %1-Volt-Druckkopf, die Steuerung ist für %2 Volt.\n\n"
-                                           "Es wurde nichts auf das Gerät übertragen.")
-                       : QStringLiteral("This firmware is made for a %1 volt print head, the controller is made for %2 volt.\n\n"
-                                        "Nothing was transferred to the device."))
-            .arg(m_entry.headVoltage)
-            .arg(m_entry.headVoltage == 18 ? 24 : 18);
-    case InstallFailure::MemoryError: return memoryErrorMessage(german);
-    case InstallFailure::NoRestart:
-        return bilingual(german,
-                         "Die Steuerung antwortet nach dem Start der Installation nicht.\n\n\nW I C H T I G\n\n"
-                         "- Gerät NICHT AUSSCHALTEN: die Installation kann noch laufen.\n\n"
-                         "- Warten Sie einige Minuten und prüfen Sie dann die Version im Service.\n\n"
-                         "- Starten Sie die Installation erst wieder, wenn die Steuerung antwortet.\n\n",
-                         "The controller does not answer after the installation was started.\n\n\nI M P O R T A N T\n\n"
-                         "- Do NOT TURN OFF the device: the installation may still be running.\n\n"
-                         "- Wait a few minutes, then check the version in the service frame.\n\n"
-                         "- Start the installation again only once the controller answers.\n\n");
-    case InstallFailure::WrongVersion:
-        return bilingual(german,
-                         "Die Installation ist fehlgeschlagen!\n\n"
-                         "Die Steuerung meldet nach der Installation nicht die Version der Firmware.\n\n"
-                         "Bitte nochmals versuchen!",
-                         "The installation has failed!\n\n"
-                         "After the installation the controller does not report the version of the firmware.\n\n"
-                         "Please try again!");
-    case InstallFailure::ConfigurationNotTaken:
-        return bilingual(german,
-                         "Die Firmware wurde installiert, aber der Drucker hat die Konfiguration nicht übernommen.\n\n"
-                         "Bitte konfigurieren Sie den Drucker (--> Tamrix/Service/Drucker).",
-                         "The firmware has been installed, but the printer did not take the configuration.\n\n"
-                         "Please configure the printer (--> Tamrix/Service/Printer).");
+    if (!m_formatted)
+        return PrinterAfterFailure::Unchanged;
+    if (!m_started)
+        return PrinterAfterFailure::OldFirmwareErased;
+    if (m_reportedAfter.isEmpty())
+        return PrinterAfterFailure::Installing;
+    if (m_failure == InstallFailure::WrongVersion)
+        return m_reportedAfter.compare(m_reportedBefore, Qt::CaseInsensitive) == 0 ? PrinterAfterFailure::RefusedErased
+                                                                                   : PrinterAfterFailure::OtherFirmwareErased;
+    return PrinterAfterFailure::NewFirmwareErased;
+}
+
+namespace {
+
+QString packageProblemText(PackageProblem problem, bool german)
+{
+    switch (problem) {
+    case PackageProblem::Missing: return bilingual(german, "Die Datei ist nicht vorhanden.", "The file does not exist.");
+    case PackageProblem::NotOpened:
+        return bilingual(german, "Die Datei kann nicht gelesen werden oder ist kein Firmware-Paket.",
+                         "The file cannot be read or is no firmware package.");
+    case PackageProblem::NoImage:
+        return bilingual(german, "Das Paket enthält kein lesbares Firmware-Abbild (beschädigt oder mit anderem Passwort).",
+                         "The package holds no readable firmware image (damaged, or another password).");
+    case PackageProblem::WrongSize:
+        return bilingual(german, "Das Firmware-Abbild im Paket hat nicht die Grösse, die die Steuerung braucht.",
+                         "The firmware image in the package does not have the size the controller needs.");
+    case PackageProblem::None: break;
     }
     return {};
+}
+
+// The steps after the data memory was erased, as the console's FORMAT
+// reports them.
+QString configureSteps(bool german)
+{
+    return bilingual(german,
+                     "1. Drucker konfigurieren (--> Tamrix/Service/Drucker).\n"
+                     "2. Drucker mit 8 Drucktexten beladen (--> Tamrix).",
+                     "1. Configure the Printer (--> Tamrix/Service/Printer).\n"
+                     "2. Download Data to the Printer (--> Tamrix).");
+}
+
+} // namespace
+
+QString FirmwareInstaller::failureMessage(bool german) const
+{
+    if (m_failure == InstallFailure::None)
+        return {};
+    const QString file = QFileInfo(m_applicationPackage).fileName();
+    QStringList paragraphs;
+    // What failed.
+    switch (m_failure) {
+    case InstallFailure::None: break;
+    case InstallFailure::PackageUnreadable:
+        paragraphs << bilingual(german, "Firmware kann nicht geöffnet werden!", "Firmware can not be opened!")
+                   << QDir::toNativeSeparators(m_problemPackage) + QLatin1Char('\n')
+                          + packageProblemText(m_packageProblem, german);
+        break;
+    case InstallFailure::NoAnswer:
+        if (!m_started)
+            paragraphs << bilingual(german, "Bitte nochmals versuchen!", "Please try again!");
+        paragraphs << bilingual(german, "Der Drucker hat nicht mehr geantwortet.", "The printer stopped answering.");
+        break;
+    case InstallFailure::NotController:
+        paragraphs << bilingual(german, "Es werden nur Drava++ unterstützt!", "Only Drava++ are supported!")
+                   << (german ? QString::fromUtf8("Die Steuerung meldet „%1“.") : QStringLiteral("The controller reports \"%1\"."))
+                          .arg(m_reportedBefore);
+        break;
+    case InstallFailure::WrongVoltage:
+        paragraphs << (german ? QString::fromUtf8("Diese Firmware ist für einen %1-Volt-Druckkopf, die Steuerung ist für %2 Volt.")
+                              : QStringLiteral("This firmware is made for a %1 volt print head, the controller is made for %2 volt."))
+                          .arg(m_entry.headVoltage)
+                          .arg(m_entry.headVoltage == 18 ? 24 : 18)
+                   << bilingual(german, "Wählen Sie die Firmware, die zur Steuerung passt.",
+                                "Choose the firmware that matches the controller.");
+        break;
+    case InstallFailure::MemoryError: paragraphs << memoryErrorMessage(german).trimmed(); break;
+    case InstallFailure::NoRestart:
+        paragraphs << bilingual(german,
+                                "Die Steuerung antwortet nach dem Start der Installation nicht.\n\n\nW I C H T I G\n\n"
+                                "- Gerät NICHT AUSSCHALTEN: die Installation kann noch laufen.\n\n"
+                                "- Warten Sie einige Minuten und prüfen Sie dann die Version im Service.\n\n"
+                                "- Starten Sie die Installation erst wieder, wenn die Steuerung antwortet.",
+                                "The controller does not answer after the installation was started.\n\n\nI M P O R T A N T\n\n"
+                                "- Do NOT TURN OFF the device: the installation may still be running.\n\n"
+                                "- Wait a few minutes, then check the version in the service frame.\n\n"
+                                "- Start the installation again only once the controller answers.");
+        break;
+    case InstallFailure::WrongVersion:
+        if (printerAfterFailure() == PrinterAfterFailure::RefusedErased)
+            paragraphs << (german ? QString::fromUtf8("Die Steuerung hat die Firmware nicht übernommen.\n"
+                                                      "Sie meldet weiterhin „%1“ statt „%2“.")
+                                  : QStringLiteral("The controller did not take the firmware.\n"
+                                                   "It still reports \"%1\" instead of \"%2\"."))
+                              .arg(m_reportedAfter, m_entry.caption);
+        else
+            paragraphs << (german ? QString::fromUtf8("Die Steuerung meldet nach der Installation „%1“ statt „%2“.\n"
+                                                      "Das Paket %3 enthält nicht die gewählte Firmware.")
+                                  : QStringLiteral("After the installation the controller reports \"%1\" instead of \"%2\".\n"
+                                                   "The package %3 does not hold the chosen firmware."))
+                              .arg(m_reportedAfter, m_entry.caption, file);
+        break;
+    case InstallFailure::ConfigurationNotTaken:
+        paragraphs << bilingual(german, "Der Drucker hat die Konfiguration nicht übernommen.",
+                                "The printer did not take the configuration.");
+        break;
+    }
+
+    // The state the printer is left in, and what to do.
+    const bool again = m_failure == InstallFailure::NoAnswer || m_failure == InstallFailure::MemoryError;
+    switch (printerAfterFailure()) {
+    case PrinterAfterFailure::Unchanged:
+        paragraphs << bilingual(german, "Auf dem Drucker wurde nichts geändert.", "Nothing was changed on the printer.");
+        break;
+    case PrinterAfterFailure::OldFirmwareErased:
+        paragraphs << bilingual(german,
+                                "Der Drucker arbeitet weiter mit seiner bisherigen Firmware.\n"
+                                "Sein Datenspeicher wurde aber gelöscht: alle Einstellungen und alle 8 Drucktexte.",
+                                "The printer still works with its old firmware.\n"
+                                "But its data memory was erased: all settings and all 8 print texts.")
+                   << (again ? bilingual(german, "Installieren Sie die Firmware nochmals, oder, um mit der bisherigen Firmware weiterzuarbeiten:",
+                                         "Install the firmware again, or, to go on with the old firmware:")
+                             : bilingual(german, "Um mit der bisherigen Firmware weiterzuarbeiten:",
+                                         "To go on with the old firmware:"))
+                          + QLatin1Char('\n') + configureSteps(german);
+        break;
+    case PrinterAfterFailure::Installing:
+        paragraphs << bilingual(german,
+                                "Der Datenspeicher des Druckers wurde gelöscht: alle Einstellungen und alle 8 Drucktexte.\n"
+                                "Sobald die Steuerung wieder antwortet:",
+                                "The printer's data memory was erased: all settings and all 8 print texts.\n"
+                                "As soon as the controller answers again:")
+                          + QLatin1Char('\n') + configureSteps(german);
+        break;
+    case PrinterAfterFailure::RefusedErased:
+        paragraphs << bilingual(german,
+                                "Der Drucker arbeitet weiter mit seiner bisherigen Firmware.\n"
+                                "Sein Datenspeicher wurde aber gelöscht: alle Einstellungen und alle 8 Drucktexte.",
+                                "The printer still works with its old firmware.\n"
+                                "But its data memory was erased: all settings and all 8 print texts.")
+                   << (german ? QString::fromUtf8("Ein neuer Versuch mit demselben Paket (%1) ergibt dasselbe: "
+                                                  "prüfen Sie, ob es zu dieser Steuerung passt.\n"
+                                                  "Um mit der bisherigen Firmware weiterzuarbeiten:")
+                              : QStringLiteral("Another attempt with the same package (%1) gives the same result: "
+                                               "check that it matches this controller.\n"
+                                               "To go on with the old firmware:"))
+                              .arg(file)
+                          + QLatin1Char('\n') + configureSteps(german);
+        break;
+    case PrinterAfterFailure::OtherFirmwareErased:
+        paragraphs << bilingual(german,
+                                "Der Drucker arbeitet jetzt mit dieser Firmware.\n"
+                                "Sein Datenspeicher wurde gelöscht: alle Einstellungen und alle 8 Drucktexte.",
+                                "The printer now works with this firmware.\n"
+                                "Its data memory was erased: all settings and all 8 print texts.")
+                   << (german ? QString::fromUtf8("Installieren Sie das richtige Paket für „%1“, oder, um mit dieser "
+                                                  "Firmware weiterzuarbeiten:")
+                              : QStringLiteral("Install the right package for \"%1\", or, to go on with this firmware:"))
+                              .arg(m_entry.caption)
+                          + QLatin1Char('\n') + configureSteps(german);
+        break;
+    case PrinterAfterFailure::NewFirmwareErased:
+        paragraphs << bilingual(german,
+                                "Die neue Firmware ist installiert.\n"
+                                "Der Datenspeicher wurde gelöscht und der Drucker ist nicht fertig konfiguriert.",
+                                "The new firmware has been installed.\n"
+                                "The data memory was erased and the printer is not completely configured.")
+                   << configureSteps(german);
+        break;
+    }
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 } // namespace tamrix::service

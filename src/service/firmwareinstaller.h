@@ -42,11 +42,21 @@ inline constexpr char kPackagePasswordDefault[] = "qorlam";
 inline constexpr char kPackagePasswordEnv[] = "TAMRIX_PACKAGE_PASSWORD";
 QByteArray packagePassword();
 
+// Why a package could not be read.
+enum class PackageProblem {
+    None,
+    Missing,   // no such file
+    NotOpened, // unreadable, or no archive
+    NoImage,   // no readable member: damaged, or another password
+    WrongSize, // the image is shorter or longer than the controller's
+};
+
 // Reads the memory image of a package: the member named like the package
 // with ".BIN", which must hold exactly `size` bytes. The image is filled
-// with 0xFF first. False with `error` set (naming the file and the reason).
+// with 0xFF first. False with `error` set (naming the file and the reason)
+// and `problem`, when given, saying which reason.
 bool readPackageImage(const QString &packagePath, int size, QByteArray *image, QString *error,
-                      const QByteArray &password = packagePassword());
+                      const QByteArray &password = packagePassword(), PackageProblem *problem = nullptr);
 
 enum class InstallStep {
     Idle,
@@ -91,6 +101,16 @@ enum class InstallFailure {
     ConfigurationNotTaken,
 };
 
+// What a failed installation left on the printer.
+enum class PrinterAfterFailure {
+    Unchanged,           // nothing was written
+    OldFirmwareErased,   // data memory formatted, the old firmware still runs
+    Installing,          // started, and no answer since: it may still be installing
+    RefusedErased,       // started, the controller still reports its old firmware
+    OtherFirmwareErased, // started, the controller reports another firmware than chosen
+    NewFirmwareErased,   // the new firmware runs, the configuration is not (all) done
+};
+
 struct InstallerTiming {
     int persistMs = 5000; // how long a persistent request is tried
     int retryPauseMs = 50;
@@ -126,9 +146,17 @@ public:
     QString failureDetail() const { return m_detail; }
     // Whether the start request was sent (the old firmware may be gone).
     bool installationStarted() const { return m_started; }
+    // Whether the data memory was formatted (settings and print texts gone).
+    bool memoryFormatted() const { return m_formatted; }
+    PrinterAfterFailure printerAfterFailure() const;
+    // The package that could not be read, and why.
+    QString problemPackage() const { return m_problemPackage; }
+    PackageProblem packageProblem() const { return m_packageProblem; }
 
     // The status text of the current step and the message of the failure or
-    // the success, German or English.
+    // the success, German or English. The failure message names what failed
+    // (the file and the reason, the versions), the state the printer is left
+    // in, and what to do.
     QString statusText(bool german) const;
     QString failureMessage(bool german) const;
     static QString successMessage(bool german);
@@ -168,8 +196,13 @@ private:
     bool m_succeeded = false;
     bool m_started = false;
     bool m_touched = false; // state 5 was asked for
+    bool m_formatted = false;
     InstallFailure m_failure = InstallFailure::None;
     QString m_detail;
+    PackageProblem m_packageProblem = PackageProblem::None;
+    QString m_problemPackage;
+    QString m_reportedBefore; // version and device name before the installation
+    QString m_reportedAfter;  // ... and after it
 
     QByteArray m_application;
     QByteArray m_applicationReadBack;

@@ -96,13 +96,16 @@ TEST(SettingsFile, ReadingRules)
     EXPECT_EQ(untouched, Settings());
 }
 
-TEST(SettingsFile, DownloadCheckIsWrittenOnlyWhenSet)
+TEST(SettingsFile, DownloadCheckAndFirmwareFolderAreWrittenOnlyWhenSet)
 {
     Settings s;
     EXPECT_FALSE(settingsLines(s).contains(QString::fromLatin1(kVerifyDownloadKey)));
+    EXPECT_FALSE(settingsLines(s).contains(QString::fromLatin1(kFirmwareFolderKey)));
     s.verifyAfterDownload = true;
+    s.firmwareFolder = QStringLiteral("/media/usb/Firmware [neu]");
     const QStringList lines = settingsLines(s);
     ASSERT_TRUE(lines.contains(QString::fromLatin1(kVerifyDownloadKey)));
+    ASSERT_TRUE(lines.contains(QString::fromLatin1(kFirmwareFolderKey)));
     Settings back;
     applySettingsLines(lines, back);
     EXPECT_EQ(back, s);

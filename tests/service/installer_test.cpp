@@ -164,6 +164,13 @@ TEST(FirmwareInstall, ABadCellStopsBeforeTheChecksumAndTheStart)
         EXPECT_EQ(s.count(QStringLiteral("00:")), 0) << cell;
         EXPECT_EQ(s.simulator.readMemory(0xD000, 2), QByteArray::fromHex("ffff")) << cell;
         EXPECT_TRUE(s.installer.failureMessage(true).startsWith(QLatin1String("Die Installation wurde abgebrochen!")));
+        // The message tells what the printer holds now: the old firmware, an
+        // erased data memory.
+        EXPECT_EQ(s.installer.printerAfterFailure(), PrinterAfterFailure::OldFirmwareErased) << cell;
+        EXPECT_EQ(s.simulator.readMemory(0x2011, 1), QByteArray(1, char(0xFF))) << cell;
+        EXPECT_TRUE(s.installer.failureMessage(true).contains(QString::fromUtf8("arbeitet weiter mit seiner bisherigen Firmware")));
+        EXPECT_TRUE(s.installer.failureMessage(true).contains(QString::fromUtf8("Datenspeicher wurde aber gelöscht")));
+        EXPECT_TRUE(s.installer.failureMessage(false).contains(QLatin1String("2. Download Data to the Printer")));
         EXPECT_EQ(s.simulator.state(), link::stateCode(link::PrinterState::Stop)) << cell;
         EXPECT_EQ(s.installer.progress(), 0);
     }
@@ -180,6 +187,50 @@ TEST(FirmwareInstall, ARefusedInstallationIsNoSuccess)
     EXPECT_TRUE(s.installer.failureDetail().contains(QLatin1String("V08.00-KAL-8"))) << s.installer.failureDetail().toStdString();
     EXPECT_EQ(s.count(QStringLiteral("00: 80")), 1);
     EXPECT_EQ(s.simulator.identity().deviceName, QByteArray("V08.00-KAL-8"));
+    // Said as it is: the old firmware runs, the memory is erased, and the
+    // same package gives the same result.
+    EXPECT_EQ(s.installer.printerAfterFailure(), PrinterAfterFailure::RefusedErased);
+    const QString de = s.installer.failureMessage(true);
+    EXPECT_TRUE(de.contains(QString::fromUtf8("nicht übernommen"))) << de.toStdString();
+    EXPECT_TRUE(de.contains(QLatin1String("V08.00-KAL-8"))) << de.toStdString();
+    EXPECT_TRUE(de.contains(QString::fromUtf8("Ein neuer Versuch mit demselben Paket (AP_0250_KAL.BPP) ergibt dasselbe")));
+    EXPECT_FALSE(de.contains(QLatin1String("Bitte nochmals versuchen!"))) << de.toStdString();
+    EXPECT_TRUE(s.installer.failureMessage(false).contains(QLatin1String("The printer still works with its old firmware.")));
+}
+
+TEST(FirmwareInstall, APackageWithAnotherFirmwareIsNamedAfterTheInstallation)
+{
+    InstallSim s;
+    // The file of entry 8 holding the ZET firmware of entry 7.
+    writePackage(s.application, "AP_0250_KAL.BIN", applicationImage(InstallSim::entry(7).caption.toLatin1()));
+    s.run();
+    EXPECT_EQ(s.installer.failure(), InstallFailure::WrongVersion);
+    EXPECT_EQ(s.installer.printerAfterFailure(), PrinterAfterFailure::OtherFirmwareErased);
+    const QString de = s.installer.failureMessage(true);
+    EXPECT_TRUE(de.contains(QString::fromUtf8("meldet nach der Installation „Drava++ 24-2.0 V02.50-ZET-8“ statt "
+                                              "„Drava++ 24-2.0 V02.50-KAL-8“")))
+        << de.toStdString();
+    EXPECT_TRUE(de.contains(QString::fromUtf8("Das Paket AP_0250_KAL.BPP enthält nicht die gewählte Firmware.")));
+    EXPECT_FALSE(de.contains(QLatin1String("nochmals versuchen"))) << de.toStdString();
+}
+
+TEST(FirmwareInstall, ALinkLostAfterTheFormatSaysTheMemoryIsErased)
+{
+    InstallSim s;
+    InstallerTiming t;
+    t.persistMs = 200;
+    s.installer.setTiming(t);
+    s.installer.start(InstallSim::entry(), s.application, s.loader);
+    while (s.installer.step() != InstallStep::WriteApplication && s.installer.advance()) {
+    }
+    s.simulator.control(QStringLiteral("silent 3000"));
+    s.installer.run();
+    EXPECT_EQ(s.installer.failure(), InstallFailure::NoAnswer);
+    EXPECT_EQ(s.installer.printerAfterFailure(), PrinterAfterFailure::OldFirmwareErased);
+    const QString de = s.installer.failureMessage(true);
+    EXPECT_TRUE(de.startsWith(QLatin1String("Bitte nochmals versuchen!"))) << de.toStdString();
+    EXPECT_TRUE(de.contains(QString::fromUtf8("Installieren Sie die Firmware nochmals, oder"))) << de.toStdString();
+    EXPECT_TRUE(de.contains(QLatin1String("1. Drucker konfigurieren"))) << de.toStdString();
 }
 
 TEST(FirmwareInstall, AnErasedApplicationImageIsNotWrittenButReadBack)
@@ -210,12 +261,18 @@ TEST(FirmwareInstall, PackagesAreCheckedBeforeAnythingIsSent)
         QByteArray member;
         QByteArray bytes;
         QByteArray password;
+        PackageProblem problem;
+        const char *reason;
     };
     const Case cases[] = {
-        {"short", "AP_0250_KAL.BIN", QByteArray(kApplicationImageSize - 1, 'x'), kPackagePasswordDefault},
-        {"long", "AP_0250_KAL.BIN", QByteArray(kApplicationImageSize + 1, 'x'), kPackagePasswordDefault},
-        {"other member", "OTHER.BIN", QByteArray(kApplicationImageSize, 'x'), kPackagePasswordDefault},
-        {"other password", "AP_0250_KAL.BIN", QByteArray(kApplicationImageSize, 'x'), "secret"},
+        {"short", "AP_0250_KAL.BIN", QByteArray(kApplicationImageSize - 1, 'x'), kPackagePasswordDefault,
+         PackageProblem::WrongSize, "nicht die Grösse"},
+        {"long", "AP_0250_KAL.BIN", QByteArray(kApplicationImageSize + 1, 'x'), kPackagePasswordDefault,
+         PackageProblem::WrongSize, "nicht die Grösse"},
+        {"other member", "OTHER.BIN", QByteArray(kApplicationImageSize, 'x'), kPackagePasswordDefault,
+         PackageProblem::NoImage, "kein lesbares Firmware-Abbild"},
+        {"other password", "AP_0250_KAL.BIN", QByteArray(kApplicationImageSize, 'x'), "secret", PackageProblem::NoImage,
+         "anderem Passwort"},
     };
     for (const Case &c : cases) {
         InstallSim s;
@@ -223,7 +280,13 @@ TEST(FirmwareInstall, PackagesAreCheckedBeforeAnythingIsSent)
         s.simulator.clearRequestLog();
         s.run();
         EXPECT_EQ(s.installer.failure(), InstallFailure::PackageUnreadable) << c.what;
-        EXPECT_EQ(s.installer.failureMessage(true), QStringLiteral("Firmware kann nicht geöffnet werden!"));
+        EXPECT_EQ(s.installer.packageProblem(), c.problem) << c.what;
+        // The message names the file and the reason.
+        const QString de = s.installer.failureMessage(true);
+        EXPECT_TRUE(de.startsWith(QStringLiteral("Firmware kann nicht geöffnet werden!\n\n%1\n").arg(s.application)))
+            << de.toStdString();
+        EXPECT_TRUE(de.contains(QString::fromUtf8(c.reason))) << de.toStdString();
+        EXPECT_TRUE(de.endsWith(QString::fromUtf8("Auf dem Drucker wurde nichts geändert."))) << de.toStdString();
         EXPECT_TRUE(s.installer.failureDetail().contains(s.application)) << c.what;
         EXPECT_TRUE(s.log().isEmpty()) << c.what;
         // The image was filled with 0xFF, not left with the old bytes.
@@ -234,11 +297,17 @@ TEST(FirmwareInstall, PackagesAreCheckedBeforeAnythingIsSent)
     s.simulator.clearRequestLog();
     s.run();
     EXPECT_EQ(s.installer.failure(), InstallFailure::PackageUnreadable);
+    EXPECT_EQ(s.installer.problemPackage(), s.loader);
     EXPECT_TRUE(s.log().isEmpty());
     QFile::remove(s.application);
     s.run();
     EXPECT_EQ(s.installer.failure(), InstallFailure::PackageUnreadable);
+    EXPECT_EQ(s.installer.packageProblem(), PackageProblem::Missing);
     EXPECT_TRUE(s.installer.failureDetail().contains(QLatin1String("does not exist")));
+    EXPECT_TRUE(s.installer.failureMessage(false).contains(QLatin1String("The file does not exist.")));
+    testutil::writeFile(s.application, "no zip");
+    s.run();
+    EXPECT_EQ(s.installer.packageProblem(), PackageProblem::NotOpened);
 }
 
 TEST(FirmwareInstall, TheControllerIsCheckedBeforeWriting)
@@ -252,6 +321,10 @@ TEST(FirmwareInstall, TheControllerIsCheckedBeforeWriting)
     s.installer.run();
     EXPECT_EQ(s.installer.failure(), InstallFailure::WrongVoltage);
     EXPECT_EQ(s.log(), QStringList{QStringLiteral("02: ")});
+    EXPECT_EQ(s.installer.failureMessage(true),
+              QString::fromUtf8("Diese Firmware ist für einen 18-Volt-Druckkopf, die Steuerung ist für 24 Volt.\n\n"
+                                "Wählen Sie die Firmware, die zur Steuerung passt.\n\n"
+                                "Auf dem Drucker wurde nichts geändert."));
     // ... and a 24 V package on an 18 V controller.
     s.simulator.control(QStringLiteral("voltage 18"));
     s.simulator.clearRequestLog();
@@ -262,7 +335,9 @@ TEST(FirmwareInstall, TheControllerIsCheckedBeforeWriting)
     s.simulator.control(QStringLiteral("version-text Drava V01.00"));
     s.run();
     EXPECT_EQ(s.installer.failure(), InstallFailure::NotController);
-    EXPECT_EQ(s.installer.failureMessage(true), QStringLiteral("Es werden nur Drava++ unterstützt!"));
+    EXPECT_EQ(s.installer.failureMessage(true),
+              QString::fromUtf8("Es werden nur Drava++ unterstützt!\n\nDie Steuerung meldet „Drava V01.00“.\n\n"
+                                "Auf dem Drucker wurde nichts geändert."));
 
     // A dry run reads the packages and the version, and writes nothing.
     s.simulator.control(QStringLiteral("voltage 24"));
