@@ -2,6 +2,7 @@
 // against the simulated printer.
 #include "service_fixture.h"
 
+#include "base/settingsfile.h"
 #include "model/colors.h"
 #include "service/firmwarecatalogue.h"
 #include "service/widgets/consolepanel.h"
@@ -18,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <zip.h>
 
 using namespace tamrix;
@@ -141,8 +143,16 @@ TEST_F(ServiceUiTest, InstallerWindowInstallsThePackage)
     QByteArray loader(service::kLoaderImageSize, char(0xFF));
     loader[0x20] = 0x11;
     loader[0xB100] = 0x22;
-    writeInstallerPackage(win->packageFolder + QLatin1Char('/') + entry.package, "AP_0250_KAL.BIN", app);
-    writeInstallerPackage(win->packageFolder + QStringLiteral("/FL.BPP"), "FL.BIN", loader);
+    // The packages lie in a folder the technician chooses, not beside the program.
+    QTemporaryDir chosen;
+    writeInstallerPackage(chosen.filePath(entry.package), "AP_0250_KAL.BIN", app);
+    writeInstallerPackage(chosen.filePath(QStringLiteral("FL.BPP")), "FL.BIN", loader);
+    win->askFolder = [&](const QString &) { return chosen.path(); };
+    win->folderButton()->click();
+    EXPECT_EQ(win->chosenFolder(), chosen.path());
+    Settings stored;
+    ASSERT_TRUE(readSettingsFile(service->settingsPath(), stored));
+    EXPECT_EQ(stored.firmwareFolder, chosen.path());
 
     service->applyAccessLevel(10);
     win->setStartAllowed(false);
@@ -153,6 +163,7 @@ TEST_F(ServiceUiTest, InstallerWindowInstallsThePackage)
     EXPECT_TRUE(win->description()->toPlainText().startsWith(QLatin1String("Version:   Drava++ 24-2.0 V02.50-KAL-8")));
     EXPECT_FALSE(win->startButton()->isEnabled());
     EXPECT_EQ(win->statusLabel()->text(), QString::fromUtf8("Bereit für Installation..."));
+    EXPECT_EQ(win->packageLabel()->text(), QStringLiteral("Paket: ") + chosen.filePath(entry.package));
     shot(*win, QStringLiteral("firmware-installer"));
 
     // "No" sends nothing and leaves the window open.
@@ -186,4 +197,65 @@ TEST_F(ServiceUiTest, InstallerWindowInstallsThePackage)
     EXPECT_EQ(sim.command(QStringLiteral("status")).value("status").toObject().value("deviceName").toString(),
               QStringLiteral("V02.50-KAL-8"));
     Q_UNUSED(w);
+}
+
+TEST_F(ServiceUiTest, InstallerWindowSaysWhyItStops)
+{
+    SimProcess &sim = addPrinter(3);
+    startService();
+    ASSERT_TRUE(waitFor([&] { return indicatorGreen(); }));
+    FirmwareInstallerWindow *win = service->installerWindow();
+    QTemporaryDir chosen;
+    // The 18 V package of entry 10, for a controller of 24 V.
+    const service::FirmwareEntry &entry18 = service::firmwareCatalogue().at(10);
+    QByteArray app(service::kApplicationImageSize, char(0xFF));
+    app.replace(0x100, entry18.caption.size() + 1, entry18.caption.toLatin1() + '\0');
+    writeInstallerPackage(chosen.filePath(entry18.package), "AP_18V33_0250_KAL.BIN", app);
+    writeInstallerPackage(chosen.filePath(QStringLiteral("FL.BPP")), "FL.BIN",
+                          QByteArray(service::kLoaderImageSize, char(0x11)));
+    // The folder comes from the settings file at start-up.
+    Settings settings;
+    settings.firmwareFolder = chosen.path();
+    ASSERT_TRUE(writeSettingsFile(service->settingsPath(), settings));
+    service->readSettings();
+    EXPECT_EQ(win->chosenFolder(), chosen.path());
+
+    win->setStartAllowed(true);
+    win->show();
+    struct Seen {
+        QString text, status;
+        int progress = 0;
+    };
+    std::vector<Seen> seen;
+    onMessage = [&](const MessageRecord &m) {
+        if (m.icon == MsgIcon::Error)
+            seen.push_back({m.text, win->statusLabel()->text(), win->progressBar()->value()});
+        return MsgAnswer::Yes;
+    };
+
+    // A package in neither folder: the message names it and both folders.
+    win->selection()->setCurrentIndex(0);
+    EXPECT_EQ(win->packageLabel()->text(), QStringLiteral("Paket AP_0150_TUMA.BPP: nicht gefunden"));
+    win->start();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(seen[0].text.contains(QDir(win->programFolder).filePath(QStringLiteral("AP_0150_TUMA.BPP"))));
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("Die Datei ist nicht vorhanden.")));
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("Gesucht in:\n- %1\n- %2 (Programmordner)")
+                                          .arg(chosen.path(), win->programFolder)))
+        << seen[0].text.toStdString();
+
+    // The package for another print head is refused before anything is
+    // written, and says why; while the message is up the status says the
+    // installation was cancelled, and only then is ready again.
+    win->selection()->setCurrentIndex(10);
+    win->start();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].text.startsWith(QString::fromUtf8("Diese Firmware ist für einen 18-Volt-Druckkopf, die Steuerung ist für 24 Volt.")));
+    EXPECT_TRUE(seen[1].text.endsWith(QString::fromUtf8("Auf dem Drucker wurde nichts geändert.")));
+    EXPECT_EQ(seen[1].status, QStringLiteral("Installation wurde abgebrochen!"));
+    EXPECT_EQ(win->statusLabel()->text(), QString::fromUtf8("Bereit für Installation..."));
+    EXPECT_EQ(win->progressBar()->value(), 0);
+    EXPECT_TRUE(win->isVisible());
+    EXPECT_EQ(sim.command(QStringLiteral("stats")).value("stats").toObject().value("formats").toInt(), 0);
+    win->reject();
 }

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,7 +54,7 @@ FirmwareInstallerWindow::FirmwareInstallerWindow(link::PrinterCommands &commands
     setObjectName(QStringLiteral("TForm_FirmwareLoader10"));
     setWindowTitle(QStringLiteral("Firmware Installer"));
     setModal(true);
-    resize(560, 520);
+    resize(600, 600);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,6 +66,16 @@ FirmwareInstallerWindow::FirmwareInstallerWindow(link::PrinterCommands &commands
     m_selection->setObjectName(QStringLiteral("ComboBox_Auswahl"));
     for (const service::FirmwareEntry &e : service::firmwareCatalogue())
         m_selection->addItem(e.caption);
+    m_folderLabel = new QLabel(this);
+    m_folderLabel->setObjectName(QStringLiteral("Label_Paketordner"));
+    m_folder = new QLineEdit(this);
+    m_folder->setObjectName(QStringLiteral("Edit_Paketordner"));
+    m_folder->setReadOnly(true);
+    m_folderButton = new QPushButton(this);
+    m_folderButton->setObjectName(QStringLiteral("Button_Paketordner"));
+    m_package = new QLabel(this);
+    m_package->setObjectName(QStringLiteral("Label_Paket"));
+    m_package->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_infoLabel = new QLabel(this);
     m_infoLabel->setObjectName(QStringLiteral("Label_Info"));
     m_info = new QPlainTextEdit(this);
@@ -83,6 +96,13 @@ FirmwareInstallerWindow::FirmwareInstallerWindow(link::PrinterCommands &commands
     m_progress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: rgb(0, 128, 0); }"));
     body->addWidget(m_selectionLabel);
     body->addWidget(m_selection);
+    body->addSpacing(6);
+    body->addWidget(m_folderLabel);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(m_folderButton);
+    body->addLayout(folderRow);
+    body->addWidget(m_package);
     body->addSpacing(6);
     body->addWidget(m_infoLabel);
     body->addWidget(m_info, 1);
@@ -105,7 +125,18 @@ FirmwareInstallerWindow::FirmwareInstallerWindow(link::PrinterCommands &commands
     layout->addWidget(m_bottom);
     setBottomPanel(m_bottom);
 
-    connect(m_selection, &QComboBox::currentIndexChanged, this, [this] { showDescription(); });
+    connect(m_selection, &QComboBox::currentIndexChanged, this, [this] {
+        showDescription();
+        showPackage();
+    });
+    connect(m_folderButton, &QPushButton::clicked, this, &FirmwareInstallerWindow::chooseFolder);
+    askFolder = [this](const QString &start) {
+        return QFileDialog::getExistingDirectory(
+            this,
+            german() ? QStringLiteral("Ordner der Firmware-Pakete (.BPP)")
+                     : QStringLiteral("Folder of the firmware packages (.BPP)"),
+            start, QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    };
     connect(m_start, &QPushButton::clicked, this, &FirmwareInstallerWindow::start);
     connect(m_cancel, &QPushButton::clicked, this, &FirmwareInstallerWindow::reject);
     applyTexts();
@@ -124,6 +155,10 @@ void FirmwareInstallerWindow::applyTexts()
     m_infoLabel->setText(de ? QString::fromUtf8("Informationen über die ausgewählte Firmware:")
                             : QStringLiteral("Information about the selected firmware:"));
     m_status->setText(m_installer.statusText(de));
+    m_folderLabel->setText(de ? QStringLiteral("Ordner der Firmware-Pakete (.BPP), ausser dem Programmordner:")
+                              : QStringLiteral("Folder of the firmware packages (.BPP), besides the program folder:"));
+    m_folder->setPlaceholderText(de ? QStringLiteral("(kein Ordner gewählt)") : QStringLiteral("(no folder chosen)"));
+    m_folderButton->setText(de ? QStringLiteral("Ordner...") : QStringLiteral("Folder..."));
     m_start->setText(de ? QStringLiteral("Starten") : QStringLiteral("Start"));
     m_cancel->setText(de ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"));
 }
@@ -138,6 +173,74 @@ void FirmwareInstallerWindow::showDescription()
     m_info->setPlainText(service::firmwareDescription(entry, german()).join(QLatin1Char('\n')));
 }
 
+void FirmwareInstallerWindow::setChosenFolder(const QString &folder)
+{
+    m_chosenFolder = folder;
+    m_folder->setText(QDir::toNativeSeparators(folder));
+    showPackage();
+}
+
+QString FirmwareInstallerWindow::findPackage(const QString &fileName) const
+{
+    for (const QString &folder : {m_chosenFolder, programFolder}) {
+        if (folder.isEmpty())
+            continue;
+        const QString path = QDir(folder).filePath(fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return {};
+}
+
+void FirmwareInstallerWindow::chooseFolder()
+{
+    if (m_installing || !askFolder)
+        return;
+    const QString folder = askFolder(m_chosenFolder.isEmpty() ? QDir::homePath() : m_chosenFolder);
+    if (folder.isEmpty())
+        return;
+    setChosenFolder(folder);
+    if (onFolderChosen)
+        onFolderChosen(folder);
+}
+
+void FirmwareInstallerWindow::showPackage()
+{
+    const int index = m_selection->currentIndex();
+    if (index < 0) {
+        m_package->clear();
+        return;
+    }
+    const QString name = service::firmwareCatalogue().at(static_cast<std::size_t>(index)).package;
+    const QString path = findPackage(name);
+    const bool de = german();
+    if (path.isEmpty())
+        m_package->setText((de ? QString::fromUtf8("Paket %1: nicht gefunden") : QStringLiteral("Package %1: not found"))
+                               .arg(name));
+    else
+        m_package->setText((de ? QStringLiteral("Paket: %1") : QStringLiteral("Package: %1")).arg(QDir::toNativeSeparators(path)));
+    QPalette pal = m_package->palette();
+    pal.setColor(QPalette::WindowText, path.isEmpty() ? QColor(colors::red) : palette().color(QPalette::WindowText));
+    m_package->setPalette(pal);
+}
+
+QString FirmwareInstallerWindow::failureText(bool de) const
+{
+    QString text = m_installer.failureMessage(de);
+    if (m_installer.packageProblem() != service::PackageProblem::Missing)
+        return text;
+    // Where it was looked for, and how to point at the packages.
+    QStringList where;
+    if (!m_chosenFolder.isEmpty())
+        where << QStringLiteral("- ") + QDir::toNativeSeparators(m_chosenFolder);
+    where << QStringLiteral("- ") + QDir::toNativeSeparators(programFolder)
+                 + (de ? QStringLiteral(" (Programmordner)") : QStringLiteral(" (program folder)"));
+    text += (de ? QString::fromUtf8("\n\nGesucht in:\n%1\n\nWählen Sie mit „Ordner...“ den Ordner, in dem die Pakete liegen.")
+                : QStringLiteral("\n\nLooked for in:\n%1\n\nChoose the folder that holds the packages with \"Folder...\"."))
+                .arg(where.join(QLatin1Char('\n')));
+    return text;
+}
+
 void FirmwareInstallerWindow::setStartAllowed(bool allowed)
 {
     m_startAllowed = allowed;
@@ -150,6 +253,7 @@ void FirmwareInstallerWindow::showEvent(QShowEvent *event)
     applyTexts();
     m_selection->setCurrentIndex(m_remembered);
     showDescription();
+    showPackage();
     m_progress->setValue(0);
     m_start->setEnabled(m_startAllowed);
     BaseDialog::showEvent(event);
@@ -161,6 +265,7 @@ void FirmwareInstallerWindow::setLocked(bool locked)
     m_cancel->setEnabled(!locked);
     m_bottom->setEnabled(!locked);
     m_selection->setEnabled(!locked);
+    m_folderButton->setEnabled(!locked);
     paintBase(m_selection, locked ? colors::yellow : palette().color(QPalette::Base));
     paintBase(m_info, locked ? colors::yellow : palette().color(QPalette::Base));
 }
@@ -227,10 +332,15 @@ void FirmwareInstallerWindow::runInstallation()
     const int index = m_selection->currentIndex();
     m_remembered = index;
     const auto &entry = service::firmwareCatalogue().at(static_cast<std::size_t>(index));
-    const QDir folder(packageFolder);
+    // A package found in neither folder is named in the program folder:
+    // the installer's message says it does not exist, and where it was looked for.
+    auto located = [this](const QString &name) {
+        const QString found = findPackage(name);
+        return found.isEmpty() ? QDir(programFolder).filePath(name) : found;
+    };
     if (holdLink)
         holdLink(true);
-    m_installer.start(entry, folder.filePath(entry.package), folder.filePath(QLatin1String(service::kLoaderPackageName)));
+    m_installer.start(entry, located(entry.package), located(QLatin1String(service::kLoaderPackageName)));
     m_progress->setValue(0);
     bool messageShown = false;
     while (m_installer.running()) {
@@ -245,7 +355,7 @@ void FirmwareInstallerWindow::runInstallation()
                 showMessage(this, MsgIcon::Information, service::FirmwareInstaller::successMessage(de),
                             MsgButtons::Ok, windowTitle());
             else
-                showMessage(this, MsgIcon::Error, m_installer.failureMessage(de), MsgButtons::Ok, windowTitle());
+                showMessage(this, MsgIcon::Error, failureText(de), MsgButtons::Ok, windowTitle());
         }
         m_installer.advance();
     }

@@ -54,7 +54,8 @@ ServiceUi::ServiceUi(MainWindow &main, PrinterLinkAccess *link, LanguageAccess *
     // The console page and the firmware installer behind the "Firmware" button.
     m_console = installConsolePanel(*m_frame, commands, linkReady);
     m_installer = new FirmwareInstallerWindow(commands, &main);
-    m_installer->packageFolder = main.folder(Folder::Start);
+    m_installer->programFolder = main.folder(Folder::Start);
+    m_installer->onFolderChosen = [this](const QString &) { writeSettings(); };
     m_installer->languageName = [this] { return m_frame->languageField()->text(); };
     m_installer->holdLink = [this](bool held) {
         m_frame->hold(held);
@@ -103,6 +104,7 @@ void ServiceUi::readSettings()
 {
     readSettingsFile(settingsPath(), m_settings);
     m_controller->setComments(m_settings.inputComments);
+    m_installer->setChosenFolder(m_settings.firmwareFolder);
     applyCommunication();
     emit settingsRead(m_settings);
 }
@@ -116,6 +118,7 @@ void ServiceUi::writeSettings()
     m_settings.bluetooth = m_communication->bluetooth();
     m_settings.network = m_communication->network();
     m_settings.verifyAfterDownload = m_frame->verifyBox()->isChecked();
+    m_settings.firmwareFolder = m_installer->chosenFolder();
     // A file that cannot be written is ignored.
     writeSettingsFile(settingsPath(), m_settings);
 }
