@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace tamrix::lang {
 namespace {
@@ -148,6 +149,7 @@ LanguageFileCheck examineLanguageFile(const QString &path)
         return failed;
     }
     if (info.size() > kMaxLanguageFileSize) {
+        failed.tooLargeSize = info.size();
         failed.error = QStringLiteral("%1 bytes, more than the %2 a language file may have")
                            .arg(info.size())
                            .arg(kMaxLanguageFileSize);
@@ -161,10 +163,19 @@ LanguageFileCheck examineLanguageFile(const QString &path)
     // Read one byte beyond the cap, in case the file grew since it was looked at.
     const QByteArray bytes = file.read(kMaxLanguageFileSize + 1);
     if (bytes.size() > kMaxLanguageFileSize) {
+        failed.tooLargeSize = bytes.size();
         failed.error = QStringLiteral("more than %1 bytes").arg(kMaxLanguageFileSize);
         return failed;
     }
     return examineLanguageBytes(bytes);
+}
+
+int namedKeyCount(const LanguageFileCheck &check)
+{
+    QSet<const LanguageKey *> named;
+    for (const LanguageAssignment &a : check.assignments)
+        named.insert(a.key);
+    return static_cast<int>(named.size());
 }
 
 void applyLanguage(const LanguageFileCheck &check, TextRegistry &registry)

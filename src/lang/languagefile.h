@@ -76,6 +76,7 @@ struct LanguageFileCheck {
     QList<UnrecognisedLine> unrecognised;
     QList<LanguageAssignment> assignments; // in file order; later ones win
     QString error;                         // why the result is not 1, in English
+    qint64 tooLargeSize = 0;               // the size of a file refused for the size cap
 
     // Lines 6 and 7 joined by one blank, as the service frame shows it.
     QString languageName() const;
@@ -86,6 +87,10 @@ struct LanguageFileCheck {
 QList<QByteArray> splitLanguageLines(const QByteArray &bytes);
 std::uint32_t languageCheckValue(const QList<QByteArray> &lines);
 QString checkValueText(std::uint32_t value);
+
+// The number of keys of the table that the file names at least once (the
+// others keep their texts).
+int namedKeyCount(const LanguageFileCheck &check);
 
 // Examines the bytes of a language file (results 1, -2, -3, -4).
 LanguageFileCheck examineLanguageBytes(const QByteArray &bytes);

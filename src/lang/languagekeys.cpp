@@ -332,6 +332,11 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"Form_Main->AnsiString_FileDialog_OrtNetzwerkumgebung"_s, {u"Netzwerkumgebung"_s});
     add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_Benutzerhandbuch_Text"_s, {u"Benutzerhandbuch konnte nicht geöffnet werden."_s});
     add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_Update_Text"_s, {u"Eine neue Version von 'Tamrix' ist verfügbar."_s, u"Bitte führen Sie ein Update durch."_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_MessageBox_ExpressNichtGestartet_Text"_s, {u"Die Express-Installation wurde nicht gestartet."_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_ExpressGrundFehlt"_s, {u"Die neue Version liegt nicht mehr im Update-Ordner %1."_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_ExpressGrundVeraendert"_s, {u"Die neue Version im Update-Ordner %1 wurde verändert oder ist beschädigt: ihre Signatur oder Prüfsumme stimmt nicht."_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_ExpressGrundNichtNeuer"_s, {u"Die Version im Update-Ordner %1 ist nicht neuer als diese."_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_ExpressGrundStart"_s, {u"Das Installationsprogramm %1 konnte nicht gestartet werden."_s});
     add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_SpeichernFehler_Text"_s, {u"Die Datei '%1' konnte nicht gespeichert werden."_s, u"Die Gruppe wurde nicht gespeichert."_s});
     add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_LadenFehler_Text"_s, {u"Der Drucktext %1 ('%2') konnte nicht gelesen werden."_s, u"Die Gruppe wurde nur bis dahin geöffnet und wird beim Speichern nicht über die alten Dateien geschrieben."_s});
     add(ValueForm::TwoParagraphs, u"Form_Main->AnsiString_MessageBox_GruppeErsetzen_Text"_s, {u"Die Gruppe '%1' ist bereits vorhanden."_s, u"Soll sie ersetzt werden?"_s});
@@ -347,6 +352,8 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->AnsiString_FileDialog_OrtArbeitsplatz"_s, {u"Arbeitsplatz"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Bearbeiten->Frame_BearbeitenBild->AnsiString_FileDialog_OrtNetzwerkumgebung"_s, {u"Netzwerkumgebung"_s});
     add(ValueForm::Single, u"Form_Main->Frame_Service->Label_SpracheCRC->Caption"_s, {u"Prüfwert:"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Service->AnsiString_MessageBox_GeladenAnzahl_Text"_s, {u"%1 Texte geladen, %2 fehlen (sie bleiben, wie sie waren), %3 Schlüssel unbekannt."_s});
+    add(ValueForm::TwoParagraphs, u"Form_Main->Frame_Service->AnsiString_MessageBox_FileZuGross_Text"_s, {u"Sprache wurde nicht geladen."_s, u"Das File ist zu gross: %1 Bytes, erlaubt sind höchstens %2 Bytes."_s});
     add(ValueForm::Single, u"Form_Main->Frame_Service->AnsiString_EinstellungUebertragen"_s, {u"Neue Einstellung wird auf den Drucker übertragen..."_s});
     add(ValueForm::Single, u"Form_Vorschau->ComboBox_DPI->Hint"_s, {u"Druckauflösung"_s});
     add(ValueForm::Single, u"Form_Vorschau->SpeedButton_Koordinaten->Hint"_s, {u"Koordinaten"_s});

@@ -63,36 +63,43 @@ LocalUpdate evaluateLocalUpdate(const QString &folder, const QByteArray &publicK
     LocalUpdate local;
     if (!isUpdateFolder(folder)) {
         local.reason = QStringLiteral("not an update folder");
+        local.problem = LocalProblem::Missing;
         return local;
     }
     const QDir dir(folder);
     const auto info = readSmallFile(dir.filePath(QLatin1String(kUpdateInfoName)), kMaxUpdateInfoSize);
     if (!info) {
         local.reason = QStringLiteral("no info file");
+        local.problem = LocalProblem::Missing;
         return local;
     }
     const auto signature = readSmallFile(dir.filePath(QLatin1String(kUpdateSignatureName)), kEd25519SignatureSize);
     if (!signature || !verifyEd25519(publicKey, *info, *signature)) {
         local.reason = QStringLiteral("the info file's signature does not verify");
+        local.problem = LocalProblem::Damaged;
         return local;
     }
     local.info = parseUpdateInfo(*info);
     if (!offersNewerVersion(local.info, own)) {
         local.reason = QStringLiteral("no newer version");
+        local.problem = LocalProblem::NotNewer;
         return local;
     }
     if (!isSafeInstallerName(local.info.installerName) || local.info.installerSha256.isEmpty()) {
         local.reason = QStringLiteral("no usable installer name or checksum");
+        local.problem = LocalProblem::Missing;
         return local;
     }
     const QString installer = dir.filePath(local.info.installerName);
     const QFileInfo fi(installer);
     if (!fi.isFile() || fi.isSymLink()) {
         local.reason = QStringLiteral("no installer");
+        local.problem = LocalProblem::Missing;
         return local;
     }
     if (sha256OfFile(installer) != local.info.installerSha256) {
         local.reason = QStringLiteral("the installer's checksum does not match");
+        local.problem = LocalProblem::Damaged;
         return local;
     }
     local.ready = true;

@@ -40,11 +40,20 @@ struct UpdateServer {
 // folder: it is the one folder the update ever empties.
 bool isUpdateFolder(const QString &folder);
 
+// Why the update folder offers nothing.
+enum class LocalProblem {
+    None,
+    Missing,  // no update folder, info file, usable installer name or installer
+    Damaged,  // the signature or the installer's checksum does not match
+    NotNewer, // the version is not newer than the program
+};
+
 struct LocalUpdate {
     bool ready = false;
     UpdateInfo info;
     QString installerPath; // set when ready
     QString reason;        // why not ready
+    LocalProblem problem = LocalProblem::None;
 };
 
 // What the update folder holds: ready, with the installer's path, when

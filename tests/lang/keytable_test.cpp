@@ -14,8 +14,8 @@ namespace {
 TEST(LanguageKeys, CountsOfKeysAndValueLines)
 {
     const QList<LanguageKey> &keys = languageKeys();
-    // The 283 keys of the older files and 49 of this program.
-    EXPECT_EQ(keys.size(), 332);
+    // The 283 keys of the older files and 56 of this program.
+    EXPECT_EQ(keys.size(), 339);
     QSet<QString> seen;
     int groups = 0;
     for (const LanguageKey &k : keys) {
@@ -36,7 +36,7 @@ TEST(LanguageKeys, CountsOfKeysAndValueLines)
                           "ExitGruppeNichtGespeichert", "Update", "SpeichernFehler", "LadenFehler", "GruppeErsetzen",
                           "GruppeUmbenennenFehler"})
         exceptions.insert(main + QStringLiteral("AnsiString_MessageBox_%1_Text").arg(QLatin1String(m)), 2);
-    for (const char *m : {"FileNichtOeffnen", "FileNichtKompatibel", "FileFehlerhaft", "FehlerNichtBekannt"})
+    for (const char *m : {"FileNichtOeffnen", "FileNichtKompatibel", "FileFehlerhaft", "FehlerNichtBekannt", "FileZuGross"})
         exceptions.insert(service + QStringLiteral("AnsiString_MessageBox_%1_Text").arg(QLatin1String(m)), 2);
     const QList<QPair<QString, int>> more = {
         {main + QStringLiteral("Frame_Bearbeiten->Frame_BearbeitenDatum->ComboBox_Wechsel->Items"), 4},

@@ -41,7 +41,7 @@ TEST(ShippedFiles, CompleteValidAndTranslated)
         ASSERT_EQ(c.result, kLoaded) << f.file;
         EXPECT_EQ(c.languageName(), QString::fromUtf8(f.language));
         EXPECT_EQ(c.counters.unrecognised, 0) << f.file;
-        EXPECT_EQ(c.counters.examined, 332) << f.file;
+        EXPECT_EQ(c.counters.examined, 339) << f.file;
         QSet<const LanguageKey *> named;
         for (const LanguageAssignment &a : c.assignments) {
             named.insert(a.key);
@@ -69,7 +69,7 @@ TEST(LangVerbs, CheckSealTemplate)
     const QJsonObject o = json(ok);
     EXPECT_EQ(o.value("result").toInt(), 1);
     EXPECT_EQ(o.value("language").toString(), QStringLiteral("English (EN)"));
-    EXPECT_EQ(o.value("examined").toInt(), 332);
+    EXPECT_EQ(o.value("examined").toInt(), 339);
     EXPECT_EQ(o.value("unrecognised").toInt(), 0);
     EXPECT_TRUE(o.value("unknownKeys").toArray().isEmpty());
     EXPECT_TRUE(o.value("missingKeys").toArray().isEmpty());

@@ -161,6 +161,8 @@ TEST_F(LanguageTest, OutcomeMessages)
     testutil::writeFile(dir + QStringLiteral("changed.lng"), changed);
     testutil::writeFile(dir + QStringLiteral("other.lng"), notTamrix);
     testutil::writeFile(dir + QStringLiteral("short.lng"), "a\r\nb\r\n");
+    testutil::writeFile(dir + QStringLiteral("large.lng"), good + QByteArray(lang::kMaxLanguageFileSize, '/'));
+    const qint64 largeSize = QFileInfo(dir + QStringLiteral("large.lng")).size();
     const struct {
         const char *file;
         int result;
@@ -175,6 +177,10 @@ TEST_F(LanguageTest, OutcomeMessages)
          QStringLiteral("Sprache wurde nicht geladen.\n\nFile ist fehlerhaft.")},
         {"short.lng", lang::kOtherFailure, MsgIcon::Error,
          QStringLiteral("Sprache wurde nicht geladen.\n\nFehler nicht bekannt.")},
+        // The size cap is named, not an unknown error.
+        {"large.lng", lang::kOtherFailure, MsgIcon::Error,
+         QStringLiteral("Sprache wurde nicht geladen.\n\nDas File ist zu gross: %1 Bytes, erlaubt sind höchstens 1048576 Bytes.")
+             .arg(largeSize)},
     };
     for (const auto &c : cases) {
         messages.clear();
@@ -188,8 +194,19 @@ TEST_F(LanguageTest, OutcomeMessages)
     messages.clear();
     ASSERT_EQ(controller->loadAndReport(dir + QStringLiteral("unknown.lng")), lang::kLoaded);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, QStringLiteral("Language loaded."));
+    EXPECT_EQ(messages[0].text, QStringLiteral("Language loaded.\n\n%1 texts loaded, 0 missing (they stay as they were), 2 keys unknown.")
+                                    .arg(lang::languageKeys().size()));
     EXPECT_EQ(messages[0].caption, QStringLiteral("Tamrix - Verlano AG [%1-2=%2]").arg(n.examined).arg(n.examined - 2));
+
+    // A file that names few keys says how many texts it leaves as they were.
+    QByteArray few = good.left(good.indexOf("\r\n[") + 2) + "[Form_Main->SpeedButton_Hilfe->Caption]\r\nHelp!\r\n// end\r\n";
+    ASSERT_TRUE(lang::sealLanguageBytes(few, nullptr));
+    testutil::writeFile(dir + QStringLiteral("few.lng"), few);
+    messages.clear();
+    ASSERT_EQ(controller->loadAndReport(dir + QStringLiteral("few.lng")), lang::kLoaded);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("Language loaded.\n\n1 texts loaded, %1 missing (they stay as they were), 0 keys unknown.")
+                                    .arg(lang::languageKeys().size() - 1));
 }
 
 TEST_F(LanguageTest, StartUpLoadsTheKeptFileSilently)

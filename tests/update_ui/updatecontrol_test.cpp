@@ -149,11 +149,14 @@ TEST_F(UpdateControlTest, QuestionOnClosingAndInstallerAfterwards)
         bool tamper;
         int launchedCount;
         int beeps;
+        const char *message; // shown after closing, besides the beep
     };
     const Case cases[] = {
-        {"No", MsgAnswer::No, false, 0, 0},
-        {"Yes", MsgAnswer::Yes, false, 1, 0},
-        {"Yes, installer changed after the check", MsgAnswer::Yes, true, 0, 1},
+        {"No", MsgAnswer::No, false, 0, 0, nullptr},
+        {"Yes", MsgAnswer::Yes, false, 1, 0, nullptr},
+        {"Yes, installer changed after the check", MsgAnswer::Yes, true, 0, 1,
+         "Die Express-Installation wurde nicht gestartet.\n\nDie neue Version im Update-Ordner %1 wurde verändert oder "
+         "ist beschädigt: ihre Signatur oder Prüfsumme stimmt nicht."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -174,7 +177,16 @@ TEST_F(UpdateControlTest, QuestionOnClosingAndInstallerAfterwards)
         if (c.tamper)
             testutil_write(installer, "changed");
         const int beepsBefore = beepCount();
+        const std::size_t messagesBefore = messages.size();
         u.finish();
+        if (c.message) {
+            ASSERT_EQ(messages.size(), messagesBefore + 1);
+            EXPECT_EQ(messages.back().icon, MsgIcon::Error);
+            EXPECT_EQ(messages.back().text,
+                      QString::fromUtf8(c.message).arg(QDir::toNativeSeparators(QFileInfo(installer).absolutePath())));
+        } else {
+            EXPECT_EQ(messages.size(), messagesBefore);
+        }
         EXPECT_EQ(launched.size(), c.launchedCount);
         if (c.launchedCount) {
             EXPECT_EQ(launched.first(), installer);

@@ -90,7 +90,14 @@ int LanguageController::loadAndReport(const QString &path)
         if (!storeLanguagePath(settingsPath(), path, &error))
             showMessage(&m_main, MsgIcon::Error, error);
         emit languageLoaded(path);
-        showMessage(&m_main, MsgIcon::Information, serviceText("AnsiString_MessageBox_Geladen_Text"), MsgButtons::Ok,
+        // How much of the program the file relabels, in the texts just loaded.
+        const int named = lang::namedKeyCount(m_loader.lastCheck());
+        const QString counts = serviceText("AnsiString_MessageBox_GeladenAnzahl_Text")
+                                   .arg(named)
+                                   .arg(lang::languageKeys().size() - named)
+                                   .arg(n.unrecognised);
+        showMessage(&m_main, MsgIcon::Information,
+                    serviceText("AnsiString_MessageBox_Geladen_Text") + QStringLiteral("\n\n") + counts, MsgButtons::Ok,
                     caption);
         break;
     }
@@ -104,7 +111,11 @@ int LanguageController::loadAndReport(const QString &path)
         showMessage(&m_main, MsgIcon::Error, serviceText("AnsiString_MessageBox_FileFehlerhaft_Text"));
         break;
     default:
-        showMessage(&m_main, MsgIcon::Error, serviceText("AnsiString_MessageBox_FehlerNichtBekannt_Text"));
+        if (const qint64 size = m_loader.lastCheck().tooLargeSize; size > 0)
+            showMessage(&m_main, MsgIcon::Error,
+                        serviceText("AnsiString_MessageBox_FileZuGross_Text").arg(size).arg(lang::kMaxLanguageFileSize));
+        else
+            showMessage(&m_main, MsgIcon::Error, serviceText("AnsiString_MessageBox_FehlerNichtBekannt_Text"));
         break;
     }
     return result;

@@ -163,8 +163,25 @@ bool UpdateControl::finish()
         return false;
     // Checked again just before it starts: the files may have changed since.
     const LocalUpdate local = evaluateLocalUpdate(m_folder, m_server.publicKey);
-    if (!local.ready || !m_launcher || !m_launcher(local.installerPath)) {
+    QString reason;
+    const QString folder = QDir::toNativeSeparators(m_folder);
+    switch (local.problem) {
+    case LocalProblem::Missing: reason = tx(QStringLiteral("Form_Main->AnsiString_ExpressGrundFehlt")).arg(folder); break;
+    case LocalProblem::Damaged: reason = tx(QStringLiteral("Form_Main->AnsiString_ExpressGrundVeraendert")).arg(folder); break;
+    case LocalProblem::NotNewer: reason = tx(QStringLiteral("Form_Main->AnsiString_ExpressGrundNichtNeuer")).arg(folder); break;
+    case LocalProblem::None:
+        if (!local.ready || !m_launcher || !m_launcher(local.installerPath))
+            reason = tx(QStringLiteral("Form_Main->AnsiString_ExpressGrundStart"))
+                         .arg(QDir::toNativeSeparators(local.installerPath));
+        break;
+    }
+    if (!reason.isEmpty()) {
+        // The user agreed to the update: the beep alone would say nothing
+        // (and nothing at all with the sound off).
         beep(BeepKind::Error);
+        showMessage(nullptr, MsgIcon::Error,
+                    tx(QStringLiteral("Form_Main->AnsiString_MessageBox_ExpressNichtGestartet_Text"))
+                        + QStringLiteral("\n\n") + reason);
         return false;
     }
     return true;
