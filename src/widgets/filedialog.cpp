@@ -1,6 +1,7 @@
 #include "widgets/filedialog.h"
 
 #include "widgets/messages.h"
+#include "lang/languagechoice.h"
 #include "lang/textregistry.h"
 #include "model/grouprename.h"
 
@@ -10,6 +11,10 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLocale>
+#include <QSplitter>
+#include <QTreeView>
 #include <QShortcut>
 
 #include <QDesktopServices>
@@ -26,6 +31,32 @@ std::function<void(const QString &)> &opener()
 {
     static std::function<void(const QString &)> f;
     return f;
+}
+
+QLocale uiLocale()
+{
+    switch (currentUiLanguage()) {
+    case UiLanguage::German: return QLocale(QLocale::German, QLocale::Germany);
+    case UiLanguage::French: return QLocale(QLocale::French, QLocale::France);
+    case UiLanguage::English: break;
+    }
+    return QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
+
+// Room for the columns of the detail view: size, type and date take the
+// width of their texts, the name the rest; the places get their width.
+void widenColumns(QFileDialog &dialog)
+{
+    dialog.resize(std::max(dialog.width(), 860), std::max(dialog.height(), 480));
+    if (auto *tree = dialog.findChild<QTreeView *>(QStringLiteral("treeView"))) {
+        QHeaderView *header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    if (auto *splitter = dialog.findChild<QSplitter *>(QStringLiteral("splitter")); splitter && splitter->count() == 2)
+        splitter->setSizes({170, dialog.width() - 170});
 }
 
 bool isGroupFile(const QString &path)
@@ -88,6 +119,22 @@ public:
         }
         return true;
     }
+
+    // The date of the detail view in the language of the user interface
+    // (Qt's follows the system's, with English month names where it has none).
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == kDateColumn) {
+            if (const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel())) {
+                const QDateTime time = files->lastModified(mapToSource(index));
+                if (time.isValid())
+                    return uiLocale().toString(time, QLocale::ShortFormat);
+            }
+        }
+        return QSortFilterProxyModel::data(index, role);
+    }
+
+    static constexpr int kDateColumn = 3;
 
 protected:
     bool filterAcceptsRow(int row, const QModelIndex &parent) const override
@@ -206,6 +253,7 @@ FileDialogAnswer FileDialog::execute(const FileDialogRequest &request, QWidget *
     auto *proxy = new GroupAwareProxy(request.hiddenTypes, &dialog);
     dialog.setProxyModel(proxy);
     takeOverDelete(dialog, *proxy);
+    widenColumns(dialog);
 
     QList<QUrl> urls;
     QString first;

@@ -5,7 +5,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QTest>
 #include <QTimer>
 
@@ -50,4 +53,48 @@ TEST_F(MainWindowTest, OpenDialogShowsGroupsAndOtherFilesButNoPrintTexts)
     EXPECT_EQ(title, QStringLiteral("Öffnen Gruppe"));
     shown.sort();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Eier.tmg"), QStringLiteral("bild.png")}));
+}
+
+// The detail view shows its columns whole, and the date in the language of
+// the user interface (German here), not in the system's.
+TEST_F(MainWindowTest, DetailViewShowsWholeColumnsAndGermanDates)
+{
+    MainWindow &w = start();
+    const QString data = base + QStringLiteral("/DATA/");
+    const QString file = data + QStringLiteral("Eier.tmg");
+    testutil::writeFile(file, QByteArray(30000, 'x'));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 3, 5), QTime(14, 7)), QFileDevice::FileModificationTime));
+    }
+    QString date;
+    std::vector<std::pair<int, int>> widths; // section size, width of its texts
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->setViewMode(QFileDialog::Detail);
+        auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(tree, nullptr);
+        for (int i = 0; i < 100 && date.isEmpty(); ++i) {
+            QTest::qWait(20);
+            QAbstractItemModel *m = tree->model();
+            const QModelIndex root = tree->rootIndex();
+            for (int r = 0; r < m->rowCount(root); ++r)
+                if (m->index(r, 0, root).data().toString() == QLatin1String("Eier.tmg"))
+                    date = m->index(r, 3, root).data().toString();
+        }
+        QTest::qWait(50);
+        for (int c = 1; c < 4; ++c)
+            widths.emplace_back(tree->header()->sectionSize(c), static_cast<QAbstractItemView *>(tree)->sizeHintForColumn(c));
+        const QString dir = testutil::screenshotDir();
+        if (!dir.isEmpty())
+            dialog->grab().save(dir + QStringLiteral("/filedialog-details.png"));
+        dialog->reject();
+    });
+    FileDialog::execute(w.groupCommands().openGroupRequest(), &w);
+    EXPECT_EQ(date, QStringLiteral("05.03.26 14:07"));
+    ASSERT_EQ(widths.size(), 3u);
+    for (const auto &[size, needed] : widths)
+        EXPECT_GE(size, needed);
 }

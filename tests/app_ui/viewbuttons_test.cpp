@@ -116,6 +116,13 @@ TEST_F(MainWindowTest, LeftBarMenusOpenBesideTheirButtonsWithTheirEntries)
     TextRegistry::instance().resetToDefaults();
     EXPECT_EQ(w.button(QStringLiteral("SpeedButton_Hilfe"))->text(), QStringLiteral("Hilfe"));
 
+    // The general menu ends with its last command, no empty row below it.
+    QStringList general;
+    for (QAction *a : w.menu(QStringLiteral("PopupMenu_Algemein"))->actions())
+        general.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(general, (QStringList{QStringLiteral("Bedienungsmodus"), QStringLiteral("Sprache"),
+                                    QStringLiteral("Bildschirm drucken"), QStringLiteral("Rapport drucken")}));
+
     // Entries of parts that are not there are present and disabled.
     EXPECT_FALSE(w.action(QStringLiteral("DrucktextgruppeImportieren"))->isEnabled());
     EXPECT_FALSE(w.action(QStringLiteral("PopupMenu_Hilfe_Info"))->isEnabled());

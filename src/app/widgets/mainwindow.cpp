@@ -434,7 +434,10 @@ void MainWindow::buildMenus()
                 connect(a, &QAction::triggered, this, [this, command] { (m_groupCommands.get()->*command)(); });
             }
         }
-        finishMenu(m);
+        // The menus of the left bar end with a separator and a blank entry;
+        // the general menu of the "..." label ends with its last command.
+        if (qstrcmp(menuName, "PopupMenu_Algemein") != 0)
+            finishMenu(m);
     };
 
     menu("PopupMenu_AuswahlGruppeLaden",
