@@ -240,9 +240,10 @@ TEST_F(ServiceUiTest, InstallerWindowSaysWhyItStops)
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(seen[0].text.contains(QDir(win->programFolder).filePath(QStringLiteral("AP_0150_TUMA.BPP"))));
     EXPECT_TRUE(seen[0].text.contains(QStringLiteral("Die Datei ist nicht vorhanden.")));
-    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("Gesucht in:\n- %1\n- %2 (Programmordner)")
-                                          .arg(chosen.path(), win->programFolder)))
+    EXPECT_TRUE(seen[0].text.contains(QStringLiteral("Die Datei ist nicht vorhanden.\n\nGesucht in:\n- %1\n- %2 (Programmordner)")
+                                          .arg(chosen.path(), QDir::cleanPath(win->programFolder))))
         << seen[0].text.toStdString();
+    EXPECT_TRUE(seen[0].text.endsWith(QString::fromUtf8("Auf dem Drucker wurde nichts geändert.")));
 
     // The package for another print head is refused before anything is
     // written, and says why; while the message is up the status says the

@@ -226,6 +226,8 @@ void ConsolePanel::execute(const QString &rawLine, bool typed)
     m_button->setEnabled(true);
     m_line->setEnabled(true);
     m_line->setFocus();
+    // The line stays for another run or a change; typing replaces it.
+    m_line->lineEdit()->selectAll();
     m_running = false;
 }
 

@@ -71,6 +71,7 @@ FirmwareInstallerWindow::FirmwareInstallerWindow(link::PrinterCommands &commands
     m_folder = new QLineEdit(this);
     m_folder->setObjectName(QStringLiteral("Edit_Paketordner"));
     m_folder->setReadOnly(true);
+    m_folder->setFocusPolicy(Qt::ClickFocus);
     m_folderButton = new QPushButton(this);
     m_folderButton->setObjectName(QStringLiteral("Button_Paketordner"));
     m_package = new QLabel(this);
@@ -226,19 +227,23 @@ void FirmwareInstallerWindow::showPackage()
 
 QString FirmwareInstallerWindow::failureText(bool de) const
 {
-    QString text = m_installer.failureMessage(de);
+    const QString text = m_installer.failureMessage(de);
     if (m_installer.packageProblem() != service::PackageProblem::Missing)
         return text;
-    // Where it was looked for, and how to point at the packages.
+    // Where it was looked for, and how to point at the packages, after the
+    // file and its reason.
     QStringList where;
     if (!m_chosenFolder.isEmpty())
-        where << QStringLiteral("- ") + QDir::toNativeSeparators(m_chosenFolder);
-    where << QStringLiteral("- ") + QDir::toNativeSeparators(programFolder)
+        where << QStringLiteral("- ") + QDir::toNativeSeparators(QDir::cleanPath(m_chosenFolder));
+    where << QStringLiteral("- ") + QDir::toNativeSeparators(QDir::cleanPath(programFolder))
                  + (de ? QStringLiteral(" (Programmordner)") : QStringLiteral(" (program folder)"));
-    text += (de ? QString::fromUtf8("\n\nGesucht in:\n%1\n\nWählen Sie mit „Ordner...“ den Ordner, in dem die Pakete liegen.")
-                : QStringLiteral("\n\nLooked for in:\n%1\n\nChoose the folder that holds the packages with \"Folder...\"."))
-                .arg(where.join(QLatin1Char('\n')));
-    return text;
+    const QString looked =
+        (de ? QString::fromUtf8("Gesucht in:\n%1\n\nWählen Sie mit „Ordner...“ den Ordner, in dem die Pakete liegen.")
+            : QStringLiteral("Looked for in:\n%1\n\nChoose the folder that holds the packages with \"Folder...\"."))
+            .arg(where.join(QLatin1Char('\n')));
+    QStringList paragraphs = text.split(QStringLiteral("\n\n"));
+    paragraphs.insert(std::max<qsizetype>(0, paragraphs.size() - 1), looked);
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 void FirmwareInstallerWindow::setStartAllowed(bool allowed)
