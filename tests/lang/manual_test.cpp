@@ -70,6 +70,8 @@ const FixedText kFixedTexts[] = {
     {"de en fr", "Firmware Installer"},
     {"de", "Starten"},
     {"en fr", "Start"},
+    {"de", "Ordner..."},
+    {"en fr", "Folder..."},
     {"de en fr", "CLI"},
     {"de en fr", "Execute"},
     {"de en fr", "Internet"},
