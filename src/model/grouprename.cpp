@@ -1,5 +1,6 @@
 #include "model/grouprename.h"
 
+#include "base/textlines.h"
 #include "model/group.h"
 #include "model/groupfile.h"
 
@@ -42,6 +43,32 @@ GroupFileChange renameGroupTexts(const QString &from, const QString &to)
                 QFile::rename(moves[j].second, moves[j].first);
             return {false, moves[i].first};
         }
+    }
+    return {true, QString()};
+}
+
+GroupFileChange renameGroup(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) || QFileInfo(to).isSymLink())
+        return {false, to};
+    QStringList lines;
+    if (!readTextLinesFile(from, lines))
+        return {false, from};
+    const QStringList fresh = groupFileLines(to);
+    for (QString &line : lines) {
+        for (int n = 1; n <= Group::kSize; ++n) {
+            const QString name = QStringLiteral("FILE_PATH_0%1:").arg(n);
+            if (line.startsWith(name))
+                line = fresh[n];
+        }
+    }
+    const GroupFileChange texts = renameGroupTexts(from, to);
+    if (!texts.ok)
+        return texts;
+    if (!writeTextLinesFile(to, lines) || !QFile::remove(from)) {
+        QFile::remove(to);
+        renameGroupTexts(to, from);
+        return {false, to};
     }
     return {true, QString()};
 }

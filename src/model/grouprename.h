@@ -18,6 +18,12 @@ struct GroupFileChange {
 // `to` (the group file itself is left to the caller). Nothing is renamed
 // when a target exists; a failed rename undoes the ones before it.
 GroupFileChange renameGroupTexts(const QString &from, const QString &to);
+// Renames the group file `from` to `to` together with its print-text files,
+// and makes the group file's FILE_PATH_0n lines name the renamed print-text
+// files (its other lines are kept). The group file is written anew under the
+// new name and the old one removed; nothing is changed when a target exists,
+// and a failure undoes what was done before it.
+GroupFileChange renameGroup(const QString &from, const QString &to);
 // Deletes the group file and its print-text files; stops at the first file
 // that cannot be deleted.
 GroupFileChange removeGroupFiles(const QString &groupPath);

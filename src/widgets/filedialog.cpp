@@ -105,16 +105,12 @@ public:
                         fileDialogMessage("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(to)));
             return false;
         }
-        const GroupFileChange texts = renameGroupTexts(from, to);
-        if (!texts.ok) {
+        // The group file is written anew under its new name, its lines
+        // naming the renamed print-text files; the view follows the folder.
+        const GroupFileChange change = renameGroup(from, to);
+        if (!change.ok) {
             showMessage(m_dialog, MsgIcon::Error,
-                        fileDialogMessage("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(texts.file)));
-            return false;
-        }
-        if (!QSortFilterProxyModel::setData(index, value, role)) {
-            renameGroupTexts(to, from);
-            showMessage(m_dialog, MsgIcon::Error,
-                        fileDialogMessage("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(from)));
+                        fileDialogMessage("GruppeUmbenennenFehler").arg(QDir::toNativeSeparators(change.file)));
             return false;
         }
         return true;
@@ -169,8 +165,8 @@ void deleteSelected(QFileDialog &dialog, GroupAwareProxy &proxy)
     for (const QString &path : std::as_const(paths)) {
         const QFileInfo info(path);
         const QString shown = QDir::toNativeSeparators(path);
-        if (!askYesNo(&dialog, MsgIcon::Warning,
-                      fileDialogMessage(isGroupFile(path) ? "GruppeLoeschen" : "DateiLoeschen").arg(shown)))
+        if (!askBeforeDiscarding(&dialog, MsgIcon::Warning,
+                                 fileDialogMessage(isGroupFile(path) ? "GruppeLoeschen" : "DateiLoeschen").arg(shown)))
             continue;
         bool ok = true;
         QString failed = path;

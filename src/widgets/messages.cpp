@@ -84,6 +84,11 @@ bool askYesNo(QWidget *parent, MsgIcon icon, const QString &text)
     return showMessage(parent, icon, text, MsgButtons::YesNo) == MsgAnswer::Yes;
 }
 
+bool askBeforeDiscarding(QWidget *parent, MsgIcon icon, const QString &text)
+{
+    return showMessage(parent, icon, text, MsgButtons::YesNoDefaultNo) == MsgAnswer::Yes;
+}
+
 void setMessageHandler(MessageHandler h)
 {
     handler() = std::move(h);

@@ -51,6 +51,9 @@ inline MsgAnswer showMessage(MsgIcon icon, const QString &text, MsgButtons butto
 }
 // A Yes/No question; true only for Yes.
 bool askYesNo(QWidget *parent, MsgIcon icon, const QString &text);
+// A question whose Yes discards or destroys work (unsaved changes, files):
+// Return answers No, so that one hurried key press loses nothing.
+bool askBeforeDiscarding(QWidget *parent, MsgIcon icon, const QString &text);
 
 // Replaces the boxes: the handler sees every message and answers it. An empty
 // function restores the boxes.

@@ -22,6 +22,12 @@ public:
     void setClickMode(int mode);
     int clickMode() const { return m_clickMode; }
     bool isTransparentShown() const { return m_transparent; }
+    // While a print text is edited, a graphic object without a black dot
+    // (a new one, whose picture is still empty) shows its placeholder text
+    // in a dotted frame, so that it can be seen and picked; the object and
+    // its printed dots stay as they are.
+    void setEditing(bool editing);
+    bool showsPlaceholder() const { return m_editing && m_blankGraphic; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,6 +37,8 @@ private:
     QPixmap m_pixmap;
     int m_clickMode = 0;
     bool m_transparent = true;
+    bool m_blankGraphic = false;
+    bool m_editing = false;
 };
 
 } // namespace tamrix

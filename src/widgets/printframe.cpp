@@ -296,6 +296,7 @@ void PrintFrame::syncFromText()
     for (PrintObject *o : m_text->zOrder()) {
         auto *e = new PrintElement(o, m_inner);
         e->setClickMode(clickMode);
+        e->setEditing(m_text->mode() >= 2);
         e->show();
         m_elements.push_back(e);
     }
@@ -352,8 +353,10 @@ void PrintFrame::setMode(int mode)
         m_info->setFont(f);
     }
     const int clickMode = PrintText::clickModeForFrameMode(mode);
-    for (PrintElement *e : m_elements)
+    for (PrintElement *e : m_elements) {
         e->setClickMode(clickMode);
+        e->setEditing(mode >= 2);
+    }
 }
 
 void PrintFrame::setParameters(const PrintParameters &p)

@@ -91,7 +91,7 @@ TEST_F(GroupSafetyTest, SaveAsOntoAGroupInItsOwnFolderAsksFirst)
     answers.push_back(MsgAnswer::No);  // do not replace it
     w.groupCommands().saveGroupAs();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(messages[1].buttons, MsgButtons::YesNoDefaultNo); // Return keeps the group
     EXPECT_TRUE(messages[1].text.contains(QStringLiteral("Eier.tmg"))) << messages[1].text.toStdString();
     EXPECT_EQ(testutil::readFile(groupTextPath(eier, 3)), third);
     EXPECT_TRUE(w.groupPath().isEmpty());
@@ -187,4 +187,33 @@ TEST(GroupRename, TextsMoveWithTheGroupAndNothingMovesWhenATargetIsTaken)
     EXPECT_EQ(testutil::readFile(groupTextPath(to, 1)), "1");
     EXPECT_EQ(testutil::readFile(groupTextPath(to, 3)), "3");
     EXPECT_FALSE(QFileInfo::exists(groupTextPath(from, 1)));
+}
+
+// Renaming a group renames its print-text files and rewrites the group
+// file's lines that name them (they kept the old names), keeping its other
+// lines; nothing moves when the new name is taken.
+TEST(GroupRename, TheGroupFileNamesTheRenamedTexts)
+{
+    QTemporaryDir dir;
+    const QString from = dir.path() + QStringLiteral("/A.tmg");
+    const QString to = dir.path() + QStringLiteral("/Eier 2.tmg");
+    QStringList lines = groupFileLines(from);
+    lines << QStringLiteral("COMMENT: kept");
+    writeTextLines(from, lines);
+    testutil::writeFile(groupTextPath(from, 2), "2");
+
+    writeTextLines(to, {QStringLiteral("taken")});
+    EXPECT_FALSE(renameGroup(from, to).ok);
+    EXPECT_TRUE(QFileInfo::exists(groupTextPath(from, 2)));
+    EXPECT_EQ(readTextLines(from), lines);
+    QFile::remove(to);
+
+    ASSERT_TRUE(renameGroup(from, to).ok);
+    EXPECT_FALSE(QFileInfo::exists(from));
+    EXPECT_EQ(testutil::readFile(groupTextPath(to, 2)), "2");
+    const QStringList renamed = readTextLines(to);
+    ASSERT_EQ(renamed.size(), 10);
+    EXPECT_EQ(renamed.mid(0, 9), groupFileLines(to));
+    EXPECT_EQ(renamed[2], QStringLiteral("FILE_PATH_02: Eier 2_02.tmx"));
+    EXPECT_EQ(renamed[9], QStringLiteral("COMMENT: kept"));
 }

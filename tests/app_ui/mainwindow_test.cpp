@@ -51,6 +51,7 @@ TEST_F(MainWindowTest, StartWithoutLastStateGivesAChangedNewGroupAndCtrlNAsks)
     EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe ist noch nicht gespeichert.\n\nSoll dennoch eine neue Gruppe erzeugt werden?"));
     EXPECT_EQ(messages[0].caption, QStringLiteral("Tamrix - Verlano AG"));
     EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(messages[0].buttons, MsgButtons::YesNoDefaultNo); // Return keeps the group
 }
 
 TEST_F(MainWindowTest, ShortOrForeignLastStateIsIgnored)
@@ -149,6 +150,7 @@ TEST_F(MainWindowTest, ClosingRules)
     EXPECT_FALSE(w.close());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe ist noch nicht gespeichert.\n\nSoll 'Tamrix' dennoch beendet werden?"));
+    EXPECT_EQ(messages[0].buttons, MsgButtons::YesNoDefaultNo);
     EXPECT_FALSE(QFileInfo::exists(configFile("Top.ini")));
     EXPECT_TRUE(w.isGroupChanged());
 

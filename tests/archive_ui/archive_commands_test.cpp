@@ -185,6 +185,7 @@ TEST_F(ArchiveCommandsTest, ExportThenImportGivesTheGroupBackUnsaved)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MsgIcon::Warning);
     EXPECT_EQ(messages[0].text, QStringLiteral("Gruppe ist noch nicht gespeichert.\n\nSoll dennoch eine Gruppe importiert werden?"));
+    EXPECT_EQ(messages[0].buttons, MsgButtons::YesNoDefaultNo);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_FALSE(requests[0].save);
     EXPECT_TRUE(requests[0].initialName.isEmpty());

@@ -112,6 +112,45 @@ TEST_F(EditFrameTest, ClickInInsertPageInsertsEvenOnTopOfAnObject)
     EXPECT_EQ(work().objectCount(), 4);
 }
 
+// A new graphic object is white: while edited it shows its placeholder in a
+// dotted frame (it was invisible, and each click added another unseen one);
+// its dots and the group view stay white.
+TEST_F(EditFrameTest, ANewGraphicObjectShowsItsPlaceholderWhileEdited)
+{
+    frame.setPage(edit::kPageInsert);
+    frame.setInsertChoice(2);
+    clickArea(QPoint(300, 5));
+    ASSERT_EQ(work().objectCount(), 3);
+    PrintObject *graphic = workObject(2);
+    ASSERT_TRUE(graphic->isGraphic());
+    EXPECT_EQ(graphic->text, QStringLiteral("[Grafik]"));
+    PrintElement *e = frame.elementOf(graphic);
+    EXPECT_TRUE(e->showsPlaceholder());
+    EXPECT_FALSE(element(1)->showsPlaceholder()); // a picture with black dots
+    const QImage shown = e->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            dark += qGray(shown.pixel(x, y)) < 200;
+    EXPECT_GT(dark, 20);
+    EXPECT_TRUE(graphic->picture.isNull()); // no dots of its own until a picture is given
+    EXPECT_EQ(graphic->width, 0);
+
+    // A white picture shows the placeholder too; outside the editor nothing.
+    QImage white(50, 50, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    graphic->setPicture(white);
+    e->sync();
+    EXPECT_TRUE(e->showsPlaceholder());
+    EXPECT_EQ(e->size(), QSize(50, 50));
+    PrintFrame view{1, nullptr};
+    view.text().insertObject(kKindGraphic, 0, 0)->setPicture(white);
+    view.syncFromText();
+    view.setMode(1);
+    ASSERT_EQ(view.elements().size(), 1u);
+    EXPECT_FALSE(view.elements()[0]->showsPlaceholder());
+}
+
 TEST_F(EditFrameTest, SecondDateObjectIsRefusedWithTheMessage)
 {
     frame.setPage(edit::kPageInsert);

@@ -123,7 +123,7 @@ TEST_F(PrinterUiTest, GraphicDrawnInTheEditorComesBackFromThePrinterDotForDot)
     // Save, open the group again, send it and read it back.
     w.groupCommands().saveGroupAs();
     ASSERT_TRUE(QFileInfo::exists(groupFile));
-    onMessage = [](const MessageRecord &m) { return m.buttons == MsgButtons::YesNo ? MsgAnswer::Yes : MsgAnswer::Ok; };
+    onMessage = [](const MessageRecord &m) { return m.buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Yes; };
     w.groupCommands().newGroup();
     ASSERT_EQ(w.printFrame(1)->text().objectCount(), 0);
     w.groupCommands().openGroup();

@@ -37,7 +37,7 @@ private:
         }
         if (answer)
             return answer(m);
-        if (m.buttons == MsgButtons::YesNo)
+        if (m.buttons == MsgButtons::YesNo || m.buttons == MsgButtons::YesNoDefaultNo)
             return yesNoAnswer;
         if (m.buttons == MsgButtons::RetryCancel)
             return retryCancelAnswer;

@@ -113,7 +113,7 @@ bool GroupCommands::pasteFromClipboard()
 void GroupCommands::newGroup()
 {
     m_main.releaseViewButtons();
-    if (m_main.isGroupChanged() && !askYesNo(&m_main, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
+    if (m_main.isGroupChanged() && !askBeforeDiscarding(&m_main, MsgIcon::Warning, tx(mainkeys::msg("NeueGruppeGruppeNichtGespeichert", false))))
         return;
     m_main.group().setPath(QString());
     m_main.showGroupName();
@@ -237,7 +237,7 @@ bool GroupCommands::saveGroupWithPause(const QString &path, int pauseMs)
 void GroupCommands::openGroup()
 {
     m_main.releaseViewButtons();
-    if (m_main.isGroupChanged() && !askYesNo(&m_main, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
+    if (m_main.isGroupChanged() && !askBeforeDiscarding(&m_main, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
         return;
     const FileDialogRequest request = openGroupRequest();
     const FileDialogAnswer answer = m_main.runFileDialog(request);
@@ -273,7 +273,7 @@ void GroupCommands::saveGroupAs()
         target = sub + QLatin1Char('/') + info.fileName();
         // The dialog only checked the name it offered; a group of that name
         // in its own folder is replaced only when the user agrees.
-        if (groupFilesExist(target) && !askYesNo(&m_main, MsgIcon::Warning, tx(mainkeys::msg("GruppeErsetzen", false)).arg(QDir::toNativeSeparators(target))))
+        if (groupFilesExist(target) && !askBeforeDiscarding(&m_main, MsgIcon::Warning, tx(mainkeys::msg("GruppeErsetzen", false)).arg(QDir::toNativeSeparators(target))))
             return;
         if (!QDir().mkpath(sub))
             target = p;

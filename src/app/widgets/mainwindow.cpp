@@ -1130,7 +1130,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (isGroupChanged() && !askYesNo(this, MsgIcon::Warning, tx(mainkeys::msg("ExitGruppeNichtGespeichert", false)))) {
+    if (isGroupChanged() && !askBeforeDiscarding(this, MsgIcon::Warning, tx(mainkeys::msg("ExitGruppeNichtGespeichert", false)))) {
         event->ignore();
         return;
     }

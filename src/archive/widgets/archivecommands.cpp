@@ -159,7 +159,7 @@ void runGroupImport(MainWindow &main)
 {
     main.releaseViewButtons();
     if ((main.isGroupChanged() || main.groupPath().isEmpty())
-        && !askYesNo(&main, MsgIcon::Warning, tx(mainkeys::msg("ImportGruppeGruppeNichtGespeichert", false))))
+        && !askBeforeDiscarding(&main, MsgIcon::Warning, tx(mainkeys::msg("ImportGruppeGruppeNichtGespeichert", false))))
         return;
     const FileDialogAnswer answer = askFile(main, importGroupRequest(main));
     if (!answer.ok)
