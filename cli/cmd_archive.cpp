@@ -21,13 +21,13 @@ QString native(const QString &path)
 
 int runExport(Context &ctx)
 {
-    const QStringList pos = Args(ctx.args).positional();
+    const QStringList pos = ctx.args.positional();
     if (pos.size() != 2)
         throw UsageError{QStringLiteral("expected GROUP.tmg and OUT.ztmg")};
     const QString group = pos[0], archive = pos[1];
     if (!QFileInfo(group).isFile()) {
         verbError(QStringLiteral("no group file %1").arg(native(group)));
-        return kExitFailure;
+        return kExitCannotRead;
     }
     const tamrix::ArchiveResult r = tamrix::exportGroupArchive(group, archive);
     if (!r.ok()) {
@@ -58,7 +58,7 @@ bool copyFile(const QString &from, const QString &to, QString *error)
 
 int runImport(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const bool force = args.flag(QStringLiteral("--force"));
     const QStringList pos = args.positional();
     if (pos.size() != 2)
@@ -66,7 +66,7 @@ int runImport(Context &ctx)
     const QString archive = pos[0], dir = pos[1];
     if (!QFileInfo(archive).isFile()) {
         verbError(QStringLiteral("no archive %1").arg(native(archive)));
-        return kExitFailure;
+        return kExitCannotRead;
     }
 
     QTemporaryDir work;
@@ -112,7 +112,7 @@ int runImport(Context &ctx)
 
     if (!QDir().mkpath(dir)) {
         verbError(QStringLiteral("cannot make folder %1").arg(native(dir)));
-        return kExitFailure;
+        return kExitCannotWrite;
     }
     QStringList targets;
     for (const QString &s : sources)
@@ -125,7 +125,7 @@ int runImport(Context &ctx)
         if (!existing.isEmpty()) {
             verbError(QStringLiteral("would overwrite %1 (use --force)")
                           .arg(existing.join(QStringLiteral(", "))));
-            return kExitWouldOverwrite;
+            return kExitExists;
         }
     }
 
@@ -164,32 +164,32 @@ int runImport(Context &ctx)
 
 const CommandRegistration exportReg{Command{
     QStringLiteral("export"),
-    QStringLiteral("export GROUP.tmg OUT.ztmg"),
-    QStringLiteral(
-        "Packs the group file GROUP.tmg and its eight print-text files G_01.tmx ...\n"
-        "G_08.tmx (beside it) into the archive OUT.ztmg: nine members under their\n"
-        "bare names, compressed at the highest level and AES-256 encrypted with the\n"
-        "archive password (the environment variable TAMRIX_ARCHIVE_PASSWORD, else\n"
-        "the built-in one). An existing OUT.ztmg is replaced, but only by a complete\n"
-        "archive.\n\n"
-        "Exit codes: 0 exported, 1 a file is missing or the archive cannot be written,\n"
-        "2 usage error."),
+    QStringLiteral("pack a group into an archive"),
+    {QStringLiteral("GROUP.tmg OUT.ztmg")},
+    QStringLiteral("Packs the group file GROUP.tmg and its eight print-text files G_01.tmx ... G_08.tmx (beside it) "
+                   "into the archive OUT.ztmg: nine members under their bare names, compressed at the highest "
+                   "level and AES-256 encrypted with the archive password (the environment variable "
+                   "TAMRIX_ARCHIVE_PASSWORD, else the built-in one). An existing OUT.ztmg is replaced, but only by "
+                   "a complete archive."),
+    {},
+    {ValueKind::File, {}, {QStringLiteral("tmg"), QStringLiteral("ztmg")}},
+    {kExitCannotRead},
+    {},
     runExport}};
 
 const CommandRegistration importReg{Command{
     QStringLiteral("import"),
-    QStringLiteral("import [--force] IN.ztmg DIR"),
-    QStringLiteral(
-        "Unpacks the group of the archive IN.ztmg into the folder DIR (made if\n"
-        "needed): DIR/G.tmg and its eight print texts DIR/G_01.tmx ... G_08.tmx.\n"
-        "Only members with plain names are taken; the group file and print texts\n"
-        "are checked before anything is written. A print text the archive lacks is\n"
-        "written empty.\n\n"
-        "Options:\n"
-        "  --force   replace files of that name in DIR\n\n"
-        "Exit codes: 0 imported, 1 the archive cannot be read (wrong password,\n"
-        "damaged, no group file) or DIR cannot be written, 2 usage error, 3 a file\n"
-        "would be overwritten (nothing was written)."),
+    QStringLiteral("unpack a group archive into a folder"),
+    {QStringLiteral("[--force] IN.ztmg DIR")},
+    QStringLiteral("Unpacks the group of the archive IN.ztmg into the folder DIR (made if needed): DIR/G.tmg and its "
+                   "eight print texts DIR/G_01.tmx ... G_08.tmx. Only members with plain names are taken; the group "
+                   "file and print texts are checked before anything is written. A print text the archive lacks "
+                   "is written empty. The archive password is TAMRIX_ARCHIVE_PASSWORD, else the built-in one. An "
+                   "archive that cannot be read (wrong password, damaged, no group file) answers 1."),
+    {{QStringLiteral("--force"), {}, QStringLiteral("replace files of that name in DIR"), ValueKind::None, {}, {}}},
+    {ValueKind::File, {}, {QStringLiteral("ztmg")}},
+    {kExitCannotRead, kExitExists, kExitCannotWrite},
+    {},
     runImport}};
 
 } // namespace

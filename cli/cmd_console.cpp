@@ -1,5 +1,5 @@
 // tamrixctl console "LINE": one line of the service console, its answer on
-// stdout as the console page shows it.
+// stdout as the console page shows it, in English.
 #include "command.h"
 #include "printerconnection.h"
 #include "printerfinder.h"
@@ -8,14 +8,55 @@
 #include "link/seriallink.h"
 #include "service/serviceconsole.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace tamrixctl {
 namespace {
 
 using namespace tamrix;
 
+// The console page answers in German and English, a line each; tamrixctl
+// keeps the English line. Its German-only lines get an English one. The
+// console's command and register names (EINLAUF.FILTER, IstStatusMaschine)
+// are names of the printer's firmware and stay as they are.
+QStringList englishLines(const QStringList &lines)
+{
+    static const QSet<QString> germanHalves{
+        QString::fromUtf8("Der Datenspeicher wurde erfolgreich formatiert."),
+        QString::fromUtf8("Alle Konfigurationen und Drucktexte wurden gelöscht."),
+        QString::fromUtf8("Bitte führen Sie folgende Schritte durch:"),
+        QStringLiteral("1. Drucker konfigurieren (--> Tamrix/Service/Drucker)."),
+        QStringLiteral("2. Drucker mit 8 Drucktexten beladen (--> Tamrix)."),
+        QString::fromUtf8("Kein Kommando für Drucker..."),
+        QStringLiteral("Keine Kommunikation mit Drucker..."),
+        QString::fromUtf8("Drucker unterstützt das Kommando nicht..."),
+        QString::fromUtf8("Kommando wurde nicht erfolgreich ausgeführt..."),
+        QStringLiteral("Kommando nicht bekannt..."),
+        QStringLiteral("Kommando wurde abgebrochen, es wurde nichts gesendet..."),
+        QStringLiteral("Bitte warten..."),
+    };
+    static const QHash<QString, QString> replaced{
+        {QStringLiteral("CLI von Tamrix"), QStringLiteral("CLI of Tamrix")},
+        {QStringLiteral("Service-Konsole der Tamrix Drucker-Software, Verlano AG"),
+         QStringLiteral("Service console of the Tamrix printer software, Verlano AG")},
+        {QString::fromUtf8("filterstärke"), QStringLiteral("strength")},
+        {QStringLiteral("modus"), QStringLiteral("mode")},
+    };
+    QStringList english;
+    for (QString line : lines) {
+        if (germanHalves.contains(line.trimmed()))
+            continue;
+        for (auto it = replaced.cbegin(); it != replaced.cend(); ++it)
+            line.replace(it.key(), it.value());
+        english << line;
+    }
+    return english;
+}
+
 int runConsole(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const bool yes = args.flag(QStringLiteral("--yes"));
     const SearchOptions search = searchOptions(args);
     const QStringList rest = args.positional();
@@ -30,21 +71,22 @@ int runConsole(Context &ctx)
                            service::ServiceConsole::isFormat(line)
                                ? QStringLiteral("erases every print text and setting on the printer")
                                : QStringLiteral("reads or changes a machine setting")));
-        return kExitConsoleNeedsYes;
+        return kExitNeedsYes;
     }
 
     link::SerialLink serial;
     link::PrinterCommands commands(serial);
     bool linkReady = false;
     if (service::ServiceConsole::needsPrinter(line)) {
-        if (const int rc = openPrinter(PrinterVerbs::Service, ctx.global.port, search, commands))
+        if (const int rc = openPrinter(ctx.port(), search, commands))
             return rc;
         linkReady = true;
     }
     service::ServiceConsole console(commands, [&linkReady] { return linkReady; });
     console.confirmFormat = [yes] { return yes; };
     const service::ConsoleOutput output = console.execute(line);
-    const QString text = output.lines.join(QLatin1Char('\n')) + (output.lines.isEmpty() ? QString() : QStringLiteral("\n"));
+    const QStringList lines = englishLines(output.lines);
+    const QString text = lines.join(QLatin1Char('\n')) + (lines.isEmpty() ? QString() : QStringLiteral("\n"));
     if (output.success) {
         out(text);
         return kExitOk;
@@ -55,19 +97,26 @@ int runConsole(Context &ctx)
 
 const CommandRegistration consoleReg{Command{
     QStringLiteral("console"),
-    QStringLiteral("[--port DEV] console [--yes] [--usb] [--bluetooth] [--timeout SECS] \"LINE\""),
-    QStringLiteral("Runs one line of the service console (the CLI page of the service frame) and\n"
-                   "prints its answer lines as the console shows them. Lines are compared in upper\n"
-                   "case: ?, HELP, INFO, CLS, CLI.CLS, STATUS, FMC, IO, EINLAUF.FILTER [0..100],\n"
-                   "BAND.ZEILE2ANFAHREN [0..60000], FORMAT. The last three put the printer into\n"
-                   "state 5 (PC) and back into state 3 (Stop); they run only with --yes. FORMAT\n"
-                   "erases every print text and setting on the printer.\n"
-                   "With --port DEV (a device path or a port number) that port is used, otherwise\n"
-                   "the printer search finds the printer:\n")
-        + kSearchOptions
-        + QStringLiteral("\nExit codes: 0 success (answer on stdout), 1 the command failed, is not known\n"
-                         "or not supported (the console's message on stderr), 2 usage error, 3 a\n"
-                         "guarded command without --yes (nothing sent), 7 no printer found."),
+    QStringLiteral("run one line of the service console"),
+    {QStringLiteral("[--yes] [--port DEV] [--usb] [--bluetooth] [--timeout SECS] \"LINE\"")},
+    QStringLiteral("Runs one line of the service console (the CLI page of the service frame) and prints its "
+                   "answer lines as the console shows them. Lines are compared in upper case: ?, HELP, INFO, CLS, "
+                   "CLI.CLS, STATUS, FMC, IO, EINLAUF.FILTER [0 ... 100], BAND.ZEILE2ANFAHREN [0 ... 60000], "
+                   "FORMAT. The last three put the printer into state 5 (PC) and back into state 3 (stop); they "
+                   "run only with --yes. FORMAT erases every print text and setting on the printer. With --port "
+                   "that port is used, otherwise the printer search finds the printer."),
+    QList<OptionSpec>{{QStringLiteral("--yes"), {},
+                       QStringLiteral("run a command that changes the printer (EINLAUF.FILTER, BAND.ZEILE2ANFAHREN, "
+                                      "FORMAT)"),
+                       ValueKind::None, {}, {}}}
+        + printerOptions(),
+    {ValueKind::Text,
+     {QStringLiteral("HELP"), QStringLiteral("INFO"), QStringLiteral("CLS"), QStringLiteral("CLI.CLS"),
+      QStringLiteral("STATUS"), QStringLiteral("FMC"), QStringLiteral("IO"), QStringLiteral("EINLAUF.FILTER"),
+      QStringLiteral("BAND.ZEILE2ANFAHREN"), QStringLiteral("FORMAT")},
+     {}},
+    {kExitNoPrinter, kExitNeedsYes},
+    {},
     runConsole}};
 
 } // namespace

@@ -16,18 +16,6 @@ namespace {
 
 using namespace tamrix;
 
-const QString kFileCodes = QStringLiteral(
-    "Exit codes:\n"
-    "  0  the file loads\n"
-    "  1  other failure\n"
-    "  2  usage error\n"
-    "  3  cannot read (error 2): missing or unreadable file\n"
-    "  4  version not supported (newer than 0x0200)\n"
-    "  5  malformed: records that claim more bytes than the file holds, a picture\n"
-    "     whose byte count is not W x H, a group file of 8 lines or fewer\n"
-    "  6  checksum mismatch (error 6)\n"
-    "For a group file the first print text that does not load decides the code.");
-
 QString hex(unsigned value, int digits)
 {
     return QStringLiteral("0x") + QString::number(value, 16).rightJustified(digits, QLatin1Char('0')).toUpper();
@@ -38,9 +26,9 @@ bool isGroupFile(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("tmg"), Qt::CaseInsensitive) == 0;
 }
 
-QString singleFileArgument(Context &ctx)
+QString singleFileArgument(const Context &ctx)
 {
-    const QStringList args = Args(ctx.args).positional();
+    const QStringList args = ctx.args.positional();
     if (args.size() != 1)
         throw UsageError{args.isEmpty() ? QStringLiteral("FILE missing") : QStringLiteral("one FILE expected")};
     return args.first();
@@ -179,17 +167,24 @@ int fail(const PrintTextFileError &e, const QString &path)
     return exitCodeFor(e);
 }
 
+// A group is whole only with its eight print texts (export needs them):
+// info and check both say so and answer kExitCannotRead.
+int missingMember(const QString &path)
+{
+    verbError(QStringLiteral("%1: no such file; a group needs its eight print texts").arg(path));
+    return kExitCannotRead;
+}
+
 int runInfo(Context &ctx)
 {
-    Args options(ctx.args);
-    const std::optional<QString> dateValue = options.option(QStringLiteral("--date"));
+    // The output is JSON with or without --json.
+    const std::optional<QString> dateValue = ctx.args.option(QStringLiteral("--date"));
     std::optional<ScopedToday> fixedDay;
     if (dateValue) {
         const QDate day = QDate::fromString(*dateValue, Qt::ISODate);
         if (!day.isValid())
             throw UsageError{QStringLiteral("--date needs a date YYYY-MM-DD, not %1").arg(*dateValue)};
         fixedDay.emplace(day);
-        ctx.args = options.positional();
     }
     const QString path = singleFileArgument(ctx);
     try {
@@ -199,10 +194,12 @@ int runInfo(Context &ctx)
             const GroupReport g = examineGroup(path);
             json = QJsonObject{{QStringLiteral("group"), path},
                                {QStringLiteral("lines"), g.lines},
-                               {QStringLiteral("loads"), !g.firstError.has_value()},
+                               {QStringLiteral("loads"), !g.firstError.has_value() && g.firstMissing.isEmpty()},
                                {QStringLiteral("texts"), g.texts}};
             if (g.firstError)
                 code = fail(*g.firstError, g.firstErrorWhere);
+            else if (!g.firstMissing.isEmpty())
+                code = missingMember(g.firstMissing);
         } else {
             json = printTextJson(path, readStoredPrintText(path));
         }
@@ -221,12 +218,8 @@ int runCheck(Context &ctx)
             const GroupReport g = examineGroup(path);
             if (g.firstError)
                 return fail(*g.firstError, g.firstErrorWhere);
-            // A group is whole only with its eight print texts (export needs them).
-            if (!g.firstMissing.isEmpty()) {
-                verbError(QStringLiteral("%1: no such file; a group needs its eight print texts")
-                              .arg(g.firstMissing));
-                return kExitCannotRead;
-            }
+            if (!g.firstMissing.isEmpty())
+                return missingMember(g.firstMissing);
         } else {
             readPrintTextFile(path);
         }
@@ -238,7 +231,7 @@ int runCheck(Context &ctx)
 
 int runNew(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const bool force = args.flag(QStringLiteral("--force"));
     const QStringList positional = args.positional();
     if (positional.size() != 1)
@@ -256,7 +249,7 @@ int runNew(Context &ctx)
         for (const QString &file : files)
             if (QFileInfo(file).exists() || QFileInfo(file).isSymLink()) {
                 verbError(QStringLiteral("%1: exists; --force replaces it").arg(file));
-                return kExitFailure;
+                return kExitExists;
             }
     try {
         if (group) {
@@ -268,42 +261,61 @@ int runNew(Context &ctx)
         }
     } catch (const PrintTextFileError &e) {
         verbError(e.message(path));
-        return kExitFailure;
+        return kExitCannotWrite;
     }
     return kExitOk;
 }
 
+const QList<int> kFileCodes{kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum};
+const OperandSpec kPrintTextOrGroup{ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmo"), QStringLiteral("tmg")}};
+
 const CommandRegistration infoReg{Command{
     QStringLiteral("info"),
-    QStringLiteral("info FILE [--date YYYY-MM-DD]"),
-    QStringLiteral("Shows a print-text file (.tmx, .tmo) or a group file (.tmg) as JSON, with the\n"
-                   "values as stored in the file. A print text gives version, checksum, reserved,\n"
-                   "parameters (with the total length and trail worked out from it) and the\n"
-                   "objects; a group gives its path and, for each of its eight print texts, the\n"
-                   "path and whether it exists and loads. A file that does not load prints its\n"
-                   "reason on stderr. Date objects also show \"dateText\", the date text worked\n"
-                   "out for today or for the day given by --date YYYY-MM-DD.\n\n")
-        + kFileCodes,
+    QStringLiteral("show a print-text or group file as JSON"),
+    {QStringLiteral("FILE [--date YYYY-MM-DD] [--json]")},
+    QStringLiteral("Shows a print-text file (.tmx, .tmo) or a group file (.tmg) as JSON, with the values as "
+                   "stored in the file. A print text gives version, checksum, reserved, parameters (with the total "
+                   "length and trail worked out from it) and the objects; a group gives its path, its number of "
+                   "lines, whether it loads and, for each of its eight print texts, the path and whether it exists "
+                   "and loads. A file that does not load, or a group that lacks one of its print texts, prints its "
+                   "reason on stderr and answers the same code as check (for a group after its JSON). Date objects "
+                   "also show dateText, the date text worked out for today or for the day given by --date."),
+    {
+        {QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"),
+         ValueKind::Text, {}, {}},
+        {QStringLiteral("--json"), {}, QStringLiteral("print JSON (what info prints anyway)"), ValueKind::None, {}, {}},
+    },
+    kPrintTextOrGroup,
+    kFileCodes,
+    {},
     runInfo}};
 
 const CommandRegistration checkReg{Command{
     QStringLiteral("check"),
-    QStringLiteral("check FILE"),
-    QStringLiteral("Checks that a print-text file (.tmx, .tmo) or a group file (.tmg) loads. On\n"
-                   "failure prints one line on stderr: \"cannot read (error 2)\", \"checksum\n"
-                   "mismatch (error 6)\", \"version 0x0201 not supported\" or \"malformed: ...\"\n"
-                   "(for a group, prefixed by the print-text file's name).\n\n")
-        + kFileCodes,
+    QStringLiteral("check that a print-text or group file loads"),
+    {QStringLiteral("FILE")},
+    QStringLiteral("Checks that a print-text file (.tmx, .tmo) or a group file (.tmg) loads. On failure prints one "
+                   "line on stderr: \"cannot read (error 2)\", \"checksum mismatch (error 6)\", \"version 0x0201 "
+                   "not supported\" or \"malformed: ...\" (for a group, prefixed by the print-text file's name). A "
+                   "group loads only with its eight print texts beside it. For a group the first print text that "
+                   "does not load decides the code."),
+    {},
+    kPrintTextOrGroup,
+    kFileCodes,
+    {},
     runCheck}};
 
 const CommandRegistration newReg{Command{
     QStringLiteral("new"),
-    QStringLiteral("new FILE.tmx [--force]\nnew GROUP.tmg [--force]"),
-    QStringLiteral("Writes a cleared print text (no objects, default parameters) to FILE.tmx,\n"
-                   "or a group: GROUP.tmg and its eight cleared print texts GROUP_01.tmx ...\n"
-                   "GROUP_08.tmx beside it. An existing file is replaced only with --force.\n\n"
-                   "Exit codes: 0 written, 1 a file exists or cannot be written (error 5),\n"
-                   "2 usage error."),
+    QStringLiteral("write a cleared print text or group"),
+    {QStringLiteral("FILE.tmx [--force]"), QStringLiteral("GROUP.tmg [--force]")},
+    QStringLiteral("Writes a cleared print text (no objects, default parameters) to FILE.tmx, or a group: GROUP.tmg "
+                   "and its eight cleared print texts GROUP_01.tmx ... GROUP_08.tmx beside it. An existing file "
+                   "is replaced only with --force."),
+    {{QStringLiteral("--force"), {}, QStringLiteral("replace files that exist"), ValueKind::None, {}, {}}},
+    {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmg")}},
+    {kExitExists, kExitCannotWrite},
+    {},
     runNew}};
 
 } // namespace

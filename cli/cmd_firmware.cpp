@@ -39,9 +39,9 @@ QJsonObject firmwareEntryJson(const service::FirmwareEntry &e)
     };
 }
 
-int runFirmwareList(Args &args)
+int runFirmwareList(Context &ctx)
 {
-    if (!args.positional().isEmpty())
+    if (!ctx.args.positional().isEmpty())
         throw UsageError{QStringLiteral("firmware list takes no arguments")};
     QJsonArray list;
     for (const service::FirmwareEntry &e : service::firmwareCatalogue())
@@ -50,8 +50,9 @@ int runFirmwareList(Args &args)
     return kExitOk;
 }
 
-int runFirmwareInstall(Context &ctx, Args &args)
+int runFirmwareInstall(Context &ctx)
 {
+    const Args &args = ctx.args;
     const bool dryRun = args.flag(QStringLiteral("--dry-run"));
     const auto entryText = args.option(QStringLiteral("--entry"));
     const auto loaderOption = args.option(QStringLiteral("--loader"));
@@ -72,7 +73,7 @@ int runFirmwareInstall(Context &ctx, Args &args)
 
     link::SerialLink serial;
     link::PrinterCommands commands(serial);
-    if (const int rc = openPrinter(PrinterVerbs::Service, ctx.global.port, search, commands))
+    if (const int rc = openPrinter(ctx.port(), search, commands))
         return rc;
 
     service::FirmwareInstaller installer(commands);
@@ -96,42 +97,54 @@ int runFirmwareInstall(Context &ctx, Args &args)
     return kExitOk;
 }
 
-int runFirmware(Context &ctx)
-{
-    if (ctx.args.isEmpty())
-        throw UsageError{QStringLiteral("firmware needs list or install")};
-    const QString sub = ctx.args.first();
-    Args rest(ctx.args.mid(1));
-    setVerbName(QStringLiteral("firmware ") + sub);
-    if (sub == QLatin1String("list"))
-        return runFirmwareList(rest);
-    if (sub == QLatin1String("install"))
-        return runFirmwareInstall(ctx, rest);
-    throw UsageError{QStringLiteral("unknown firmware command %1 (list or install)").arg(sub)};
-}
-
 const CommandRegistration firmwareReg{Command{
     QStringLiteral("firmware"),
-    QStringLiteral("firmware list\n"
-                   "[--port DEV] firmware install PACKAGE.BPP --entry N [--loader FL.BPP] [--dry-run]\n"
-                   "                   [--usb] [--bluetooth] [--timeout SECS]"),
-    QStringLiteral("list prints the firmware catalogue as a JSON array (index, caption, package,\n"
-                   "device type, operator unit, and the direction, clock source and infeed written\n"
-                   "after installing).\n"
-                   "install puts the application image of PACKAGE.BPP and the loader image of\n"
-                   "FL.BPP (beside the package unless --loader names it) on the controller as the\n"
-                   "firmware installer does: both images are checked first (exactly 8192 and 65536\n"
-                   "bytes), the controller must be a Drava++ of the package's print head voltage,\n"
-                   "every area written is read back before the checksum is written and the\n"
-                   "installation started, and afterwards the controller must report the version of\n"
-                   "catalogue entry N; then the printer is configured with the entry's defaults and\n"
-                   "the computer's clock. --dry-run reads the packages and checks the controller\n"
-                   "without writing anything. Do not switch the printer off while it runs.\n"
-                   "With --port DEV that port is used, otherwise the printer search finds it:\n")
-        + kSearchOptions
-        + QStringLiteral("\nExit codes: 0 installed (or checked), 1 failed (the reason on stderr),\n"
-                         "2 usage error, 7 no printer found."),
-    runFirmware}};
+    QStringLiteral("list the firmware catalogue, or install firmware on the controller"),
+    {},
+    QStringLiteral("The firmware catalogue and the installer of the service frame."),
+    {},
+    {},
+    {},
+    {
+        Command{QStringLiteral("list"),
+                {},
+                {QString()},
+                QStringLiteral("Prints the firmware catalogue as a JSON array: index, caption, package, deviceType, "
+                               "operatorUnit, and the direction, clockSource and infeed written after "
+                               "installing, and headVoltage."),
+                {},
+                {},
+                {},
+                {},
+                runFirmwareList},
+        Command{QStringLiteral("install"),
+                {},
+                {QStringLiteral("PACKAGE.BPP --entry N [--loader FL.BPP] [--dry-run] [--port DEV] [--usb] "
+                                "[--bluetooth] [--timeout SECS]")},
+                QStringLiteral("Puts the application image of PACKAGE.BPP and the loader image of FL.BPP (beside "
+                               "the package unless --loader names it) on the controller as the firmware installer "
+                               "does: both images are checked first (exactly 8192 and 65536 bytes), the controller "
+                               "must be a Drava++ of the package's print head voltage, every area written is read "
+                               "back before the checksum is written and the installation started, and afterwards "
+                               "the controller must report the version of catalogue entry N; then the printer is "
+                               "configured with the entry's defaults and the computer's clock. Prints {package, "
+                               "entry, dryRun, installed} as JSON. Do not switch the printer off while it runs."),
+                QList<OptionSpec>{
+                    {QStringLiteral("--entry"), QStringLiteral("N"),
+                     QStringLiteral("the number of the catalogue entry to install (see firmware list)"),
+                     ValueKind::Text, {}, {}},
+                    {QStringLiteral("--loader"), QStringLiteral("FL.BPP"), QStringLiteral("the loader package"),
+                     ValueKind::File, {}, {QStringLiteral("BPP"), QStringLiteral("bpp")}},
+                    {QStringLiteral("--dry-run"), {},
+                     QStringLiteral("read the packages and check the controller without writing anything"),
+                     ValueKind::None, {}, {}},
+                } + printerOptions(),
+                {ValueKind::File, {}, {QStringLiteral("BPP"), QStringLiteral("bpp")}},
+                {kExitNoPrinter},
+                {},
+                runFirmwareInstall},
+    },
+    {}}};
 
 } // namespace
 } // namespace tamrixctl

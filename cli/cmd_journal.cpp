@@ -16,7 +16,7 @@ namespace {
 
 using namespace tamrix;
 
-QDateTime sinceOption(Args &args)
+QDateTime sinceOption(const Args &args)
 {
     const auto text = args.option(QStringLiteral("--since"));
     if (!text)
@@ -45,7 +45,7 @@ QString slotsText(const QList<int> &slotNumbers)
 
 int runJournal(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const QDateTime since = sinceOption(args);
     const bool json = args.flag(QStringLiteral("--json"));
     if (!args.positional().isEmpty())
@@ -80,20 +80,26 @@ int runJournal(Context &ctx)
 
 const CommandRegistration journalReg{Command{
     QStringLiteral("journal"),
-    QStringLiteral("journal [--since DATE] [--json]"),
-    QStringLiteral("Lists the sends and fetches recorded in the transfer journal (LOG/transfers.jsonl\n"
-                   "below the base folder: $TAMRIX_HOME, else the folder above the program's). Each\n"
-                   "transfer shows its start time, operation, result, the printer's device name and\n"
-                   "port, the slots, whether it was verified, its message and the print texts with\n"
-                   "their file checksums. A transfer whose program ended before it finished is\n"
-                   "listed as \"interrupted\".\n\n"
-                   "Options:\n"
-                   "  --since DATE  only transfers started at or after DATE (YYYY-MM-DD, or\n"
-                   "                YYYY-MM-DDTHH:MM:SS in local time)\n"
-                   "  --json        a JSON array of the transfers\n\n"
-                   "Exit codes:\n"
-                   "  0  listed (also when the journal is empty)\n"
-                   "  2  usage error\n"),
+    QStringLiteral("list the transfers to and from the printer"),
+    {QStringLiteral("[--since DATE] [--json]")},
+    QStringLiteral("Lists the sends and fetches recorded in the transfer journal (LOG/transfers.jsonl below the base "
+                   "folder: $TAMRIX_HOME, else the program's default). Each transfer shows its start time, "
+                   "operation, result, the printer's device name and port, the slots, whether it was verified, its "
+                   "message and the print texts with their file checksums. A transfer whose program ended before it "
+                   "finished is listed as \"interrupted\". The journal is shared with the application, whose "
+                   "messages it keeps in the application's language."),
+    {
+        {QStringLiteral("--since"), QStringLiteral("DATE"),
+         QStringLiteral("only transfers started at or after DATE (YYYY-MM-DD, or YYYY-MM-DDTHH:MM:SS in local time)"),
+         ValueKind::Text, {}, {}},
+        {QStringLiteral("--json"), {},
+         QStringLiteral("a JSON array of the transfers: id, operation, program, device, port, slots, texts (slot, "
+                        "name, checksum), verify, verified, result, message, started, finished"),
+         ValueKind::None, {}, {}},
+    },
+    {},
+    {},
+    {},
     runJournal}};
 
 } // namespace

@@ -20,10 +20,9 @@ int langExitCode(int result)
 {
     switch (result) {
     case kLoaded: return kExitOk;
-    case kFileMissing: return kExitLangMissing;
-    case kNotCompatible: return kExitLangNotCompatible;
-    case kCheckValueWrong: return kExitLangCheckValue;
-    default: return kExitLangOther;
+    case kFileMissing: return kExitCannotRead;
+    case kCheckValueWrong: return kExitChecksum;
+    default: return kExitMalformed; // not a language file of this program, too short or too large
     }
 }
 
@@ -35,9 +34,9 @@ QString onlyFile(const QStringList &args, const char *what)
     return args.first();
 }
 
-int check(const QStringList &args)
+int check(Context &ctx)
 {
-    const QString path = onlyFile(args, "FILE");
+    const QString path = onlyFile(ctx.args.positional(), "FILE");
     const LanguageFileCheck c = examineLanguageFile(path);
     QJsonArray unknown;
     for (const UnrecognisedLine &u : c.unrecognised) {
@@ -75,9 +74,9 @@ int check(const QStringList &args)
     return langExitCode(c.result);
 }
 
-int seal(const QStringList &args)
+int seal(Context &ctx)
 {
-    const QString path = onlyFile(args, "FILE");
+    const QString path = onlyFile(ctx.args.positional(), "FILE");
     QFile file(path);
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > kMaxLanguageFileSize || !file.open(QIODevice::ReadOnly)) {
@@ -86,7 +85,7 @@ int seal(const QStringList &args)
                            : !info.isFile()                     ? QStringLiteral("not a regular file")
                            : info.size() > kMaxLanguageFileSize ? QStringLiteral("larger than a language file may be")
                                                                 : file.errorString()));
-        return kExitFailure;
+        return !info.exists() || !info.isFile() ? kExitCannotRead : kExitMalformed;
     }
     QByteArray bytes = file.readAll();
     file.close();
@@ -104,9 +103,9 @@ int seal(const QStringList &args)
     return c.result == kLoaded ? kExitOk : langExitCode(c.result);
 }
 
-int makeTemplate(const QStringList &rawArgs)
+int makeTemplate(Context &ctx)
 {
-    Args args(rawArgs);
+    const Args &args = ctx.args;
     const std::optional<QString> output = args.option(QStringLiteral("-o"));
     const QString name1 = args.option(QStringLiteral("--name")).value_or(QStringLiteral("Deutsch"));
     const QString name2 = args.option(QStringLiteral("--name2")).value_or(QString());
@@ -117,7 +116,7 @@ int makeTemplate(const QStringList &rawArgs)
         throw UsageError{QStringLiteral("-o FILE missing")};
     if (QFileInfo(*output).exists() && !force) {
         err(QStringLiteral("%1: exists (use --force to replace it)\n").arg(*output));
-        return kExitFailure;
+        return kExitExists;
     }
     const QByteArray bytes = languageFileBytes(
         name1, name2,
@@ -128,7 +127,7 @@ int makeTemplate(const QStringList &rawArgs)
     QString error;
     if (!tamrix::writeFileReplacing(*output, bytes, &error)) {
         err(QStringLiteral("%1: %2\n").arg(*output, error));
-        return kExitFailure;
+        return kExitCannotWrite;
     }
     out(QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("file"), *output},
                                                     {QStringLiteral("keys"), languageKeys().size()},
@@ -138,41 +137,64 @@ int makeTemplate(const QStringList &rawArgs)
     return kExitOk;
 }
 
+const QList<int> kLangCodes{kExitCannotRead, kExitMalformed, kExitChecksum};
+const OperandSpec kLanguageFile{ValueKind::File, {}, {QStringLiteral("lng")}};
+
 const CommandRegistration reg{Command{
     QStringLiteral("lang"),
-    QStringLiteral("lang check FILE.lng\nlang seal FILE.lng\nlang template -o FILE.lng [--name NAME] [--name2 NAME] [--force]"),
-    QStringLiteral(
-        "Language files for translators.\n"
-        "  check     examines a file as the program loads it and prints JSON: result\n"
-        "            (1 loaded, -1 missing, -2 line 5 is not \"Tamrix\", -3 check value\n"
-        "            wrong, -4 other failure), checkValue (the value line 4 must hold),\n"
-        "            language, the counters examined, unrecognised, comments, empty,\n"
-        "            unknownKeys with their line numbers (counted from 0) and, for a\n"
-        "            valid file, missingKeys (keys left at the built-in texts)\n"
-        "  seal      writes the check value into line 4 (the file is replaced as a whole)\n"
-        "  template  writes a sealed file with every key and its German text;\n"
-        "            --name and --name2 give header lines 6 and 7 (the language name)\n"
-        "Exit codes:\n"
-        "  0  result 1 (for seal: the sealed file loads)\n"
-        "  1  other failure (a file that cannot be read or written)\n"
-        "  2  usage error\n"
-        "  3  result -1: the file does not exist\n"
-        "  4  result -2: line 5 is not \"Tamrix\"\n"
-        "  5  result -3: the check value is wrong\n"
-        "  6  result -4: too short, too large or unreadable"),
-    [](Context &ctx) {
-        QStringList args = ctx.args;
-        if (args.isEmpty())
-            throw UsageError{QStringLiteral("check, seal or template expected")};
-        const QString sub = args.takeFirst();
-        if (sub == QLatin1String("check"))
-            return check(Args(args).positional());
-        if (sub == QLatin1String("seal"))
-            return seal(Args(args).positional());
-        if (sub == QLatin1String("template"))
-            return makeTemplate(args);
-        throw UsageError{QStringLiteral("unknown sub-command %1").arg(sub)};
-    }}};
+    QStringLiteral("check, seal or start language files for translators"),
+    {},
+    QStringLiteral("Language files for translators. The loader's results map onto the exit codes: -1 (missing) "
+                   "3, -2 (line 5 is not \"Tamrix\") and -4 (too short, too large or unreadable) 5, -3 (check "
+                   "value wrong) 6."),
+    {},
+    {},
+    {},
+    {
+        Command{QStringLiteral("check"),
+                {},
+                {QStringLiteral("FILE.lng")},
+                QStringLiteral("Examines a file as the program loads it and prints JSON: result (1 loaded, -1 "
+                               "missing, -2 line 5 is not \"Tamrix\", -3 check value wrong, -4 other failure), "
+                               "checkValue (the value line 4 must hold), language, the counters examined, "
+                               "unrecognised, comments, empty, unknownKeys with their line numbers (counted from "
+                               "0) and, for a valid file, missingKeys (keys left at the built-in texts)."),
+                {},
+                kLanguageFile,
+                kLangCodes,
+                {},
+                check},
+        Command{QStringLiteral("seal"),
+                {},
+                {QStringLiteral("FILE.lng")},
+                QStringLiteral("Writes the check value into line 4 (the file is replaced as a whole) and prints "
+                               "{file, checkValue, result} as JSON; the code says whether the sealed file loads."),
+                {},
+                kLanguageFile,
+                kLangCodes + QList<int>{kExitCannotWrite},
+                {},
+                seal},
+        Command{QStringLiteral("template"),
+                {},
+                {QStringLiteral("-o FILE.lng [--name NAME] [--name2 NAME] [--force]")},
+                QStringLiteral("Writes a sealed language file with every key and its built-in (German) text, to "
+                               "be translated, and prints {file, keys, checkValue} as JSON."),
+                {
+                    {QStringLiteral("-o"), QStringLiteral("FILE.lng"), QStringLiteral("the file to write"),
+                     ValueKind::File, {}, {QStringLiteral("lng")}},
+                    {QStringLiteral("--name"), QStringLiteral("NAME"),
+                     QStringLiteral("header line 6, the language's name (default Deutsch)"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--name2"), QStringLiteral("NAME"),
+                     QStringLiteral("header line 7, the language's second name"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--force"), {}, QStringLiteral("replace FILE.lng if it exists"),
+                     ValueKind::None, {}, {}},
+                },
+                {},
+                {kExitExists, kExitCannotWrite},
+                {},
+                makeTemplate},
+    },
+    {}}};
 
 } // namespace
 } // namespace tamrixctl

@@ -2,6 +2,8 @@
 #include "command.h"
 #include "printerconnection.h"
 #include "printerfinder.h"
+#include "englishtexts.h"
+#include "output.h"
 
 #include "base/folders.h"
 #include "link/portcatalogue.h"
@@ -21,33 +23,6 @@ namespace {
 
 using namespace tamrix::link;
 
-const QString kPortsHelp = QStringLiteral(
-    "Lists the port catalogue: one line per port with its number, class\n"
-    "(RS232, USB, Bluetooth or ?), device name and device path, separated by tabs.\n"
-    "\n"
-    "Port numbers are stable for a device:\n"
-    "    1 ..  32  /dev/ttyS0 .. ttyS31 (on-board serial ports)\n"
-    "   33 ..  96  /dev/ttyUSB0 .. ttyUSB63 (USB virtual COM ports)\n"
-    "   97 .. 128  /dev/ttyACM0 .. ttyACM31 (USB virtual COM ports)\n"
-    "  129 .. 160  /dev/rfcomm0 .. rfcomm31 (Bluetooth serial ports)\n"
-    "  161 .. 192  extra ports, in the order configured\n"
-    "  193 .. 256  simulated printers (tamrix-printer-sim registers itself)\n"
-    "\n"
-    "The class comes from the device name: \"Serial\" RS232, \"VCP\" USB,\n"
-    "\"BthModem\" Bluetooth, anything else ?.\n"
-    "\n"
-    "Extra ports: the setting 'extra' in section [ports] of the user's file\n"
-    "Tamrix/ports.ini (~/.config/Tamrix/ports.ini, below $XDG_CONFIG_HOME when\n"
-    "set), then the environment variable TAMRIX_SERIAL_PORTS. Both hold ports\n"
-    "separated by ';', each PATH or PATH=DEVICE NAME, e.g.\n"
-    "    TAMRIX_SERIAL_PORTS='/dev/ttyXR0=Serial port XR0;/dev/ttyV0'\n"
-    "A port without a name is named \"VCP PATH\" and counts as a USB port.\n"
-    "\n"
-    "Simulated printers write <pid>.port files into $TAMRIX_PORT_REGISTRY, else\n"
-    "into tamrix-ports in the user's runtime folder.\n"
-    "\n"
-    "Exit codes: 0 success.");
-
 QString portLine(const SerialLink &link)
 {
     const int number = link.openPortNumber();
@@ -59,7 +34,7 @@ QString portLine(const SerialLink &link)
 
 int runPorts(Context &ctx)
 {
-    if (!Args(ctx.args).positional().isEmpty())
+    if (!ctx.args.positional().isEmpty())
         throw UsageError{QStringLiteral("no arguments expected")};
     const PortCatalogue catalogue = PortCatalogue::scan();
     for (const PortEntry &e : catalogue.entries())
@@ -69,16 +44,30 @@ int runPorts(Context &ctx)
     return kExitOk;
 }
 
+QJsonValue portNumberJson(const SerialLink &link)
+{
+    const int number = link.openPortNumber();
+    return number > 0 ? QJsonValue(number) : QJsonValue();
+}
+
 int runSearchVerb(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const SearchOptions o = searchOptions(args);
     if (!args.positional().isEmpty())
         throw UsageError{QStringLiteral("no arguments expected")};
     SerialLink link;
     PrinterCommands commands(link);
-    if (const int rc = openPrinter(PrinterVerbs::Status, QString(), o, commands))
+    if (const int rc = openPrinter(QString(), o, commands))
         return rc;
+    if (args.flag(QStringLiteral("--json"))) {
+        const int number = link.openPortNumber();
+        printJson(QJsonObject{{QStringLiteral("port"), link.openDevicePath()},
+                              {QStringLiteral("portNumber"), portNumberJson(link)},
+                              {QStringLiteral("portName"),
+                               number > 0 ? QJsonValue(link.portDeviceName(number)) : QJsonValue()}});
+        return kExitOk;
+    }
     out(portLine(link) + QLatin1Char('\n'));
     return kExitOk;
 }
@@ -99,13 +88,13 @@ QString resultText(int rc)
 
 int runStatus(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const SearchOptions o = searchOptions(args);
     if (!args.positional().isEmpty())
         throw UsageError{QStringLiteral("no arguments expected")};
     SerialLink link;
     PrinterCommands commands(link);
-    if (const int rc = openPrinter(PrinterVerbs::Status, ctx.global.port, o, commands))
+    if (const int rc = openPrinter(ctx.port(), o, commands))
         return rc;
 
     auto fail = [](const char *what, int rc) {
@@ -123,14 +112,33 @@ int runStatus(Context &ctx)
     if (const int rc = commands.readDeviceName(&device))
         return fail("reading the device name", rc);
 
-    const PrinterStateTexts &texts = PrinterStateTexts::defaults();
-    QString stateText = texts.stateText(state);
-    if (!stateErrorCode(state).isEmpty())
-        stateText += QStringLiteral(" - ") + stateErrorCode(state);
+    const QString error = stateErrorCode(state);
+    if (args.flag(QStringLiteral("--json"))) {
+        printJson(QJsonObject{
+            {QStringLiteral("port"), link.openDevicePath()},
+            {QStringLiteral("portNumber"), portNumberJson(link)},
+            {QStringLiteral("state"), state},
+            {QStringLiteral("stateName"), stateName(state)},
+            {QStringLiteral("error"), error.isEmpty() ? QJsonValue() : QJsonValue(error)},
+            {QStringLiteral("flashBusy"), busy != 0},
+            {QStringLiteral("version"), QString::fromLatin1(version)},
+            {QStringLiteral("supplyVoltage"), voltage},
+            {QStringLiteral("versionNumber"), second},
+            {QStringLiteral("deviceName"), QString::fromLatin1(device.text)},
+            {QStringLiteral("deviceType"), device.deviceType},
+            {QStringLiteral("generation"), device.generation},
+            {QStringLiteral("maxDayOffset"), device.maxDayOffset},
+            {QStringLiteral("linkQuality"), link.linkQuality() * 100 / 30},
+        });
+        return kExitOk;
+    }
     out(QStringLiteral("port: %1\n").arg(portLine(link)));
-    out(QStringLiteral("state: %1 %2\n").arg(state).arg(stateText));
-    out(QStringLiteral("flash busy: %1\n").arg(busy));
-    out(QStringLiteral("version: %1 (%2, %3)\n").arg(QString::fromLatin1(version)).arg(voltage).arg(second));
+    out(QStringLiteral("state: %1 (%2)\n").arg(state).arg(stateText(state)));
+    out(QStringLiteral("flash busy: %1\n").arg(busy ? QStringLiteral("yes") : QStringLiteral("no")));
+    out(QStringLiteral("version: %1 (supply voltage %2, number %3)\n")
+            .arg(QString::fromLatin1(version))
+            .arg(voltage)
+            .arg(second));
     out(QStringLiteral("device name: %1 (type %2, generation %3, max day offset %4)\n")
             .arg(QString::fromLatin1(device.text))
             .arg(device.deviceType)
@@ -140,26 +148,81 @@ int runStatus(Context &ctx)
     return kExitOk;
 }
 
-const CommandRegistration portsReg{Command{QStringLiteral("ports"), QStringLiteral("ports"), kPortsHelp, runPorts}};
+const CommandRegistration portsReg{Command{
+    QStringLiteral("ports"),
+    QStringLiteral("list the serial ports of the catalogue"),
+    {QString()},
+    QStringLiteral(
+        "Lists the port catalogue: one line per port with its number, class (RS232, USB, Bluetooth or ?), "
+        "device name and device path, separated by tabs.\n"
+        "\n"
+        "Port numbers are stable for a device:\n"
+        "    1 ..  32  /dev/ttyS0 .. ttyS31 (on-board serial ports)\n"
+        "   33 ..  96  /dev/ttyUSB0 .. ttyUSB63 (USB virtual COM ports)\n"
+        "   97 .. 128  /dev/ttyACM0 .. ttyACM31 (USB virtual COM ports)\n"
+        "  129 .. 160  /dev/rfcomm0 .. rfcomm31 (Bluetooth serial ports)\n"
+        "  161 .. 192  extra ports, in the order configured\n"
+        "  193 .. 256  simulated printers (tamrix-printer-sim registers itself)\n"
+        "\n"
+        "The class comes from the device name: \"Serial\" RS232, \"VCP\" USB, \"BthModem\" Bluetooth, anything "
+        "else ?.\n"
+        "\n"
+        "Extra ports: the setting 'extra' in section [ports] of the user's file Tamrix/ports.ini "
+        "(~/.config/Tamrix/ports.ini, below $XDG_CONFIG_HOME when set), then the environment variable "
+        "TAMRIX_SERIAL_PORTS. Both hold ports separated by ';', each PATH or PATH=DEVICE NAME, e.g.\n"
+        "    TAMRIX_SERIAL_PORTS='/dev/ttyXR0=Serial port XR0;/dev/ttyV0'\n"
+        "A port without a name is named \"VCP PATH\" and counts as a USB port.\n"
+        "\n"
+        "Simulated printers write <pid>.port files into $TAMRIX_PORT_REGISTRY, else into tamrix-ports in the "
+        "user's runtime folder."),
+    {},
+    {},
+    {},
+    {},
+    runPorts}};
+
+QList<OptionSpec> withJson(QList<OptionSpec> options, const QString &help)
+{
+    options.prepend({QStringLiteral("--json"), {}, help, ValueKind::None, {}, {}});
+    return options;
+}
 
 const CommandRegistration searchReg{Command{
-    QStringLiteral("search"), QStringLiteral("search [--usb] [--bluetooth] [--timeout SECS]"),
-    QStringLiteral("Searches the ports of the catalogue (see 'tamrixctl help ports') for the printer:\n"
-                   "each port of the wanted kinds is opened at 19200 baud and asked for the\n"
-                   "printer's state and version. Prints the port found: COM number, device path\n"
-                   "and device name.\n\nOptions:\n")
-        + kSearchOptions + QStringLiteral("\nExit codes: 0 found, 1 not found in time, 2 usage error."),
+    QStringLiteral("search"),
+    QStringLiteral("find the printer and print its port"),
+    {QStringLiteral("[--json] [--usb] [--bluetooth] [--timeout SECS]")},
+    QStringLiteral("Searches the ports of the catalogue (see 'tamrixctl help ports') for the printer: each port "
+                   "of the wanted kinds is opened at 19200 baud and asked for the printer's state and version. "
+                   "Prints the port found: its COM number, device path and device name. A port that cannot be "
+                   "opened for lack of permission, or that another program holds, is named when the printer is "
+                   "not found."),
+    withJson([] {
+        QList<OptionSpec> o = printerOptions();
+        o.removeFirst(); // the search does not take a port
+        return o;
+    }(),
+             QStringLiteral("print {port, portNumber, portName} as JSON")),
+    {},
+    {kExitNoPrinter},
+    {},
     runSearchVerb}};
 
 const CommandRegistration statusReg{Command{
-    QStringLiteral("status"), QStringLiteral("[--port DEV] status [--usb] [--bluetooth] [--timeout SECS]"),
-    QStringLiteral("Shows the printer's state with its text, flash busy, the version text with its\n"
-                   "two numbers (head supply voltage and the second number) and the device name\n"
-                   "with device type, hardware generation and maximum day offset.\n"
-                   "With --port DEV (a device path or a port number of the catalogue) that port\n"
-                   "is used; otherwise the printer search finds the printer first.\n\nOptions:\n")
-        + kSearchOptions
-        + QStringLiteral("\nExit codes: 0 success, 1 no printer or a request failed, 2 usage error."),
+    QStringLiteral("status"),
+    QStringLiteral("show the printer's state, version and device name"),
+    {QStringLiteral("[--json] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
+    QStringLiteral("Shows the printer's state, whether its flash memory is busy, its version text with the "
+                   "supply voltage of the print head and the version number, its device name with device type, "
+                   "hardware generation and largest day offset, and the link quality. With --port that port is "
+                   "used; otherwise the printer search finds the printer first."),
+    withJson(printerOptions(),
+             QStringLiteral("print JSON: port, portNumber, state (1 ... 12), stateName (startingUp, dateUpdate, "
+                            "stop, printing, pc, error, unknown), error (E21 ... or null), flashBusy, version, "
+                            "supplyVoltage, versionNumber, deviceName, deviceType, generation, maxDayOffset, "
+                            "linkQuality (percent)")),
+    {},
+    {kExitNoPrinter},
+    {},
     runStatus}};
 
 } // namespace

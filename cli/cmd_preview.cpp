@@ -1,6 +1,7 @@
 // The preview verb: a print text's whole print run as the preview window
 // shows it (lead, copies, gaps, trail, orientation), with a resolution mask.
 #include "command.h"
+#include "output.h"
 
 #include "model/datetext.h"
 #include "model/printtextfile.h"
@@ -23,7 +24,7 @@ constexpr int kMaxScale = 16;
 // A picture of more pixels is refused (about 1 GB as RGB32).
 constexpr qint64 kMaxPixels = qint64(1) << 28;
 
-int intOption(Args &args, const QString &name, int min, int max, int fallback)
+int intOption(const Args &args, const QString &name, int min, int max, int fallback)
 {
     const std::optional<QString> value = args.option(name);
     if (!value)
@@ -37,7 +38,7 @@ int intOption(Args &args, const QString &name, int min, int max, int fallback)
 
 int runPreview(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const std::optional<QString> png = args.option(QStringLiteral("--png"));
     const int resolution = intOption(args, QStringLiteral("--resolution"), 0, preview::kResolutionCount - 1, 0);
     const int scale = intOption(args, QStringLiteral("--scale"), 1, kMaxScale, 1);
@@ -59,16 +60,16 @@ int runPreview(Context &ctx)
     PrintText text;
     try {
         if (!loadPrintText(text, path))
-            throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": no such file"));
+            throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, QStringLiteral("no such file"));
     } catch (const PrintTextFileError &e) {
-        err(e.reason() + QLatin1Char('\n'));
+        verbError(e.message(path));
         return exitCodeFor(e);
     }
 
     const preview::PreviewStrip strip(text);
     const preview::ShownSize shown{strip.width() * scale, strip.height() * scale};
     if (qint64(shown.width) * shown.height > kMaxPixels) {
-        err(QStringLiteral("%1: the strip of %2 x %3 dots at scale %4 is too large for one picture; choose a smaller scale\n")
+        verbError(QStringLiteral("%1: the strip of %2 x %3 dots at scale %4 is too large for one picture; choose a smaller scale")
                 .arg(path)
                 .arg(strip.width())
                 .arg(strip.height())
@@ -85,46 +86,43 @@ int runPreview(Context &ctx)
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!image.save(&buffer, "PNG")) {
-            err(QStringLiteral("cannot encode the picture\n"));
-            return kExitFailure;
+            verbError(QStringLiteral("cannot encode the picture"));
+            return kExitCannotWrite;
         }
     }
-    QSaveFile file(*png);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err(QStringLiteral("cannot write %1: %2\n").arg(*png, file.errorString()));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return writeOutput(*png, bytes) ? kExitOk : kExitCannotWrite;
 }
 
 const CommandRegistration previewReg{Command{
     QStringLiteral("preview"),
-    QStringLiteral("preview FILE.tmx --png OUT.png [--resolution 0-6] [--scale N] [--date YYYY-MM-DD]"),
-    QStringLiteral(
-        "Draws a print text's whole print run as the preview window shows it at\n"
-        "1:1: the lead (lime), each copy of the print length (white, turned by 180\n"
-        "degrees for orientation 1) with a gap (fuchsia) between two copies, and\n"
-        "the trail (aqua); 50 dots high, 12 dots per mm. Parameters outside the\n"
-        "editor's ranges are clamped first.\n\n"
-        "  --png OUT.png       the picture to write (replaced)\n"
-        "  --resolution E      the print head's resolution; the dots it does not\n"
-        "                      print are white:\n"
-        "                        0 300x300 DPI (R1+R2)   1 300x150 DPI (R1)\n"
-        "                        2 300x150 DPI (R2)      3 150x300 DPI (R1+R2)\n"
-        "                        4 150x150 DPI (R1)      5 150x150 DPI (R2)\n"
-        "                        6 0 DPI\n"
-        "                      (R1 prints the even dot rows, R2 the odd ones)\n"
-        "  --scale N           N x N pixels per dot, 1 ... 16 (default 1)\n"
-        "  --date YYYY-MM-DD   the day taken as today for date texts\n\n"
-        "Exit codes:\n"
-        "  0  written\n"
-        "  1  cannot write the picture\n"
-        "  2  usage error\n"
-        "  3  cannot read the print-text file\n"
-        "  4  print-text file of a newer version\n"
-        "  5  malformed print-text file\n"
-        "  6  print-text file with a wrong checksum\n"
-        "  7  the picture would be too large at this scale"),
+    QStringLiteral("draw a print text's whole print run as the preview window shows it"),
+    {QStringLiteral("FILE.tmx --png OUT.png [--resolution E] [--scale N] [--date YYYY-MM-DD]")},
+    QStringLiteral("Draws a print text's whole print run as the preview window shows it at 1:1: the lead (lime), "
+                   "each copy of the print length (white, turned by 180 degrees for orientation 1) with a gap "
+                   "(fuchsia) between two copies, and the trail (aqua); 50 dots high, 12 dots per mm. Parameters "
+                   "outside the editor's ranges are clamped first.\n"
+                   "\n"
+                   "The resolutions E of the print head (R1 prints the even dot rows, R2 the odd ones):\n"
+                   "  0 300x300 DPI (R1+R2)   1 300x150 DPI (R1)   2 300x150 DPI (R2)\n"
+                   "  3 150x300 DPI (R1+R2)   4 150x150 DPI (R1)   5 150x150 DPI (R2)\n"
+                   "  6 0 DPI"),
+    {
+        {QStringLiteral("--png"), QStringLiteral("OUT.png"),
+         QStringLiteral("the picture to write (replaced), or - for standard output"), ValueKind::File, {},
+         {QStringLiteral("png")}},
+        {QStringLiteral("--resolution"), QStringLiteral("E"),
+         QStringLiteral("the print head's resolution; the dots it does not print are white"), ValueKind::Choice,
+         {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+          QStringLiteral("5"), QStringLiteral("6")},
+         {}},
+        {QStringLiteral("--scale"), QStringLiteral("N"), QStringLiteral("N x N pixels per dot, 1 ... 16 (default 1)"),
+         ValueKind::Text, {}, {}},
+        {QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"),
+         ValueKind::Text, {}, {}},
+    },
+    {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmo")}},
+    {kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum, kExitCannotWrite, kExitTooLarge},
+    {},
     runPreview}};
 
 } // namespace

@@ -1,6 +1,7 @@
 // Verbs that draw print texts: compose (a print-text file from a JSON
 // description) and render (a print-text file as the printer prints it).
 #include "command.h"
+#include "output.h"
 
 #include "base/ansicodec.h"
 #include "base/atomicfile.h"
@@ -26,7 +27,7 @@ namespace {
 
 using namespace tamrix;
 
-std::optional<QDate> dateOption(Args &args)
+std::optional<QDate> dateOption(const Args &args)
 {
     const std::optional<QString> value = args.option(QStringLiteral("--date"));
     if (!value)
@@ -37,19 +38,9 @@ std::optional<QDate> dateOption(Args &args)
     return date;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes)
-{
-    AtomicFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        err(QStringLiteral("cannot write %1: %2\n").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
-}
-
 int runCompose(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const std::optional<QString> output = args.option(QStringLiteral("-o"));
     const std::optional<QDate> date = dateOption(args);
     const bool force = args.flag(QStringLiteral("--force"));
@@ -71,16 +62,16 @@ int runCompose(Context &ctx)
         PrintText text = readPrintTextDescription(file.readAll(), descPath, QFileInfo(descPath).absoluteDir());
         if (!force && (QFileInfo::exists(*output) || QFileInfo(*output).isSymLink())) {
             verbError(QStringLiteral("%1: exists; --force replaces it").arg(*output));
-            return kExitFailure;
+            return kExitExists;
         }
         savePrintText(text, *output);
         return kExitOk;
     } catch (const DescriptionError &e) {
-        err(e.message + QLatin1Char('\n'));
+        verbError(e.message);
         return e.kind == DescriptionError::Kind::CannotRead ? kExitCannotRead : kExitMalformed;
     } catch (const PrintTextFileError &e) {
         verbError(e.message(*output));
-        return kExitFailure;
+        return kExitCannotWrite;
     } catch (const PrintTextError &e) {
         verbError(QStringLiteral("%1: %2").arg(descPath, QString::fromUtf8(e.what())));
         return kExitMalformed;
@@ -117,7 +108,7 @@ QJsonObject dateJson(const DateGlyphTable &table, const QByteArray &record)
 
 int runRender(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const std::optional<QString> png = args.option(QStringLiteral("--png"));
     const std::optional<QString> rasterPath = args.option(QStringLiteral("--raster"));
     const std::optional<QString> glyphPath = args.option(QStringLiteral("--glyphs"));
@@ -128,6 +119,13 @@ int runRender(Context &ctx)
         throw UsageError{positional.isEmpty() ? QStringLiteral("FILE.tmx missing") : QStringLiteral("one FILE.tmx expected")};
     if (!png && !rasterPath && !glyphPath && !datePath)
         throw UsageError{QStringLiteral("nothing to write: give --png, --raster, --glyphs or --date-json")};
+    {
+        int toStdout = 0;
+        for (const auto *o : {&png, &rasterPath, &glyphPath, &datePath})
+            toStdout += *o && isStdout(**o);
+        if (toStdout > 1)
+            throw UsageError{QStringLiteral("only one output can go to standard output (-)")};
+    }
     std::optional<ScopedToday> fixed;
     if (date)
         fixed.emplace(*date);
@@ -147,7 +145,7 @@ int runRender(Context &ctx)
         QImage image;
         if (renderRaster(text, raster, &image) != raster::kSize) {
             verbError(QStringLiteral("%1: rendering the raster failed").arg(path));
-            return kExitFailure;
+            return kExitCannotWrite;
         }
         if (png) {
             const int length = qBound(1, int(text.parameters().printLength) * kDotsPerMm, raster::kWidth);
@@ -155,11 +153,11 @@ int runRender(Context &ctx)
             QBuffer buffer(&pngBytes);
             buffer.open(QIODevice::WriteOnly);
             image.copy(0, 0, length, raster::kHeight).convertToFormat(QImage::Format_Mono).save(&buffer, "PNG");
-            if (!writeAtomically(*png, pngBytes))
-                return kExitFailure;
+            if (!writeOutput(*png, pngBytes))
+                return kExitCannotWrite;
         }
-        if (rasterPath && !writeAtomically(*rasterPath, raster))
-            return kExitFailure;
+        if (rasterPath && !writeOutput(*rasterPath, raster))
+            return kExitCannotWrite;
     }
     if (glyphPath || datePath) {
         QByteArray strip;
@@ -170,81 +168,86 @@ int runRender(Context &ctx)
             verbError(QStringLiteral("%1: no date object: no date strip or record written").arg(path));
         } else if (answer == raster::kSeveralDateObjects) {
             verbError(QStringLiteral("%1: more than one date object: no date strip").arg(path));
-            return kExitFailure;
+            return kExitCannotWrite;
         } else if (answer == raster::kGlyphWidthsDiffer) {
             verbError(QStringLiteral("%1: the date font's single glyph widths do not add up to the digits' "
                                      "width")
                           .arg(path));
-            return kExitFailure;
+            return kExitCannotWrite;
         } else if (answer != raster::kStripSize) {
             verbError(QStringLiteral("%1: rendering the date strip failed").arg(path));
-            return kExitFailure;
+            return kExitCannotWrite;
         } else {
-            if (glyphPath && !writeAtomically(*glyphPath, strip))
-                return kExitFailure;
-            if (datePath
-                && !writeAtomically(*datePath, QJsonDocument(dateJson(table, record)).toJson(QJsonDocument::Indented)))
-                return kExitFailure;
+            if (glyphPath && !writeOutput(*glyphPath, strip))
+                return kExitCannotWrite;
+            if (datePath && !writeOutput(*datePath, QJsonDocument(dateJson(table, record)).toJson(QJsonDocument::Indented)))
+                return kExitCannotWrite;
         }
     }
     return kExitOk;
 }
 
-const QString kRenderCodes = QStringLiteral(
-    "Exit codes:\n"
-    "  0  written\n"
-    "  1  cannot write an output, or rendering failed\n"
-    "  2  usage error\n"
-    "  3  cannot read the input (or a picture file it names)\n"
-    "  4  print-text file of a newer version\n"
-    "  5  malformed print-text file or invalid description\n"
-    "  6  print-text file with a wrong checksum");
+const QList<int> kRenderCodes{kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum, kExitCannotWrite};
+const OptionSpec kDateOption{QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"),
+                             QStringLiteral("the day taken as today for date texts"), ValueKind::Text, {}, {}};
 
 const CommandRegistration composeReg{Command{
     QStringLiteral("compose"),
-    QStringLiteral("compose DESC.json -o OUT.tmx [--date YYYY-MM-DD] [--force]"),
+    QStringLiteral("write a print-text file from a JSON description"),
+    {QStringLiteral("DESC.json -o OUT.tmx [--date YYYY-MM-DD] [--force]")},
     QStringLiteral(
-        "Writes a print-text file from a JSON description in the form that 'info'\n"
-        "prints: \"reserved\", \"parameters\" (copies, lead, orientation, printLength,\n"
-        "gap and trail, or the total length \"total\" instead of trail) and\n"
-        "\"objects\", each with kind (1000 text, 2000 graphic, 3000 date), left, top,\n"
-        "and by kind: text and font; format, changeMode, offset and font; picture.\n"
-        "A font has face, size, charset, style (0 regular, 1 italic, 2 bold, 3 both)\n"
-        "and color (0x00BBGGRR). A picture is a list of rows of '#' (dot) and '.',\n"
-        "or the path of a BMP or PNG file (relative to the description's folder),\n"
-        "made black and white: a pixel is white when red, green and blue are all\n"
-        "128 or more. Sizes and margins of text and date objects come from drawing\n"
-        "them, as when a file loads; the stored ones are ignored. So composing what\n"
-        "'info' prints gives the same file again only where the fonts here draw the\n"
-        "text and date objects as the file's own sizes say (and date objects on the\n"
-        "same day, or with --date); pictures and parameters always come back equal.\n\n"
-        "  -o OUT.tmx          the file to write; an existing one only with --force\n"
-        "  --force             replace OUT.tmx if it exists\n"
-        "  --date YYYY-MM-DD   the day taken as today for date texts\n\n")
-        + kRenderCodes,
+        "Writes a print-text file from a JSON description in the form that 'info' prints: \"reserved\", "
+        "\"parameters\" (copies, lead, orientation, printLength, gap and trail, or the total length \"total\" "
+        "instead of trail) and \"objects\", each with kind (1000 text, 2000 graphic, 3000 date), left, top, and "
+        "by kind: text and font; format, changeMode, offset and font; picture. A font has face, size, charset, "
+        "style (0 regular, 1 italic, 2 bold, 3 both) and color (0x00BBGGRR). A picture is a list of rows of '#' "
+        "(dot) and '.', or the path of a BMP or PNG file (relative to the description's folder), made black and "
+        "white: a pixel is white when red, green and blue are all 128 or more. Sizes and margins of text and "
+        "date objects come from drawing them, as when a file loads; the stored ones are ignored. So composing "
+        "what 'info' prints gives the same file again only where the fonts here draw the text and date objects "
+        "as the file's own sizes say (and date objects on the same day, or with --date); pictures and parameters "
+        "always come back equal."),
+    {
+        {QStringLiteral("-o"), QStringLiteral("OUT.tmx"), QStringLiteral("the file to write; an existing one only with --force"),
+         ValueKind::File, {}, {QStringLiteral("tmx")}},
+        {QStringLiteral("--force"), {}, QStringLiteral("replace OUT.tmx if it exists"), ValueKind::None, {}, {}},
+        kDateOption,
+    },
+    {ValueKind::File, {}, {QStringLiteral("json")}},
+    kRenderCodes + QList<int>{kExitExists},
+    {},
     runCompose}};
 
 const CommandRegistration renderReg{Command{
     QStringLiteral("render"),
-    QStringLiteral("render FILE.tmx [--png OUT.png] [--raster OUT.bin] [--glyphs OUT.bin] [--date-json OUT.json]\n"
-                   "       [--date YYYY-MM-DD]"),
-    QStringLiteral(
-        "Draws a print text as the printer prints it. Text and date objects are\n"
-        "drawn again with the fonts here, as when the file loads.\n\n"
-        "  --png OUT.png       the print area, black dots on white, as wide as the\n"
-        "                      print length (at most 500 dots) and 50 dots high; the\n"
-        "                      orientation (180 degrees) is not applied\n"
-        "  --raster OUT.bin    the 25 000-byte printer raster: rows from the bottom\n"
-        "                      row up, each from left to right, 255 a dot, 0 none\n"
-        "  --glyphs OUT.bin    the 24 500-byte date strip (490 x 50, same layout) with\n"
-        "                      \"0123456789.\" in the date object's font; not written\n"
-        "                      without a date object (a note on stderr), refused with\n"
-        "                      more than one\n"
-        "  --date-json OUT.json  the glyph table and the 24-byte date record of the\n"
-        "                      date object, by field and as hex\n"
-        "  --date YYYY-MM-DD   the day taken as today for date texts\n"
-        "Any one of the outputs may be given alone.\n\n")
-        + kRenderCodes,
+    QStringLiteral("draw a print text as the printer prints it"),
+    {QStringLiteral("FILE.tmx [--png OUT.png] [--raster OUT.bin] [--glyphs OUT.bin] [--date-json OUT.json] "
+                    "[--date YYYY-MM-DD]")},
+    QStringLiteral("Draws a print text as the printer prints it. Text and date objects are drawn again with the "
+                   "fonts here, as when the file loads. Any one of the outputs may be given alone, and any one "
+                   "may be - for standard output."),
+    {
+        {QStringLiteral("--png"), QStringLiteral("OUT.png"),
+         QStringLiteral("the print area, black dots on white, as wide as the print length (at most 500 dots) and 50 "
+                        "dots high; the orientation (180 degrees) is not applied"),
+         ValueKind::File, {}, {QStringLiteral("png")}},
+        {QStringLiteral("--raster"), QStringLiteral("OUT.bin"),
+         QStringLiteral("the 25 000-byte printer raster: rows from the bottom row up, each from left to right, 255 "
+                        "a dot, 0 none"),
+         ValueKind::File, {}, {QStringLiteral("bin")}},
+        {QStringLiteral("--glyphs"), QStringLiteral("OUT.bin"),
+         QStringLiteral("the 24 500-byte date strip (490 x 50, same layout) with \"0123456789.\" in the date "
+                        "object's font; not written without a date object (a note on stderr), refused with more "
+                        "than one"),
+         ValueKind::File, {}, {QStringLiteral("bin")}},
+        {QStringLiteral("--date-json"), QStringLiteral("OUT.json"),
+         QStringLiteral("the glyph table and the 24-byte date record of the date object, by field and as hex"),
+         ValueKind::File, {}, {QStringLiteral("json")}},
+        kDateOption,
+    },
+    {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmo")}},
+    kRenderCodes,
+    {},
     runRender}};
 
 } // namespace

@@ -1,5 +1,6 @@
 // Verb that prints the group report into a PDF file without the application.
 #include "command.h"
+#include "output.h"
 
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
@@ -7,6 +8,7 @@
 #include "model/objectdraw.h"
 #include "report/reportjob.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,16 +26,12 @@ constexpr int kReportPdfResolution = 600;
 
 QPageSize reportPaperSize(const QString &name)
 {
-    if (name.compare(QLatin1String("A4"), Qt::CaseInsensitive) == 0)
-        return QPageSize(QPageSize::A4);
-    if (name.compare(QLatin1String("Letter"), Qt::CaseInsensitive) == 0)
-        return QPageSize(QPageSize::Letter);
-    throw UsageError{QStringLiteral("--paper is A4 or Letter, not %1").arg(name)};
+    return QPageSize(name == QLatin1String("Letter") ? QPageSize::Letter : QPageSize::A4);
 }
 
 int runReport(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const std::optional<QString> pdf = args.option(QStringLiteral("--pdf"));
     const QString paperName = args.option(QStringLiteral("--paper")).value_or(QStringLiteral("A4"));
     const QString language = args.option(QStringLiteral("--language")).value_or(QString());
@@ -55,11 +53,11 @@ int runReport(Context &ctx)
         if (r != 0) {
             verbError(QStringLiteral("%1: %2")
                           .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file") : QStringLiteral("not a group file")));
-            return kReportExitCannotRead;
+            return kExitCannotRead;
         }
     } catch (const PrintTextFileError &e) {
         verbError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what())));
-        return kReportExitCannotRead;
+        return kExitCannotRead;
     }
     for (PrintText &text : group.texts)
         redrawAfterLoad(text);
@@ -68,14 +66,23 @@ int runReport(Context &ctx)
     job.language = report::reportLanguage(language);
     job.infoPage = report::infoTextPage(QStringLiteral("Info"), QStringLiteral("Info"), report::programInfoLines());
 
-    AtomicFile file(*pdf);
-    if (!file.open(QIODevice::WriteOnly)) {
-        verbError(QStringLiteral("%1: cannot write: %2").arg(*pdf, file.errorString()));
-        return kReportExitNotWritten;
+    // The PDF goes into a file replaced as a whole, or to standard output.
+    const bool toStdout = isStdout(*pdf);
+    QByteArray pdfBytes;
+    QBuffer buffer(&pdfBytes);
+    std::optional<AtomicFile> file;
+    if (toStdout) {
+        buffer.open(QIODevice::WriteOnly);
+    } else {
+        file.emplace(*pdf);
+        if (!file->open(QIODevice::WriteOnly)) {
+            verbError(QStringLiteral("%1: cannot write: %2").arg(*pdf, file->errorString()));
+            return kExitCannotWrite;
+        }
     }
     report::ReportOutcome outcome;
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(toStdout ? static_cast<QIODevice *>(&buffer) : &*file);
         writer.setResolution(kReportPdfResolution);
         writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         writer.setTitle(QString::fromLatin1(report::kGroupReportTitle));
@@ -84,13 +91,16 @@ int runReport(Context &ctx)
         outcome = report::printGroupReport(document, job, 1, QDateTime::currentDateTime());
     }
     if (!outcome.ok) {
-        file.cancelWriting();
+        if (file)
+            file->cancelWriting();
         verbError(QStringLiteral("%1: report not written: %2").arg(path, outcome.error));
-        return kReportExitNotWritten;
+        return kExitCannotWrite;
     }
-    if (!file.commit()) {
-        verbError(QStringLiteral("%1: cannot write: %2").arg(*pdf, file.errorString()));
-        return kReportExitNotWritten;
+    if (toStdout)
+        return writeOutput(*pdf, pdfBytes) ? kExitOk : kExitCannotWrite;
+    if (!file->commit()) {
+        verbError(QStringLiteral("%1: cannot write: %2").arg(*pdf, file->errorString()));
+        return kExitCannotWrite;
     }
     out(QString::fromUtf8(QJsonDocument(QJsonObject{
                                             {QStringLiteral("group"), path},
@@ -106,18 +116,30 @@ int runReport(Context &ctx)
 
 const CommandRegistration reportReg{Command{
     QStringLiteral("report"),
-    QStringLiteral("report GROUP.tmg --pdf OUT.pdf [--parameters] [--date] [--info] [--paper A4|Letter] [--language NAME]"),
-    QStringLiteral("Prints the group report into a PDF file: the group's eight print texts as they are\n"
-                   "printed, each with its parameter overlay (--parameters) and its date overlay (--date),\n"
-                   "and an information page (--info). The paper is A4 unless --paper says Letter; the\n"
-                   "page texts are German unless --language names English or French (as the language\n"
-                   "field of the service frame does, e.g. \"English\", \"Français\").\n"
-                   "Prints {\"group\", \"pdf\", \"paper\", \"pages\", \"title\"} as JSON.\n"
-                   "Exit codes:\n"
-                   "  0  written\n"
-                   "  2  usage error\n"
-                   "  3  the group file or one of its print texts cannot be read\n"
-                   "  4  the report cannot be drawn or the PDF file cannot be written (nothing is written)"),
+    QStringLiteral("print the group report into a PDF file"),
+    {QStringLiteral("GROUP.tmg --pdf OUT.pdf [--parameters] [--date] [--info] [--paper A4|Letter] [--language NAME]")},
+    QStringLiteral("Prints the group report into a PDF file: the group's eight print texts as they are printed, "
+                   "each with its parameter overlay (--parameters) and its date overlay (--date), and an "
+                   "information page (--info). The page texts are German unless --language names English or "
+                   "French, as the language field of the service frame does (\"English\", \"Fran\u00e7ais\"). "
+                   "Prints {group, pdf, paper, pages, title} as JSON, unless the PDF goes to standard output."),
+    {
+        {QStringLiteral("--pdf"), QStringLiteral("OUT.pdf"),
+         QStringLiteral("the PDF file to write (replaced as a whole), or - for standard output"), ValueKind::File, {},
+         {QStringLiteral("pdf")}},
+        {QStringLiteral("--parameters"), {}, QStringLiteral("draw each print text's parameter overlay"),
+         ValueKind::None, {}, {}},
+        {QStringLiteral("--date"), {}, QStringLiteral("draw each print text's date overlay"), ValueKind::None, {}, {}},
+        {QStringLiteral("--info"), {}, QStringLiteral("add the information page"), ValueKind::None, {}, {}},
+        {QStringLiteral("--paper"), QStringLiteral("SIZE"), QStringLiteral("the paper size (default A4)"),
+         ValueKind::Choice, {QStringLiteral("A4"), QStringLiteral("Letter")}, {}},
+        {QStringLiteral("--language"), QStringLiteral("NAME"),
+         QStringLiteral("the language of the page texts: a language name as the service frame shows it"),
+         ValueKind::Text, {QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")}, {}},
+    },
+    {ValueKind::File, {}, {QStringLiteral("tmg")}},
+    {kExitCannotRead, kExitCannotWrite},
+    {},
     runReport,
 }};
 

@@ -1,6 +1,7 @@
 // Verbs of the service area: read every setting the service frame shows, and
 // change one setting with the service frame's write sequence.
 #include "command.h"
+#include "englishtexts.h"
 #include "printerconnection.h"
 
 #include "link/printercommands.h"
@@ -29,14 +30,6 @@ using service::ServiceMachine;
 constexpr int kReadTries = 20;
 constexpr int kTickMs = 10;
 
-const QString kDateUpdateMessage = QString::fromUtf8(
-    "Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\nBitte warten Sie, bis dies beendet ist.");
-
-const QString kFindHelp = QStringLiteral(
-    "With --port DEV (a device path or a port number of the catalogue) that port\n"
-    "is used; otherwise the printer search finds the printer on the serial and\n"
-    "USB ports first.\n");
-
 // Runs one full reading pass (1000 ... 2003). False when a step kept failing.
 bool readAll(ServiceMachine &machine, const QString &verb)
 {
@@ -53,66 +46,90 @@ bool readAll(ServiceMachine &machine, const QString &verb)
     return true;
 }
 
-QString stateText(service::FieldState state, const QString &value)
+// A field the printer did not report is null.
+QJsonValue field(service::FieldState state, const QJsonValue &value)
 {
-    switch (state) {
-    case service::FieldState::Read: return value;
-    case service::FieldState::NoLink: return QStringLiteral("-");
-    case service::FieldState::NotRead: break;
-    }
-    return QStringLiteral("?");
+    return state == service::FieldState::Read ? value : QJsonValue();
+}
+
+QJsonValue word(const QStringList &words, int index)
+{
+    return index >= 0 && index < words.size() ? QJsonValue(words[index]) : QJsonValue();
+}
+
+// "300 DPI" -> 300, "100 %" -> 100.
+int leadingNumber(const char *text)
+{
+    return QString::fromLatin1(text).section(QLatin1Char(' '), 0, 0).toInt();
 }
 
 QJsonObject settingsJson(const service::ServiceReadout &r)
 {
     using namespace service;
+    using service::FieldState;
+    static const QStringList deviceTypes{QStringLiteral("TUMA"), QStringLiteral("VEL1"), QStringLiteral("ZET"),
+                                         QStringLiteral("Tiverno"), QStringLiteral("KAL"), QStringLiteral("KAL2")};
+    static const QStringList directions{QStringLiteral("-->"), QStringLiteral("<--"), QStringLiteral("<->")};
+    static const QStringList clockSources{QStringLiteral("internal"), QStringLiteral("external")};
+    static const QStringList infeeds{QStringLiteral("off"), QStringLiteral("positive"), QStringLiteral("negative")};
+    static const QStringList panels{QStringLiteral("none"), QStringLiteral("switch"), QStringLiteral("Pultor"),
+                                    QStringLiteral("Pultor+Buzzer")};
     QJsonObject o;
-    o.insert(QStringLiteral("deviceType"), deviceTypeText(r.deviceType));
-    o.insert(QStringLiteral("direction"), directionText(r.direction));
+    o.insert(QStringLiteral("deviceType"), field(r.deviceState, word(deviceTypes, r.deviceType)));
+    o.insert(QStringLiteral("generation"), field(r.deviceState, r.generation));
+    o.insert(QStringLiteral("direction"), field(r.directionState, word(directions, r.direction)));
     o.insert(QStringLiteral("directionFixed"), r.directionFixed);
-    o.insert(QStringLiteral("clockSource"), clockSourceText(r.clockSource));
-    o.insert(QStringLiteral("setSpeed"), r.setSpeed);
-    o.insert(QStringLiteral("speed"), r.actualSpeed);
-    o.insert(QStringLiteral("infeed"), infeedText(r.infeed));
+    o.insert(QStringLiteral("clockSource"), field(r.clockSourceState, word(clockSources, r.clockSource)));
+    o.insert(QStringLiteral("setSpeed"), field(r.clockSourceState, r.setSpeed));
+    o.insert(QStringLiteral("speed"), field(r.speedState, r.actualSpeed));
+    o.insert(QStringLiteral("infeed"), field(r.infeedState, word(infeeds, r.infeed)));
     o.insert(QStringLiteral("infeedFixed"), r.infeedFixed);
-    const QualityRow &q = qualityRow(r.qualityCode);
-    o.insert(QStringLiteral("quality"),
-             QJsonObject{{QStringLiteral("code"), r.qualityCode},
-                         {QStringLiteral("heading"), qualityHeading() + QString::fromUtf8(q.headingSuffix)},
-                         {QStringLiteral("horizontal"), QLatin1String(q.horizontal)},
-                         {QStringLiteral("vertical"), QLatin1String(q.vertical)},
-                         {QStringLiteral("inkUse"), QLatin1String(q.inkUse)},
-                         {QStringLiteral("nozzleRows"), QLatin1String(q.nozzleRows)}});
-    o.insert(QStringLiteral("panel"), panelText(r.generation, r.panelCode, panelNames()));
-    o.insert(QStringLiteral("generation"), r.generation);
-    o.insert(QStringLiteral("panelCode"), r.panelCode);
-    o.insert(QStringLiteral("version"), QString::fromLatin1(r.versionText));
-    o.insert(QStringLiteral("headVoltage"), r.headVoltage);
-    QJsonObject inputs;
-    const auto states = inputStates(r.inputs);
-    for (int row = 0; row < kInputRows; ++row)
-        inputs.insert(inputRowLabel(row), states[static_cast<std::size_t>(row)] ? 1 : 0);
-    QJsonArray bytes;
-    for (std::uint8_t b : r.inputs)
-        bytes.append(b);
-    inputs.insert(QStringLiteral("bytes"), bytes);
-    o.insert(QStringLiteral("inputs"), inputs);
-    o.insert(QStringLiteral("deviceName"), QString::fromLatin1(r.deviceName));
-    o.insert(QStringLiteral("time"), stateText(r.clockState, clockTimeText(r.clock)));
+    if (r.qualityState == FieldState::Read && r.qualityCode >= 0) {
+        const QualityRow &q = qualityRow(r.qualityCode);
+        o.insert(QStringLiteral("quality"),
+                 QJsonObject{{QStringLiteral("code"), r.qualityCode},
+                             {QStringLiteral("horizontalDpi"), leadingNumber(q.horizontal)},
+                             {QStringLiteral("verticalDpi"), leadingNumber(q.vertical)},
+                             {QStringLiteral("inkUse"), leadingNumber(q.inkUse)},
+                             {QStringLiteral("nozzleRows"), QLatin1String(q.nozzleRows)}});
+    } else {
+        o.insert(QStringLiteral("quality"), QJsonValue());
+    }
+    o.insert(QStringLiteral("panel"), field(r.deviceState, word(panels, r.generation)));
+    o.insert(QStringLiteral("panelCode"), r.panelCode >= 0 && r.panelCode <= 15 ? QJsonValue(r.panelCode) : QJsonValue());
+    o.insert(QStringLiteral("version"), field(r.versionState, QString::fromLatin1(r.versionText)));
+    o.insert(QStringLiteral("headVoltage"), field(r.versionState, r.headVoltage));
+    if (r.inputsState == FieldState::Read) {
+        QJsonObject inputs;
+        const auto states = inputStates(r.inputs);
+        for (int row = 0; row < kInputRows; ++row)
+            inputs.insert(inputRowLabel(row), states[static_cast<std::size_t>(row)] ? 1 : 0);
+        QJsonArray bytes;
+        for (std::uint8_t b : r.inputs)
+            bytes.append(b);
+        inputs.insert(QStringLiteral("bytes"), bytes);
+        o.insert(QStringLiteral("inputs"), inputs);
+    } else {
+        o.insert(QStringLiteral("inputs"), QJsonValue());
+    }
+    o.insert(QStringLiteral("deviceName"), field(r.deviceNameState, QString::fromLatin1(r.deviceName)));
     const QDate date(r.clock.year, r.clock.month, r.clock.day);
-    o.insert(QStringLiteral("date"), stateText(r.clockState, date.isValid() ? date.toString(Qt::ISODate)
-                                                                            : clockDateText(r.clock)));
-    o.insert(QStringLiteral("weekday"), r.clock.weekday);
+    const QTime time(r.clock.hour, r.clock.minute, r.clock.second);
+    o.insert(QStringLiteral("time"),
+             field(r.clockState, time.isValid() ? QJsonValue(time.toString(QStringLiteral("HH:mm:ss"))) : QJsonValue()));
+    o.insert(QStringLiteral("date"),
+             field(r.clockState, date.isValid() ? QJsonValue(date.toString(Qt::ISODate)) : QJsonValue()));
+    o.insert(QStringLiteral("weekday"), field(r.clockState, r.clock.weekday));
     return o;
 }
 
 int runSettings(Context &ctx)
 {
-    if (!Args(ctx.args).positional().isEmpty())
+    if (!ctx.args.positional().isEmpty())
         throw UsageError{QStringLiteral("no arguments expected")};
     link::SerialLink serial;
     link::PrinterCommands commands(serial);
-    if (const int rc = openPrinter(PrinterVerbs::Settings, ctx.global.port, SearchOptions{}, commands))
+    if (const int rc = openPrinter(ctx.port(), searchOptions(ctx.args), commands))
         return rc;
     ServiceMachine machine(commands, {});
     if (!readAll(machine, QStringLiteral("settings")))
@@ -140,13 +157,10 @@ int parseNumber(const QString &text, int lo, int hi, const QString &what)
     return v;
 }
 
-SetRequest parseSet(const QStringList &args)
+SetRequest parseSet(const QString &what, const QStringList &values)
 {
-    if (args.isEmpty())
-        throw UsageError{QStringLiteral("set needs a setting: time, date, speed, direction or infeed")};
-    const QString what = args.first();
-    const QString value = args.value(1);
-    if (args.size() > 2 || (args.size() < 2 && what != QLatin1String("time") && what != QLatin1String("date")))
+    const QString value = values.value(0);
+    if (values.size() > 1 || (values.isEmpty() && what != QLatin1String("time") && what != QLatin1String("date")))
         throw UsageError{QStringLiteral("set %1 needs one value").arg(what)};
     SetRequest r;
     if (what == QLatin1String("time")) {
@@ -180,7 +194,7 @@ SetRequest parseSet(const QStringList &args)
         const QStringList names{QStringLiteral("-->"), QStringLiteral("<--"), QStringLiteral("<->")};
         r.index = static_cast<int>(names.indexOf(value));
         if (r.index < 0)
-            throw UsageError{QStringLiteral("the direction must be -->, <-- or <->")};
+            throw UsageError{QStringLiteral("the direction must be -->, <-- or <-> (quoted for the shell)")};
     } else if (what == QLatin1String("infeed")) {
         r.kind = service::SettingKind::Infeed;
         const QStringList names{QStringLiteral("off"), QStringLiteral("positive"), QStringLiteral("negative")};
@@ -229,20 +243,17 @@ QString sentText(const service::SettingWrite &w)
     return {};
 }
 
-int runSet(Context &ctx)
+int runSet(Context &ctx, const QString &what)
 {
-    // Taken as they stand: "-->" and "<--" are values, not options.
-    QStringList args = ctx.args;
-    args.removeAll(QStringLiteral("--"));
-    const SetRequest request = parseSet(args);
+    const SetRequest request = parseSet(what, ctx.args.positional());
     link::SerialLink serial;
     link::PrinterCommands commands(serial);
-    if (const int rc = openPrinter(PrinterVerbs::Settings, ctx.global.port, SearchOptions{}, commands))
+    if (const int rc = openPrinter(ctx.port(), searchOptions(ctx.args), commands))
         return rc;
     int state = 0;
     if (commands.readState(&state) == link::kResultOk && state == link::stateCode(link::PrinterState::DateUpdate)) {
-        err(kDateUpdateMessage + QLatin1Char('\n'));
-        return kExitDateUpdate;
+        verbError(QStringLiteral("the printer is %1; nothing was sent").arg(stateText(state)));
+        return kExitNotReady;
     }
     ServiceMachine machine(commands, {});
     if (!readAll(machine, QStringLiteral("set")))
@@ -257,7 +268,7 @@ int runSet(Context &ctx)
             QThread::msleep(kTickMs);
     }
     if (machine.lastOutcome() != service::WriteOutcome::Written) {
-        err(service::writeFailedMessage(static_cast<int>(request.kind)) + QLatin1Char('\n'));
+        verbError(QStringLiteral("the printer did not take the setting (%1)").arg(sentText(write)));
         return kExitFailure;
     }
     out(QStringLiteral("%1 written to the printer (%2)\n").arg(sentText(write), service::deviceTypeText(machine.readout().deviceType)));
@@ -265,38 +276,64 @@ int runSet(Context &ctx)
 }
 
 const CommandRegistration settingsReg{Command{
-    QStringLiteral("settings"), QStringLiteral("[--port DEV] settings"),
-    QStringLiteral("Reads every setting the service frame shows and prints them as one JSON object:\n"
-                   "deviceType, direction (\"-->\", \"<--\", \"<->\"), clockSource, setSpeed, speed\n"
-                   "(actual, mm/s), infeed, quality (code, resolutions, ink use, nozzle rows), panel,\n"
-                   "version, headVoltage, inputs (X2..X9 and the four bytes), deviceName, time,\n"
-                   "date (YYYY-MM-DD) and weekday (1 = Sunday).\n")
-        + kFindHelp
-        + QStringLiteral("\nExit codes: 0 success, 1 the printer stopped answering, 2 usage error,\n"
-                         "7 no printer found, or the port cannot be opened."),
+    QStringLiteral("settings"),
+    QStringLiteral("print every printer setting the service frame shows, as JSON"),
+    {QStringLiteral("[--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
+    QStringLiteral("Reads every setting the service frame shows and prints them as one JSON object: deviceType "
+                   "(TUMA, VEL1, ZET, Tiverno, KAL, KAL2), generation, direction (-->, <--, <->), "
+                   "directionFixed, clockSource (internal, external), setSpeed, speed (actual, mm/s), infeed "
+                   "(off, positive, negative), infeedFixed, quality (code, horizontalDpi, verticalDpi, inkUse in "
+                   "percent, nozzleRows), panel (none, switch, Pultor, Pultor+Buzzer), panelCode, version, "
+                   "headVoltage, inputs (X2 ... X9 and the four bytes), deviceName, time (HH:MM:SS), date "
+                   "(YYYY-MM-DD) and weekday (1 = Sunday). A value the printer did not report is null. With --port "
+                   "that port is used; otherwise the printer search finds the printer."),
+    printerOptions(),
+    {},
+    {kExitNoPrinter},
+    {},
     runSettings}};
+
+Command setSub(const QString &name, const QString &synopsis, const QString &description, OperandSpec operands)
+{
+    return Command{name, {}, {synopsis + QStringLiteral(" [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
+                   description, printerOptions(), std::move(operands), {kExitNoPrinter, kExitNotReady}, {},
+                   [name](Context &ctx) { return runSet(ctx, name); }};
+}
 
 const CommandRegistration setReg{Command{
     QStringLiteral("set"),
-    QStringLiteral("[--port DEV] set time [HH:MM:SS|now]\n"
-                   "[--port DEV] set date [YYYY-MM-DD|today]\n"
-                   "[--port DEV] set speed N|external\n"
-                   "[--port DEV] set direction -->|<--|<->\n"
-                   "[--port DEV] set infeed off|positive|negative"),
-    QStringLiteral("Changes one printer setting the way the service frame's setting dialogs do:\n"
-                   "the printer is put into state 5 (PC), the setting is sent, the printer is put\n"
-                   "into state 3 (Stop) and the setting is read back. Without a value, time and\n"
-                   "date take the computer's clock at the moment of sending. The speed N is the\n"
-                   "set speed in mm/s (1..1000) with the internal clock; external selects the\n"
-                   "external TTL clock. The device type decides what is sent: TUMA, VEL1, ZET\n"
-                   "and Tiverno always get direction <-> and the external clock; <-> becomes <--\n"
-                   "on the others; infeed off becomes positive except on a Tiverno, which always\n"
-                   "gets off.\n")
-        + kFindHelp
-        + QStringLiteral("\nExit codes: 0 written and read back, 1 the printer did not take the setting\n"
-                         "(the message says so), 2 usage error, 6 the printer is busy updating its\n"
-                         "date (nothing was sent), 7 no printer found, or the port cannot be opened."),
-    runSet}};
+    QStringLiteral("change one printer setting: time, date, speed, direction or infeed"),
+    {},
+    QStringLiteral("Changes one printer setting the way the service frame's setting dialogs do: the printer is "
+                   "put into state 5 (PC), the setting is sent, the printer is put into state 3 (stop) and the "
+                   "setting is read back. The device type decides what is sent: TUMA, VEL1, ZET and Tiverno "
+                   "always get direction <-> and the external clock; <-> becomes <-- on the others; infeed off "
+                   "becomes positive except on a Tiverno, which always gets off. With --port that port is used; "
+                   "otherwise the printer search finds the printer."),
+    {},
+    {},
+    {},
+    {
+        setSub(QStringLiteral("time"), QStringLiteral("[HH:MM:SS|now]"),
+               QStringLiteral("sets the printer's clock; without a value, or with now, to the computer's time at "
+                              "the moment of sending"),
+               {ValueKind::Text, {QStringLiteral("now")}, {}}),
+        setSub(QStringLiteral("date"), QStringLiteral("[YYYY-MM-DD|today]"),
+               QStringLiteral("sets the printer's date (2000 ... 2099); without a value, or with today, to the "
+                              "computer's date at the moment of sending"),
+               {ValueKind::Text, {QStringLiteral("today")}, {}}),
+        setSub(QStringLiteral("speed"), QStringLiteral("N|external"),
+               QStringLiteral("N is the set speed in mm/s (1 ... 1000) with the internal clock; external selects "
+                              "the external TTL clock"),
+               {ValueKind::Text, {QStringLiteral("external")}, {}}),
+        setSub(QStringLiteral("direction"), QStringLiteral("-->|<--|<->"),
+               QStringLiteral("sets the print direction (quote the value for the shell: '<->')"),
+               {ValueKind::Choice, {QStringLiteral("-->"), QStringLiteral("<--"), QStringLiteral("<->")}, {}}),
+        setSub(QStringLiteral("infeed"), QStringLiteral("off|positive|negative"),
+               QStringLiteral("sets the infeed mode"),
+               {ValueKind::Choice, {QStringLiteral("off"), QStringLiteral("positive"), QStringLiteral("negative")}, {}}),
+    },
+    {}}};
 
 } // namespace
 } // namespace tamrixctl

@@ -1,30 +1,31 @@
 // Verbs that move print texts between files and the printer's slots:
 // send (download) and fetch (upload).
 #include "command.h"
+#include "englishtexts.h"
 #include "journalsession.h"
+#include "output.h"
 #include "printerconnection.h"
 #include "printerfinder.h"
 #include "progressbar.h"
 
-#include "link/printercommands.h"
-#include "link/printersearch.h"
-#include "link/printerstate.h"
-#include "link/printtransfer.h"
 #include "link/commandtransferprinter.h"
+#include "link/printercommands.h"
+#include "link/printtransfer.h"
+#include "link/printerstate.h"
 #include "link/printtransferrender.h"
-#include "link/seriallink.h"
+#include "link/protocol.h"
 #include "link/slotverifier.h"
 #include "link/transfercheck.h"
 #include "model/groupfile.h"
 #include "model/printtextfile.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QThread>
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <unistd.h>
 
 namespace tamrixctl {
 namespace {
@@ -32,27 +33,6 @@ namespace {
 using namespace tamrix;
 
 constexpr int kTickMs = 10; // pause after a tick that waits, as the printer frame's timers
-
-const QString kTransferCodes = QStringLiteral(
-    "Exit codes:\n"
-    "  0  transfer finished successfully\n"
-    "  1  the transfer failed (after the retries asked for)\n"
-    "  2  usage error\n"
-    "  3  the printer's date differs from the computer's: send wrote nothing;\n"
-    "     fetch wrote the files all the same\n"
-    "  4  send: the printer dates only -28..+28 days\n"
-    "  5  send: the printer does not support the date change mode\n"
-    "  6  the printer is busy updating its date (state 2); nothing was done\n"
-    "  7  no printer found, or the port cannot be opened (or is in use)\n"
-    "  8  a file cannot be read or written, or send: the print text cannot be\n"
-    "     sent (two date objects, a total length beyond the printer's 16-bit\n"
-    "     column count, date digits wider than 490 dots); nothing was sent\n"
-    "  9  send --verify: a slot read back differs from what was sent, or\n"
-    "     could not be read back\n"
-    "  10 the printer is starting up or shows an error (its state is named)\n");
-
-const QString kDateUpdateMessage = QString::fromUtf8(
-    "Der Drucker ist mit dem 'Datum Update' beschäftigt.\n\nBitte warten Sie, bis dies beendet ist.");
 
 // Ticks a machine to its end; a tick that had to wait or failed is followed
 // by the pause of one timer period.
@@ -78,16 +58,10 @@ int guard(link::PrinterCommands &commands)
     int state = 0;
     if (commands.readState(&state) != 0)
         return 0; // the transfer's own retries deal with a link that stutters
-    if (state == link::stateCode(link::PrinterState::DateUpdate)) {
-        err(kDateUpdateMessage + QLatin1Char('\n'));
-        return kExitDateUpdate;
-    }
-    if (state == link::stateCode(link::PrinterState::StartingUp) || !link::stateErrorCode(state).isEmpty()) {
-        const link::PrinterStateTexts &texts = link::PrinterStateTexts::defaults();
-        const QString code = link::stateErrorCode(state);
-        verbError(QStringLiteral("%1%2")
-                      .arg(texts.stateText(state), code.isEmpty() ? QString() : QStringLiteral(" - ") + code));
-        return kExitPrinterNotReady;
+    if (state == link::stateCode(link::PrinterState::DateUpdate) || state == link::stateCode(link::PrinterState::StartingUp)
+        || !link::stateErrorCode(state).isEmpty()) {
+        verbError(QStringLiteral("the printer is %1; nothing was done").arg(stateText(state)));
+        return kExitNotReady;
     }
     return 0;
 }
@@ -97,9 +71,9 @@ int exitCodeForDownload(int result)
     switch (result) {
     case kDownloadDone: return kExitOk;
     case kDownloadDateDiffers: return kExitDateDiffers;
-    case kDownloadOffsetUnsupported: return kExitOffsetUnsupported;
-    case kDownloadChangeModeUnsupported: return kExitChangeModeUnsupported;
-    case kDownloadRefused: return kExitFile;
+    case kDownloadOffsetUnsupported:
+    case kDownloadChangeModeUnsupported:
+    case kDownloadRefused: return kExitNotSendable;
     default: return kExitFailure;
     }
 }
@@ -118,7 +92,7 @@ int parseSlot(const std::optional<QString> &text)
     return n;
 }
 
-int parseRetries(Args &args)
+int parseRetries(const Args &args)
 {
     const auto text = args.option(QStringLiteral("--retry"));
     if (!text)
@@ -138,17 +112,56 @@ bool isGroupPath(const QString &path)
 int fileError(const QString &path, const PrintTextFileError &e)
 {
     verbError(e.message(path));
-    return kExitFile;
+    return exitCodeFor(e);
+}
+
+// What a transfer did to each slot, for --json.
+struct SlotReport {
+    int slot = 0;
+    QString outcome; // "written", "unchanged", "failed", "skipped"
+    qint64 bytes = 0;
+    double seconds = 0;
+    std::optional<bool> verified;
+};
+
+QJsonObject reportJson(const QString &file, const QString &result, const QString &message,
+                       const std::vector<SlotReport> &slotReports)
+{
+    QJsonArray list;
+    for (const SlotReport &r : slotReports)
+        list.append(QJsonObject{{QStringLiteral("slot"), r.slot},
+                                {QStringLiteral("outcome"), r.outcome},
+                                {QStringLiteral("bytes"), r.bytes},
+                                {QStringLiteral("seconds"), qRound(r.seconds * 1000) / 1000.0},
+                                {QStringLiteral("verified"), r.verified ? QJsonValue(*r.verified) : QJsonValue()}});
+    return QJsonObject{{QStringLiteral("file"), file},
+                       {QStringLiteral("result"), result},
+                       {QStringLiteral("message"), message},
+                       {QStringLiteral("slots"), list}};
+}
+
+// The bytes of print-text data a download wrote into a slot.
+qint64 bytesWritten(const DownloadWrites &w, const SlotImage &image)
+{
+    qint64 bytes = 0;
+    if (w.parameters)
+        bytes += link::kSlotParametersSize + link::kSlotDateSettingsSize;
+    if (w.raster)
+        bytes += static_cast<qint64>(image.raster.size());
+    if (w.glyphStrip)
+        bytes += static_cast<qint64>(image.glyphStrip.size() + image.glyphTable.size() * 2);
+    return bytes;
 }
 
 // --- send --------------------------------------------------------------------
 
 int runSend(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const auto slotText = args.option(QStringLiteral("--slot"));
     const int retries = parseRetries(args);
     const bool verify = args.flag(QStringLiteral("--verify"));
+    const bool json = args.flag(QStringLiteral("--json"));
     const SearchOptions search = searchOptions(args);
     const QStringList pos = args.positional();
     if (pos.size() != 1)
@@ -167,26 +180,26 @@ int runSend(Context &ctx)
                 verbError(QStringLiteral("%1: %2")
                               .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file")
                                                              : QStringLiteral("not a group file")));
-                return kExitFile;
+                return r == kGroupNotFound ? kExitCannotRead : kExitMalformed;
             }
         } else if (!loadPrintText(texts.text(1), path)) {
             verbError(QStringLiteral("%1: no such file").arg(path));
-            return kExitFile;
+            return kExitCannotRead;
         }
     } catch (const PrintTextFileError &e) {
         return fileError(path, e);
     }
     // What cannot be sent is refused before the printer is touched.
     for (int n = 1; n <= (group ? Group::kSize : 1); ++n) {
-        if (const QString why = transferRefusal(texts.text(n)); !why.isEmpty()) {
-            const QString where = group ? QStringLiteral("%1 (Drucktext %2)").arg(path).arg(n) : path;
-            verbError(QStringLiteral("%1: %2").arg(where, why));
-            return kExitFile;
+        if (const TransferRefusal why = transferRefusalOf(texts.text(n)); why.kind != TransferRefusal::Kind::None) {
+            const QString where = group ? QStringLiteral("%1 (print text %2)").arg(path).arg(n) : path;
+            verbError(QStringLiteral("%1: %2; nothing was sent").arg(where, refusalText(why)));
+            return kExitNotSendable;
         }
     }
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
-    if (const int rc = openPrinter(PrinterVerbs::Transfer, ctx.global.port, search, commands))
+    if (const int rc = openPrinter(ctx.port(), search, commands))
         return rc;
     if (const int rc = guard(commands))
         return rc;
@@ -196,8 +209,7 @@ int runSend(Context &ctx)
     for (int n = group ? 1 : slot; n <= (group ? 8 : slot); ++n) {
         slotNumbers << n;
         const PrintText &text = texts.text(group ? n : 1);
-        journalTexts << JournalText{n, QFileInfo(group ? groupTextPath(path, n) : path).fileName(),
-                                    text.checksum()};
+        journalTexts << JournalText{n, QFileInfo(group ? groupTextPath(path, n) : path).fileName(), text.checksum()};
     }
     JournalSession journal(QStringLiteral("send"), slotNumbers, verify);
     journal.setTexts(journalTexts);
@@ -207,28 +219,48 @@ int runSend(Context &ctx)
     ProgressBar progress(ProgressBar::Lines::PerTenth);
     int result = kDownloadFailed;
     std::vector<std::pair<int, SlotImage>> images;
+    std::vector<SlotReport> reports;
     int foundState = 0; // the state the first attempt found, restored by every retry
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0)
-            err(QStringLiteral("%1 Neuer Versuch (%2/%3).\n").arg(downloadMessage(result)).arg(attempt).arg(retries));
+            err(QStringLiteral("%1; trying again (%2/%3)\n").arg(downloadResultText(result)).arg(attempt).arg(retries));
+        reports.clear();
+        QElapsedTimer clock;
+        clock.start();
+        auto book = [&](int number, const DownloadWrites &writes, const SlotImage &image) {
+            const qint64 bytes = bytesWritten(writes, image);
+            reports.push_back({number, bytes ? QStringLiteral("written") : QStringLiteral("unchanged"), bytes,
+                               clock.restart() / 1000.0, std::nullopt});
+        };
         if (group) {
             GroupDownload download(printer, defaultTransferRenderer());
             images.clear();
-            download.onTextDone = [&](int number) { images.emplace_back(number, download.machine().image()); };
+            download.onTextDone = [&](int number) {
+                images.emplace_back(number, download.machine().image());
+                book(number, download.machine().writes(), download.machine().image());
+            };
             download.carryFoundState(foundState);
             download.start(texts);
-            result = drive(download, progress, kDownloadProgressEnd, [&] {
-                return QStringLiteral("Drucktext %1/8").arg(download.number());
-            });
+            result = drive(download, progress, kDownloadProgressEnd,
+                           [&] { return QStringLiteral("print text %1/8").arg(download.number()); });
             if (!foundState)
                 foundState = download.keptState();
+            if (result != kDownloadDone) {
+                reports.push_back({download.number(), QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
+                for (int n = download.number() + 1; n <= 8; ++n)
+                    reports.push_back({n, QStringLiteral("skipped"), 0, 0, {}});
+            }
         } else {
             DownloadMachine download(printer, defaultTransferRenderer());
             download.carryFoundState(foundState);
             download.start(texts.text(1), slot);
             result = drive(download, progress, kDownloadProgressEnd,
-                           [&] { return QStringLiteral("Drucktext %1").arg(slot); });
+                           [&] { return QStringLiteral("print text %1").arg(slot); });
             images = {{slot, download.image()}};
+            if (result == kDownloadDone)
+                book(slot, download.writes(), download.image());
+            else
+                reports.push_back({slot, QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
             if (!foundState)
                 foundState = download.keptState();
         }
@@ -236,8 +268,11 @@ int runSend(Context &ctx)
             break;
     }
     if (result != kDownloadDone) {
-        err(downloadMessage(result) + QLatin1Char('\n'));
-        journal.finish(downloadJournalResult(result), downloadMessage(result));
+        const QString message = downloadResultText(result);
+        journal.finish(downloadJournalResult(result), message);
+        if (json)
+            printJson(reportJson(path, QStringLiteral("failed"), message, reports));
+        verbError(message);
         return exitCodeForDownload(result);
     }
     if (verify) {
@@ -245,17 +280,42 @@ int runSend(Context &ctx)
         SlotVerifier verifier(printer);
         verifier.start(images);
         const int checked = drive(verifier, progress, verifier.maximum(),
-                                  [&] { return QStringLiteral("Prüfung Drucktext %1").arg(verifier.slot()); });
+                                  [&] { return QStringLiteral("verifying slot %1").arg(verifier.slot()); });
+        for (SlotReport &r : reports) {
+            if (checked == kVerifyDone || r.slot < verifier.slot())
+                r.verified = true;
+            else if (r.slot == verifier.slot())
+                r.verified = false;
+        }
         if (checked != kVerifyDone) {
-            err(verifier.message() + QLatin1Char('\n'));
+            const QString message =
+                checked == kVerifyMismatch
+                    ? QStringLiteral("slot %1 on the printer differs from what was sent (%2)")
+                          .arg(verifier.slot())
+                          .arg(slotPartsText(verifier.differingParts()))
+                    : QStringLiteral("slot %1 cannot be read back for the check").arg(verifier.slot());
             journal.finish(QString::fromLatin1(checked == kVerifyMismatch ? kJournalMismatch : kJournalFailed),
-                           verifier.message());
+                           message);
+            if (json)
+                printJson(reportJson(path, QStringLiteral("mismatch"), message, reports));
+            verbError(message);
             return kExitVerify;
         }
     }
-    const QString message = downloadMessage(result) + (verify ? QStringLiteral(" (geprüft)") : QString());
-    out(message + QLatin1Char('\n'));
+    const QString message = verify ? QStringLiteral("sent and verified") : QStringLiteral("sent");
     journal.finish(downloadJournalResult(result), message, verify);
+    if (json) {
+        printJson(reportJson(path, QStringLiteral("ok"), message, reports));
+        return kExitOk;
+    }
+    int written = 0;
+    for (const SlotReport &r : reports)
+        written += r.outcome == QLatin1String("written");
+    out(QStringLiteral("%1 %2 into %3 (%4 of %5 written, the others unchanged)\n")
+            .arg(message, QFileInfo(path).fileName(),
+                 group ? QStringLiteral("slots 1-8") : QStringLiteral("slot %1").arg(slot))
+            .arg(written)
+            .arg(reports.size()));
     return kExitOk;
 }
 
@@ -263,10 +323,11 @@ int runSend(Context &ctx)
 
 int runFetch(Context &ctx)
 {
-    Args args(ctx.args);
+    const Args &args = ctx.args;
     const auto slotText = args.option(QStringLiteral("--slot"));
     const auto output = args.option(QStringLiteral("-o"));
     const int retries = parseRetries(args);
+    const bool json = args.flag(QStringLiteral("--json"));
     const SearchOptions search = searchOptions(args);
     if (!args.positional().isEmpty())
         throw UsageError{QStringLiteral("unexpected argument %1").arg(args.positional().first())};
@@ -275,10 +336,12 @@ int runFetch(Context &ctx)
     const bool group = isGroupPath(*output);
     if (group && slotText)
         throw UsageError{QStringLiteral("a group takes all eight slots; --slot is for a print-text file")};
+    if (isStdout(*output) && json)
+        throw UsageError{QStringLiteral("-o - writes the print text to standard output; --json cannot go there too")};
     const int slot = group ? 0 : parseSlot(slotText);
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
-    if (const int rc = openPrinter(PrinterVerbs::Transfer, ctx.global.port, search, commands))
+    if (const int rc = openPrinter(ctx.port(), search, commands))
         return rc;
     if (const int rc = guard(commands))
         return rc;
@@ -293,53 +356,85 @@ int runFetch(Context &ctx)
     ProgressBar progress(ProgressBar::Lines::PerTenth);
     int result = kUploadFailed;
     Group texts;
-    std::array<SlotContents, Group::kSize> datedContents{};
+    std::array<SlotContents, Group::kSize> contents{};
+    std::vector<SlotReport> reports;
     int foundState = 0; // the state the first attempt found, restored by every retry
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0)
-            err(QStringLiteral("%1 Neuer Versuch (%2/%3).\n").arg(uploadMessage(result)).arg(attempt).arg(retries));
+            err(QStringLiteral("%1; trying again (%2/%3)\n").arg(uploadResultText(result)).arg(attempt).arg(retries));
+        reports.clear();
+        QElapsedTimer clock;
+        clock.start();
         if (group) {
             GroupUpload upload(printer);
+            upload.onSlotDone = [&](int index, const SlotContents &) {
+                reports.push_back({index + 1, QStringLiteral("read"), 0, clock.restart() / 1000.0, {}});
+            };
             upload.carryFoundState(foundState);
             upload.start();
             result = drive(upload, progress, kUploadProgressEnd,
-                           [&] { return QStringLiteral("Drucktext %1/8").arg(upload.slot() + 1); });
+                           [&] { return QStringLiteral("slot %1/8").arg(upload.slot() + 1); });
             if (!foundState)
                 foundState = upload.keptState();
             if (result == kUploadDone || result == kUploadDateWarning) {
-                datedContents = upload.contents();
-                for (int n = 1; n <= 8; ++n)
-                    applyUpload(texts.text(n), upload.contents()[std::size_t(n - 1)]);
+                contents = upload.contents();
+            } else {
+                reports.push_back({upload.slot() + 1, QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
+                for (int n = upload.slot() + 2; n <= 8; ++n)
+                    reports.push_back({n, QStringLiteral("skipped"), 0, 0, {}});
             }
         } else {
             UploadMachine upload(printer);
             upload.carryFoundState(foundState);
             upload.start(slot - 1);
-            result = drive(upload, progress, kUploadProgressEnd,
-                           [&] { return QStringLiteral("Drucktext %1").arg(slot); });
+            result = drive(upload, progress, kUploadProgressEnd, [&] { return QStringLiteral("slot %1").arg(slot); });
             if (!foundState)
                 foundState = upload.keptState();
-            if (result == kUploadDone || result == kUploadDateWarning) {
-                datedContents[0] = upload.contents();
-                applyUpload(texts.text(1), upload.contents());
-                if (upload.contents().empty)
-                    out(QStringLiteral("Speicherplatz %1 ist leer.\n").arg(slot));
-            }
+            const bool read = result == kUploadDone || result == kUploadDateWarning;
+            reports.push_back({slot, read ? QStringLiteral("read") : QStringLiteral("failed"), 0,
+                               clock.elapsed() / 1000.0, {}});
+            if (read)
+                contents[0] = upload.contents();
         }
         if (!retryable(result))
             break;
     }
     if (result != kUploadDone && result != kUploadDateWarning) {
-        err(uploadMessage(result) + QLatin1Char('\n'));
-        journal.finish(uploadJournalResult(result), uploadMessage(result));
+        const QString message = uploadResultText(result);
+        journal.finish(uploadJournalResult(result), message);
+        if (json)
+            printJson(reportJson(*output, QStringLiteral("failed"), message, reports));
+        verbError(message);
         return kExitFailure;
     }
+    for (int n = 1; n <= (group ? Group::kSize : 1); ++n)
+        applyUpload(texts.text(n), contents[std::size_t(n - 1)]);
 
+    // Each file is compared with what it held: a file that stays as it was
+    // is "unchanged".
+    auto fileBytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     try {
-        if (group) {
-            saveGroup(texts, *output);
+        if (isStdout(*output)) {
+            if (!writeOutput(*output, printTextFileBytes(texts.text(1)))) {
+                journal.finish(QString::fromLatin1(kJournalFailed), QStringLiteral("cannot write to standard output"));
+                return kExitCannotWrite;
+            }
+            reports[0].outcome = QStringLiteral("written");
+            reports[0].bytes = printTextFileBytes(texts.text(1)).size();
         } else {
-            savePrintText(texts.text(1), *output);
+            for (SlotReport &r : reports) {
+                const QString file = group ? groupTextPath(*output, r.slot) : *output;
+                const QByteArray bytes = printTextFileBytes(texts.text(group ? r.slot : 1));
+                r.outcome = fileBytes(file) == bytes ? QStringLiteral("unchanged") : QStringLiteral("written");
+                r.bytes = bytes.size();
+            }
+            if (group)
+                saveGroup(texts, *output);
+            else
+                savePrintText(texts.text(1), *output);
         }
     } catch (const PrintTextFileError &e) {
         journal.finish(QString::fromLatin1(kJournalFailed), e.reason());
@@ -352,59 +447,112 @@ int runFetch(Context &ctx)
                                     text.checksum()};
     }
     journal.setTexts(journalTexts);
-    journal.finish(uploadJournalResult(result), uploadMessage(result));
-    out(uploadMessage(result) + QLatin1Char('\n'));
+    const bool dateDiffers = result == kUploadDateWarning;
+    const QString message = dateDiffers ? QStringLiteral("fetched; the printer's date and time differ from the computer's")
+                                        : QStringLiteral("fetched");
+    journal.finish(uploadJournalResult(result), message);
+    if (json)
+        printJson(reportJson(*output, dateDiffers ? QStringLiteral("dateDiffers") : QStringLiteral("ok"), message,
+                             reports));
+    else if (!isStdout(*output))
+        out(QStringLiteral("fetched %1 into %2\n")
+                .arg(group ? QStringLiteral("slots 1-8") : QStringLiteral("slot %1").arg(slot), *output));
     // A slot that prints a running date comes back as a picture: sent back
     // as it is, the slot would print that picture and date no more.
     for (int n = 1; n <= (group ? Group::kSize : 1); ++n) {
-        const SlotContents &c = datedContents[std::size_t(n - 1)];
+        const SlotContents &c = contents[std::size_t(n - 1)];
         if (!c.empty && !(c.date == DateSettings{}))
-            err(QStringLiteral("Speicherplatz %1 druckt ein Datum: es kommt als Bild zurück. Diese Datei wieder "
-                               "gesendet druckt das Bild und kein laufendes Datum.\n")
+            err(QStringLiteral("note: slot %1 prints a date: it comes back as a picture; sent again, this file "
+                               "prints that picture and no running date\n")
                     .arg(group ? n : slot));
+        else if (c.empty && !group)
+            err(QStringLiteral("note: slot %1 is empty\n").arg(slot));
     }
-    if (result == kUploadDateWarning) {
-        err(downloadMessage(kDownloadDateDiffers) + QLatin1Char('\n'));
+    if (dateDiffers) {
+        verbError(QStringLiteral("the printer's date and time differ from the computer's (the files were written)"));
         return kExitDateDiffers;
     }
     return kExitOk;
 }
 
+const QString kSendDescription = QStringLiteral(
+    "Sends a print text into slot N (1 ... 8) of the printer, or a whole group into slots 1 ... 8. Parts that "
+    "the printer already holds unchanged are not written again. The printer is put into state PC while it is "
+    "written and back into its state (printing or stopped) afterwards, also after a failure as far as the "
+    "printer still answers; a retry restores the state found by the first attempt. A print text the printer "
+    "cannot hold (two date objects, a total length beyond its 16-bit column count, date digits wider than 490 "
+    "dots) is refused before the printer is touched.\n"
+    "\n"
+    "With --json it prints {file, result, message, slots}: result is ok, mismatch or failed, and each slot "
+    "{slot, outcome, bytes, seconds, verified} with outcome written, unchanged, failed or skipped (not reached "
+    "after a failure), the bytes of print-text data written, and verified true, false or null (not checked).\n"
+    "\n"
+    "Every send is recorded in the transfer journal (see journal).");
+
+const QString kFetchDescription = QStringLiteral(
+    "Reads slot N (1 ... 8) of the printer into a print-text file, or all eight slots into a group (OUT.tmg "
+    "with OUT_01.tmx ... OUT_08.tmx beside it). A print text read back is one picture with its parameters; an "
+    "empty slot gives an empty print text. A slot that prints a date comes back as a picture (a note on stderr "
+    "says so). Existing files are replaced as a whole. -o - writes the print-text file of one slot to standard "
+    "output.\n"
+    "\n"
+    "With --json it prints {file, result, message, slots}: result is ok, dateDiffers or failed, and each slot "
+    "{slot, outcome, bytes, seconds, verified} with outcome written, unchanged (the file already held it), "
+    "failed or skipped, the bytes of its print-text file, and verified null (a fetch checks nothing).\n"
+    "\n"
+    "Every fetch is recorded in the transfer journal (see journal).");
+
+const OptionSpec kRetryOption{QStringLiteral("--retry"), QStringLiteral("N"),
+                              QStringLiteral("start a failed transfer again from the beginning, up to N times"),
+                              ValueKind::Text, {}, {}};
+const QList<int> kTransferCodes{kExitCannotRead, kExitVersion,     kExitMalformed,   kExitChecksum,
+                                kExitCannotWrite, kExitNoPrinter,  kExitNotReady,    kExitDateDiffers,
+                                kExitNotSendable};
+
 const CommandRegistration sendReg{Command{
     QStringLiteral("send"),
-    QStringLiteral("send FILE.tmx --slot N [--retry N] [--verify] [--usb] [--bluetooth] [--timeout SECS]\n"
-                   "send GROUP.tmg [--retry N] [--verify] [--usb] [--bluetooth] [--timeout SECS]"),
-    QStringLiteral("Sends a print text into slot N (1 ... 8) of the printer, or a whole group into\n"
-                   "slots 1 ... 8. Parts that the printer already holds unchanged are not written\n"
-                   "again. The printer is put into state 'PC' while it is written and back into\n"
-                   "'Drucken' or 'Stop' afterwards, also after a failure as far as the printer\n"
-                   "still answers; a retry restores the state found by the first attempt.\n\n"
-                   "Options:\n"
-                   "  --slot N    the slot for a print-text file\n"
-                   "  --retry N   start a failed transfer again from the beginning, up to N times\n"
-                   "  --verify    read every slot written back and compare its dots, date settings,\n"
-                   "              parameters and checksums with what was sent\n")
-        + kSearchOptions
-        + QStringLiteral("\nEvery send is recorded in the transfer journal (see journal).\n\n")
-        + kTransferCodes,
+    QStringLiteral("send a print text or a group into the printer's slots"),
+    {QStringLiteral("FILE.tmx --slot N [--verify] [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]"),
+     QStringLiteral("GROUP.tmg [--verify] [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
+    kSendDescription,
+    QList<OptionSpec>{
+        {QStringLiteral("--slot"), QStringLiteral("N"), QStringLiteral("the slot for a print-text file"),
+         ValueKind::Choice,
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+          QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
+         {}},
+        {QStringLiteral("--verify"), {},
+         QStringLiteral("read every slot written back and compare its dots, date settings, parameters and "
+                        "checksums with what was sent"),
+         ValueKind::None, {}, {}},
+        {QStringLiteral("--json"), {}, QStringLiteral("print the outcome of every slot as JSON"), ValueKind::None, {}, {}},
+        kRetryOption,
+    } + printerOptions(),
+    {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmg")}},
+    kTransferCodes + QList<int>{kExitVerify},
+    {},
     runSend}};
 
 const CommandRegistration fetchReg{Command{
     QStringLiteral("fetch"),
-    QStringLiteral("fetch --slot N -o OUT.tmx [--retry N] [--usb] [--bluetooth] [--timeout SECS]\n"
-                   "fetch -o OUT.tmg [--retry N] [--usb] [--bluetooth] [--timeout SECS]"),
-    QStringLiteral("Reads slot N (1 ... 8) of the printer into a print-text file, or all eight\n"
-                   "slots into a group (OUT.tmg with OUT_01.tmx ... OUT_08.tmx beside it). A print\n"
-                   "text read back is one picture with its parameters; an empty slot gives an\n"
-                   "empty print text. A slot that prints a date comes back as a picture (a note\n"
-                   "on stderr says so). Existing files are replaced as a whole.\n\n"
-                   "Options:\n"
-                   "  --slot N    the slot to read\n"
-                   "  -o FILE     the file to write (.tmx, or .tmg for the whole group)\n"
-                   "  --retry N   start a failed transfer again from the beginning, up to N times\n")
-        + kSearchOptions
-        + QStringLiteral("\nEvery fetch is recorded in the transfer journal (see journal).\n\n")
-        + kTransferCodes,
+    QStringLiteral("read the printer's slots into a print text or a group"),
+    {QStringLiteral("--slot N -o OUT.tmx [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]"),
+     QStringLiteral("-o OUT.tmg [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
+    kFetchDescription,
+    QList<OptionSpec>{
+        {QStringLiteral("--slot"), QStringLiteral("N"), QStringLiteral("the slot to read"), ValueKind::Choice,
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+          QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
+         {}},
+        {QStringLiteral("-o"), QStringLiteral("FILE"),
+         QStringLiteral("the file to write: .tmx, .tmg for the whole group, or - for standard output"),
+         ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmg")}},
+        {QStringLiteral("--json"), {}, QStringLiteral("print the outcome of every slot as JSON"), ValueKind::None, {}, {}},
+        kRetryOption,
+    } + printerOptions(),
+    {},
+    kTransferCodes,
+    {},
     runFetch}};
 
 } // namespace

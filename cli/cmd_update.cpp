@@ -31,8 +31,9 @@ QString baseFolder()
     return tamrix::resolveBaseFolder(QCoreApplication::applicationDirPath(), qEnvironmentVariable("TAMRIX_HOME"));
 }
 
-int runCheck(Args &args)
+int runCheck(Context &ctx)
 {
+    const Args &args = ctx.args;
     tamrix::Settings settings;
     const QString base = baseFolder();
     tamrix::readSettingsFile(QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
@@ -92,7 +93,7 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
-std::uint32_t stampOption(Args &args, const QString &name, int digits, std::uint32_t fallback)
+std::uint32_t stampOption(const Args &args, const QString &name, int digits, std::uint32_t fallback)
 {
     const auto value = args.option(name);
     if (!value)
@@ -103,8 +104,9 @@ std::uint32_t stampOption(Args &args, const QString &name, int digits, std::uint
     return n;
 }
 
-int runPublish(Args &args)
+int runPublish(Context &ctx)
 {
+    const Args &args = ctx.args;
     const auto keyPath = args.option(QStringLiteral("--key"));
     const auto outDir = args.option(QStringLiteral("-o"));
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -175,41 +177,66 @@ int runPublish(Args &args)
 
 const CommandRegistration reg{Command{
     QStringLiteral("update"),
-    QStringLiteral("update check [--server URL] [--folder DIR] [--key PUBKEY]\n"
-                   "update publish PACKAGE --key KEY -o DIR [--date YYYYMMDD] [--time HHMM]"),
-    QStringLiteral(
-        "check: runs one pass of the program update and prints its state as JSON\n"
-        "(\"idle\", or \"ready\" with the installer's path). It asks the server for\n"
-        "INFO.UPD and its signature INFO.UPD.sig, downloads a newer installer into\n"
-        "the update folder and checks it, then tells what the folder holds. A server\n"
-        "that cannot be reached is no failure: the state is the folder's.\n"
-        "  --server URL     ftp:// or ftps:// URL of the server folder (default: the\n"
-        "                   [Update->Server] setting of Tamrix.ini in the CONFIG folder\n"
-        "                   below $TAMRIX_HOME, else its built-in value); the account is\n"
-        "                   [Update->Benutzer] and [Update->Passwort] of that file\n"
-        "  --folder DIR     the update folder, which must be named UPDATE (default:\n"
-        "                   UPDATE below the base folder); it is emptied before a\n"
-        "                   download\n"
-        "  --key PUBKEY     base64 Ed25519 public key of the signatures (default: the\n"
-        "                   [Update->Schluessel] setting, else the built-in key)\n"
-        "publish: writes the server folder DIR for a release: a copy of PACKAGE,\n"
-        "INFO.UPD naming it with its SHA-256, and INFO.UPD.sig, the Ed25519 signature\n"
-        "of INFO.UPD made with the PEM private key KEY (e.g. from\n"
-        "`openssl genpkey -algorithm ed25519`). The release stamp is now (UTC)\n"
-        "unless --date and --time give it. Prints the public key that checks it.\n"
-        "Exit codes: 0 success, 1 failure, 2 usage."),
-    [](Context &ctx) {
-        if (ctx.args.isEmpty())
-            throw UsageError{QStringLiteral("expected check or publish")};
-        const QString sub = ctx.args.first();
-        Args args(ctx.args.mid(1));
-        setVerbName(QStringLiteral("update ") + sub);
-        if (sub == QLatin1String("check"))
-            return runCheck(args);
-        if (sub == QLatin1String("publish"))
-            return runPublish(args);
-        throw UsageError{QStringLiteral("unknown update command %1 (check or publish)").arg(sub)};
-    }}};
+    QStringLiteral("check for a program update, or publish one"),
+    {},
+    QStringLiteral("The program update: one pass of the check the application runs every five minutes, and the "
+                   "release side that publishes an installer with its signed info file."),
+    {},
+    {},
+    {},
+    {
+        Command{QStringLiteral("check"),
+                {},
+                {QStringLiteral("[--server URL] [--folder DIR] [--key PUBKEY]")},
+                QStringLiteral("Runs one pass of the program update and prints its state as JSON (state idle, or "
+                               "ready with the installer's path). It asks the server for INFO.UPD and its "
+                               "signature INFO.UPD.sig, downloads a newer installer into the update folder and "
+                               "checks it, then tells what the folder holds. A server that cannot be reached is no "
+                               "failure: the state is the folder's."),
+                {
+                    {QStringLiteral("--server"), QStringLiteral("URL"),
+                     QStringLiteral("ftp:// or ftps:// URL of the server folder (default: the [Update->Server] "
+                                    "setting of Tamrix.ini in the CONFIG folder below the base folder, else its "
+                                    "built-in value); the account is [Update->Benutzer] and [Update->Passwort] of "
+                                    "that file"),
+                     ValueKind::Text, {}, {}},
+                    {QStringLiteral("--folder"), QStringLiteral("DIR"),
+                     QStringLiteral("the update folder, which must be named UPDATE (default: UPDATE below the base "
+                                    "folder); it is emptied before a download"),
+                     ValueKind::Folder, {}, {}},
+                    {QStringLiteral("--key"), QStringLiteral("PUBKEY"),
+                     QStringLiteral("base64 Ed25519 public key of the signatures (default: the [Update->Schluessel] "
+                                    "setting, else the built-in key)"),
+                     ValueKind::Text, {}, {}},
+                },
+                {},
+                {},
+                {},
+                runCheck},
+        Command{QStringLiteral("publish"),
+                {},
+                {QStringLiteral("PACKAGE --key KEY -o DIR [--date YYYYMMDD] [--time HHMM]")},
+                QStringLiteral("Writes the server folder DIR for a release: a copy of PACKAGE, INFO.UPD naming it "
+                               "with its SHA-256, and INFO.UPD.sig, the Ed25519 signature of INFO.UPD made with the "
+                               "PEM private key KEY (e.g. from 'openssl genpkey -algorithm ed25519'). The release "
+                               "stamp is now (UTC) unless --date and --time give it. Prints the public key that "
+                               "checks it, as JSON."),
+                {
+                    {QStringLiteral("--key"), QStringLiteral("KEY"), QStringLiteral("the PEM private key"),
+                     ValueKind::File, {}, {QStringLiteral("pem")}},
+                    {QStringLiteral("-o"), QStringLiteral("DIR"), QStringLiteral("the server folder to write"),
+                     ValueKind::Folder, {}, {}},
+                    {QStringLiteral("--date"), QStringLiteral("YYYYMMDD"), QStringLiteral("the release date"),
+                     ValueKind::Text, {}, {}},
+                    {QStringLiteral("--time"), QStringLiteral("HHMM"), QStringLiteral("the release time"),
+                     ValueKind::Text, {}, {}},
+                },
+                {ValueKind::File, {}, {QStringLiteral("deb")}},
+                {},
+                {},
+                runPublish},
+    },
+    {}}};
 
 } // namespace
 } // namespace tamrixctl

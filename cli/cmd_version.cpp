@@ -5,10 +5,16 @@ namespace {
 
 const CommandRegistration reg{Command{
     QStringLiteral("version"),
-    QStringLiteral("version"),
-    QStringLiteral("Prints the version of tamrixctl."),
+    QStringLiteral("print the version of tamrixctl"),
+    {QString()},
+    QStringLiteral("Prints the version of tamrixctl, as --version does."),
+    {},
+    {},
+    {},
+    {},
     [](Context &ctx) {
-        Args(ctx.args).positional().isEmpty() ? void() : throw UsageError{QStringLiteral("no arguments expected")};
+        if (!ctx.args.positional().isEmpty())
+            throw UsageError{QStringLiteral("no arguments expected")};
         out(QStringLiteral("tamrixctl " TAMRIX_VERSION "\n"));
         return kExitOk;
     }}};

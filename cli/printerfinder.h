@@ -1,7 +1,7 @@
 #pragma once
 // Finding the printer for the verbs that talk to it: the port kinds of the
-// communication settings or of --usb/--bluetooth, and --timeout, as the
-// search verb and the transfers share them.
+// communication settings or of --usb/--bluetooth, and --timeout, as every
+// printer verb takes them (printerOptions()).
 #include "command.h"
 
 #include "link/printercommands.h"
@@ -10,23 +10,20 @@
 
 namespace tamrixctl {
 
-extern const QString kSearchOptions;
-
 struct SearchOptions {
     bool cable = true;
     bool bluetooth = false;
     int timeoutMs = 10000;
-    bool onePass = false; // each port once instead of until the time is up
 };
 
-// Takes --usb, --bluetooth and --timeout from args.
-SearchOptions searchOptions(Args &args);
+// From --usb, --bluetooth and --timeout of a printer verb.
+SearchOptions searchOptions(const Args &args);
 
-// Runs the search until the printer answers or the time is up (or each
-// port was tried once).
+// Runs the search until the printer answers or the time is up.
 bool runSearch(tamrix::link::PrinterCommands &commands, const SearchOptions &o);
 
-// Ports of the wanted kinds that another program holds ("/dev/ttyUSB0 is in use").
-QStringList portsInUse(const SearchOptions &o);
+// The ports of the wanted kinds that cannot be opened, each with the
+// system's reason ("cannot open /dev/ttyUSB0: Permission denied; ...").
+QStringList portProblems(const SearchOptions &o);
 
 } // namespace tamrixctl

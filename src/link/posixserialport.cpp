@@ -77,6 +77,7 @@ PosixSerialPort::~PosixSerialPort()
 
 void PosixSerialPort::setError(const QString &what)
 {
+    m_errno = errno;
     m_error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
 }
 
@@ -84,6 +85,7 @@ bool PosixSerialPort::open(const QString &devicePath)
 {
     close();
     m_error.clear();
+    m_errno = 0;
     const QByteArray path = QFile::encodeName(devicePath);
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

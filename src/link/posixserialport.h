@@ -22,6 +22,7 @@ public:
     bool readByte(std::uint8_t &byte, int timeoutMs) override;
     int close() override;
     QString errorString() const override { return m_error; }
+    int errorNumber() const override { return m_errno; }
 
 private:
     void setError(const QString &what);
@@ -29,6 +30,7 @@ private:
     int m_fd = -1;
     bool m_exclusiveIoctl = false; // TIOCEXCL was set and must be undone before closing
     QString m_error;
+    int m_errno = 0;
 };
 
 } // namespace tamrix::link

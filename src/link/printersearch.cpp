@@ -36,6 +36,7 @@ bool PrinterSearch::attempt()
     if (port > 0) {
         emit tryingPort(port);
         if (!link.openPort(port)) {
+            emit openFailed(port, link.lastOpenErrorNumber());
             m_clock->sleepMs(kStepPauseMs);
             return false;
         }

@@ -48,6 +48,9 @@ public:
 signals:
     // A port is about to be opened (for diagnosis).
     void tryingPort(int portNumber);
+    // That port could not be opened; `errorNumber` is the system's reason
+    // (EACCES when the user may not use serial ports, 0 when unknown).
+    void openFailed(int portNumber, int errorNumber);
     // The printer answered on `portNumber`; the search has already made
     // itself inactive. Raised on the searching thread: the user interface
     // connects with Qt::BlockingQueuedConnection to turn the link indicator

@@ -32,13 +32,16 @@ bool SerialLink::openLocked(const QString &devicePath, int number)
     auto port = m_factory();
     if (!port) {
         m_openError = QStringLiteral("no port");
+        m_openErrno = 0;
         return false;
     }
     if (!port->open(devicePath)) {
         m_openError = port->errorString();
+        m_openErrno = port->errorNumber();
         return false;
     }
     m_openError.clear();
+    m_openErrno = 0;
     m_port = std::move(port);
     m_openPath = devicePath;
     m_openNumber = number;
@@ -58,6 +61,12 @@ QString SerialLink::lastOpenError() const
 {
     std::lock_guard lock(m_mutex);
     return m_openError;
+}
+
+int SerialLink::lastOpenErrorNumber() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_openErrno;
 }
 
 bool SerialLink::openPort(int number)

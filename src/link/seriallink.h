@@ -44,6 +44,8 @@ public:
     bool openDevice(const QString &devicePath);
     // Why the last openPort or openDevice failed ("/dev/ttyUSB0 is in use").
     QString lastOpenError() const;
+    // The system's error number of that failure (EACCES: no permission), or 0.
+    int lastOpenErrorNumber() const;
     // Configures the current port; 0 or a configuration error code (-1..-5).
     int configurePort(int baudRate);
     // Purges and closes the current port; 0, or -1 if closing failed.
@@ -102,6 +104,7 @@ private:
     std::unique_ptr<SerialPort> m_port;
     QString m_openPath;
     QString m_openError;
+    int m_openErrno = 0;
     std::atomic<int> m_openNumber{-1};
     std::atomic<int> m_quality{0};
     std::atomic<int> m_lastInternal{0};

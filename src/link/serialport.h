@@ -46,6 +46,9 @@ public:
     virtual int close() = 0;
 
     virtual QString errorString() const = 0;
+    // The system's error number of the last failure (EACCES, EBUSY ...), or
+    // 0 where there is none.
+    virtual int errorNumber() const { return 0; }
 };
 
 // The serial port of this platform.

@@ -17,6 +17,20 @@ int requestsFor(std::size_t bytes)
     return static_cast<int>((bytes + kMaxReadChunk - 1) / kMaxReadChunk);
 }
 
+// The part of a slot a region at `offset` from the slot's start belongs to.
+SlotPart partAt(int offset)
+{
+    switch (offset) {
+    case link::kSlotParamChecksum:
+    case link::kSlotRasterChecksum:
+    case link::kSlotDigitChecksum: return SlotPart::Checksums;
+    case link::kSlotParameters: return SlotPart::Parameters;
+    case link::kSlotDateSettings: return SlotPart::DateSettings;
+    case link::kSlotRaster: return SlotPart::Raster;
+    default: return SlotPart::DateDigits;
+    }
+}
+
 } // namespace
 
 SlotVerifier::SlotVerifier(TransferPrinter &printer)
@@ -65,6 +79,7 @@ void SlotVerifier::start(std::vector<std::pair<int, SlotImage>> images)
     m_result = m_regions.empty() ? kVerifyDone : kVerifyContinue;
     m_badSlot = 0;
     m_differences.clear();
+    m_parts.clear();
 }
 
 int SlotVerifier::slot() const
@@ -100,6 +115,7 @@ int SlotVerifier::tick()
     if (m_read != region.expected && !m_differences.contains(region.label)) {
         m_badSlot = region.slot;
         m_differences << region.label;
+        m_parts.push_back(partAt(region.address - slotAddress(region.slot - 1)));
     }
     m_read.clear();
     ++m_region;

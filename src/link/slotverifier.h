@@ -19,6 +19,15 @@ inline constexpr int kVerifyContinue = 1;
 inline constexpr int kVerifyFailed = -7;   // the printer did not answer the reads
 inline constexpr int kVerifyMismatch = -6; // a slot holds something else
 
+// The parts of a slot the check compares.
+enum class SlotPart {
+    Checksums,
+    Parameters,
+    DateSettings,
+    Raster,
+    DateDigits
+};
+
 class SlotVerifier {
 public:
     explicit SlotVerifier(TransferPrinter &printer);
@@ -40,6 +49,8 @@ public:
     // What differs in that slot: "Prüfsummen", "Parameter",
     // "Datumseinstellungen", "Druckbild", "Datumsziffern".
     const QStringList &differences() const { return m_differences; }
+    // The same as parts, for callers with texts of their own.
+    const std::vector<SlotPart> &differingParts() const { return m_parts; }
     // The message for the end result: empty for kVerifyDone.
     QString message() const;
 
@@ -61,6 +72,7 @@ private:
     int m_result = kVerifyContinue;
     int m_badSlot = 0;
     QStringList m_differences;
+    std::vector<SlotPart> m_parts;
 };
 
 } // namespace tamrix

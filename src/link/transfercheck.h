@@ -14,6 +14,22 @@ inline constexpr int kMaxTotalColumns = PrintParameters::kMaxTotalColumns;
 // Total length of a print text in printer columns, without 16-bit wrap-around.
 int totalColumns(const PrintParameters &parameters);
 
+// Why a print text cannot be sent, as data: the kind, the value found and
+// the printer's limit (date objects, millimetres of total length, dots of
+// the date digits).
+struct TransferRefusal {
+    enum class Kind {
+        None,
+        SeveralDates,
+        TooLong,
+        DateTooWide
+    };
+    Kind kind = Kind::None;
+    int value = 0;
+    int limit = 0;
+};
+TransferRefusal transferRefusalOf(const PrintText &text);
+
 // Why the print text cannot be sent, or an empty string when it can.
 QString transferRefusal(const PrintText &text);
 
