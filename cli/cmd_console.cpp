@@ -105,10 +105,11 @@ const CommandRegistration consoleReg{Command{
                    "FORMAT. The last three put the printer into state 5 (PC) and back into state 3 (stop); they "
                    "run only with --yes. FORMAT erases every print text and setting on the printer. With --port "
                    "that port is used, otherwise the printer search finds the printer."),
-    QList<OptionSpec>{{QStringLiteral("--yes"), {},
-                       QStringLiteral("run a command that changes the printer (EINLAUF.FILTER, BAND.ZEILE2ANFAHREN, "
-                                      "FORMAT)"),
-                       ValueKind::None, {}, {}}}
+    QList<OptionSpec>{{QStringLiteral("--yes"), {}, QStringLiteral("run a command that changes the printer (EINLAUF.FILTER, BAND.ZEILE2ANFAHREN, "
+                                                                   "FORMAT)"),
+                       ValueKind::None,
+                       {},
+                       {}}}
         + printerOptions(),
     {ValueKind::Text,
      {QStringLiteral("HELP"), QStringLiteral("INFO"), QStringLiteral("CLS"), QStringLiteral("CLI.CLS"),

@@ -281,8 +281,7 @@ const CommandRegistration infoReg{Command{
                    "reason on stderr and answers the same code as check (for a group after its JSON). Date objects "
                    "also show dateText, the date text worked out for today or for the day given by --date."),
     {
-        {QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"),
-         ValueKind::Text, {}, {}},
+        {QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"), ValueKind::Text, {}, {}},
         {QStringLiteral("--json"), {}, QStringLiteral("print JSON (what info prints anyway)"), ValueKind::None, {}, {}},
     },
     kPrintTextOrGroup,

@@ -130,14 +130,9 @@ const CommandRegistration firmwareReg{Command{
                                "configured with the entry's defaults and the computer's clock. Prints {package, "
                                "entry, dryRun, installed} as JSON. Do not switch the printer off while it runs."),
                 QList<OptionSpec>{
-                    {QStringLiteral("--entry"), QStringLiteral("N"),
-                     QStringLiteral("the number of the catalogue entry to install (see firmware list)"),
-                     ValueKind::Text, {}, {}},
-                    {QStringLiteral("--loader"), QStringLiteral("FL.BPP"), QStringLiteral("the loader package"),
-                     ValueKind::File, {}, {QStringLiteral("BPP"), QStringLiteral("bpp")}},
-                    {QStringLiteral("--dry-run"), {},
-                     QStringLiteral("read the packages and check the controller without writing anything"),
-                     ValueKind::None, {}, {}},
+                    {QStringLiteral("--entry"), QStringLiteral("N"), QStringLiteral("the number of the catalogue entry to install (see firmware list)"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--loader"), QStringLiteral("FL.BPP"), QStringLiteral("the loader package"), ValueKind::File, {}, {QStringLiteral("BPP"), QStringLiteral("bpp")}},
+                    {QStringLiteral("--dry-run"), {}, QStringLiteral("read the packages and check the controller without writing anything"), ValueKind::None, {}, {}},
                 } + printerOptions(),
                 {ValueKind::File, {}, {QStringLiteral("BPP"), QStringLiteral("bpp")}},
                 {kExitNoPrinter},

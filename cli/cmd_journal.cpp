@@ -89,13 +89,12 @@ const CommandRegistration journalReg{Command{
                    "finished is listed as \"interrupted\". The journal is shared with the application, whose "
                    "messages it keeps in the application's language."),
     {
-        {QStringLiteral("--since"), QStringLiteral("DATE"),
-         QStringLiteral("only transfers started at or after DATE (YYYY-MM-DD, or YYYY-MM-DDTHH:MM:SS in local time)"),
-         ValueKind::Text, {}, {}},
-        {QStringLiteral("--json"), {},
-         QStringLiteral("a JSON array of the transfers: id, operation, program, device, port, slots, texts (slot, "
-                        "name, checksum), verify, verified, result, message, started, finished"),
-         ValueKind::None, {}, {}},
+        {QStringLiteral("--since"), QStringLiteral("DATE"), QStringLiteral("only transfers started at or after DATE (YYYY-MM-DD, or YYYY-MM-DDTHH:MM:SS in local time)"), ValueKind::Text, {}, {}},
+        {QStringLiteral("--json"), {}, QStringLiteral("a JSON array of the transfers: id, operation, program, device, port, slots, texts (slot, "
+                                                      "name, checksum), verify, verified, result, message, started, finished"),
+         ValueKind::None,
+         {},
+         {}},
     },
     {},
     {},

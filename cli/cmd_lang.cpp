@@ -180,14 +180,10 @@ const CommandRegistration reg{Command{
                 QStringLiteral("Writes a sealed language file with every key and its built-in (German) text, to "
                                "be translated, and prints {file, keys, checkValue} as JSON."),
                 {
-                    {QStringLiteral("-o"), QStringLiteral("FILE.lng"), QStringLiteral("the file to write"),
-                     ValueKind::File, {}, {QStringLiteral("lng")}},
-                    {QStringLiteral("--name"), QStringLiteral("NAME"),
-                     QStringLiteral("header line 6, the language's name (default Deutsch)"), ValueKind::Text, {}, {}},
-                    {QStringLiteral("--name2"), QStringLiteral("NAME"),
-                     QStringLiteral("header line 7, the language's second name"), ValueKind::Text, {}, {}},
-                    {QStringLiteral("--force"), {}, QStringLiteral("replace FILE.lng if it exists"),
-                     ValueKind::None, {}, {}},
+                    {QStringLiteral("-o"), QStringLiteral("FILE.lng"), QStringLiteral("the file to write"), ValueKind::File, {}, {QStringLiteral("lng")}},
+                    {QStringLiteral("--name"), QStringLiteral("NAME"), QStringLiteral("header line 6, the language's name (default Deutsch)"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--name2"), QStringLiteral("NAME"), QStringLiteral("header line 7, the language's second name"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--force"), {}, QStringLiteral("replace FILE.lng if it exists"), ValueKind::None, {}, {}},
                 },
                 {},
                 {kExitExists, kExitCannotWrite},

@@ -70,10 +70,10 @@ int runPreview(Context &ctx)
     const preview::ShownSize shown{strip.width() * scale, strip.height() * scale};
     if (qint64(shown.width) * shown.height > kMaxPixels) {
         verbError(QStringLiteral("%1: the strip of %2 x %3 dots at scale %4 is too large for one picture; choose a smaller scale")
-                .arg(path)
-                .arg(strip.width())
-                .arg(strip.height())
-                .arg(scale));
+                      .arg(path)
+                      .arg(strip.width())
+                      .arg(strip.height())
+                      .arg(scale));
         return kExitTooLarge;
     }
     preview::PreviewLayers layers;
@@ -107,18 +107,10 @@ const CommandRegistration previewReg{Command{
                    "  3 150x300 DPI (R1+R2)   4 150x150 DPI (R1)   5 150x150 DPI (R2)\n"
                    "  6 0 DPI"),
     {
-        {QStringLiteral("--png"), QStringLiteral("OUT.png"),
-         QStringLiteral("the picture to write (replaced), or - for standard output"), ValueKind::File, {},
-         {QStringLiteral("png")}},
-        {QStringLiteral("--resolution"), QStringLiteral("E"),
-         QStringLiteral("the print head's resolution; the dots it does not print are white"), ValueKind::Choice,
-         {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
-          QStringLiteral("5"), QStringLiteral("6")},
-         {}},
-        {QStringLiteral("--scale"), QStringLiteral("N"), QStringLiteral("N x N pixels per dot, 1 ... 16 (default 1)"),
-         ValueKind::Text, {}, {}},
-        {QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"),
-         ValueKind::Text, {}, {}},
+        {QStringLiteral("--png"), QStringLiteral("OUT.png"), QStringLiteral("the picture to write (replaced), or - for standard output"), ValueKind::File, {}, {QStringLiteral("png")}},
+        {QStringLiteral("--resolution"), QStringLiteral("E"), QStringLiteral("the print head's resolution; the dots it does not print are white"), ValueKind::Choice, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}, {}},
+        {QStringLiteral("--scale"), QStringLiteral("N"), QStringLiteral("N x N pixels per dot, 1 ... 16 (default 1)"), ValueKind::Text, {}, {}},
+        {QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"), ValueKind::Text, {}, {}},
     },
     {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmo")}},
     {kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum, kExitCannotWrite, kExitTooLarge},

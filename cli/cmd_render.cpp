@@ -188,8 +188,7 @@ int runRender(Context &ctx)
 }
 
 const QList<int> kRenderCodes{kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum, kExitCannotWrite};
-const OptionSpec kDateOption{QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"),
-                             QStringLiteral("the day taken as today for date texts"), ValueKind::Text, {}, {}};
+const OptionSpec kDateOption{QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"), ValueKind::Text, {}, {}};
 
 const CommandRegistration composeReg{Command{
     QStringLiteral("compose"),
@@ -208,8 +207,7 @@ const CommandRegistration composeReg{Command{
         "as the file's own sizes say (and date objects on the same day, or with --date); pictures and parameters "
         "always come back equal."),
     {
-        {QStringLiteral("-o"), QStringLiteral("OUT.tmx"), QStringLiteral("the file to write; an existing one only with --force"),
-         ValueKind::File, {}, {QStringLiteral("tmx")}},
+        {QStringLiteral("-o"), QStringLiteral("OUT.tmx"), QStringLiteral("the file to write; an existing one only with --force"), ValueKind::File, {}, {QStringLiteral("tmx")}},
         {QStringLiteral("--force"), {}, QStringLiteral("replace OUT.tmx if it exists"), ValueKind::None, {}, {}},
         kDateOption,
     },
@@ -227,22 +225,23 @@ const CommandRegistration renderReg{Command{
                    "fonts here, as when the file loads. Any one of the outputs may be given alone, and any one "
                    "may be - for standard output."),
     {
-        {QStringLiteral("--png"), QStringLiteral("OUT.png"),
-         QStringLiteral("the print area, black dots on white, as wide as the print length (at most 500 dots) and 50 "
-                        "dots high; the orientation (180 degrees) is not applied"),
-         ValueKind::File, {}, {QStringLiteral("png")}},
-        {QStringLiteral("--raster"), QStringLiteral("OUT.bin"),
-         QStringLiteral("the 25 000-byte printer raster: rows from the bottom row up, each from left to right, 255 "
-                        "a dot, 0 none"),
-         ValueKind::File, {}, {QStringLiteral("bin")}},
-        {QStringLiteral("--glyphs"), QStringLiteral("OUT.bin"),
-         QStringLiteral("the 24 500-byte date strip (490 x 50, same layout) with \"0123456789.\" in the date "
-                        "object's font; not written without a date object (a note on stderr), refused with more "
-                        "than one"),
-         ValueKind::File, {}, {QStringLiteral("bin")}},
-        {QStringLiteral("--date-json"), QStringLiteral("OUT.json"),
-         QStringLiteral("the glyph table and the 24-byte date record of the date object, by field and as hex"),
-         ValueKind::File, {}, {QStringLiteral("json")}},
+        {QStringLiteral("--png"), QStringLiteral("OUT.png"), QStringLiteral("the print area, black dots on white, as wide as the print length (at most 500 dots) and 50 "
+                                                                            "dots high; the orientation (180 degrees) is not applied"),
+         ValueKind::File,
+         {},
+         {QStringLiteral("png")}},
+        {QStringLiteral("--raster"), QStringLiteral("OUT.bin"), QStringLiteral("the 25 000-byte printer raster: rows from the bottom row up, each from left to right, 255 "
+                                                                               "a dot, 0 none"),
+         ValueKind::File,
+         {},
+         {QStringLiteral("bin")}},
+        {QStringLiteral("--glyphs"), QStringLiteral("OUT.bin"), QStringLiteral("the 24 500-byte date strip (490 x 50, same layout) with \"0123456789.\" in the date "
+                                                                               "object's font; not written without a date object (a note on stderr), refused with more "
+                                                                               "than one"),
+         ValueKind::File,
+         {},
+         {QStringLiteral("bin")}},
+        {QStringLiteral("--date-json"), QStringLiteral("OUT.json"), QStringLiteral("the glyph table and the 24-byte date record of the date object, by field and as hex"), ValueKind::File, {}, {QStringLiteral("json")}},
         kDateOption,
     },
     {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmo")}},

@@ -295,9 +295,7 @@ const CommandRegistration settingsReg{Command{
 
 Command setSub(const QString &name, const QString &synopsis, const QString &description, OperandSpec operands)
 {
-    return Command{name, {}, {synopsis + QStringLiteral(" [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
-                   description, printerOptions(), std::move(operands), {kExitNoPrinter, kExitNotReady}, {},
-                   [name](Context &ctx) { return runSet(ctx, name); }};
+    return Command{name, {}, {synopsis + QStringLiteral(" [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")}, description, printerOptions(), std::move(operands), {kExitNoPrinter, kExitNotReady}, {}, [name](Context &ctx) { return runSet(ctx, name); }};
 }
 
 const CommandRegistration setReg{Command{

@@ -391,8 +391,7 @@ int runFetch(Context &ctx)
             if (!foundState)
                 foundState = upload.keptState();
             const bool read = result == kUploadDone || result == kUploadDateWarning;
-            reports.push_back({slot, read ? QStringLiteral("read") : QStringLiteral("failed"), 0,
-                               clock.elapsed() / 1000.0, {}});
+            reports.push_back({slot, read ? QStringLiteral("read") : QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
             if (read)
                 contents[0] = upload.contents();
         }
@@ -502,11 +501,9 @@ const QString kFetchDescription = QStringLiteral(
     "\n"
     "Every fetch is recorded in the transfer journal (see journal).");
 
-const OptionSpec kRetryOption{QStringLiteral("--retry"), QStringLiteral("N"),
-                              QStringLiteral("start a failed transfer again from the beginning, up to N times"),
-                              ValueKind::Text, {}, {}};
-const QList<int> kTransferCodes{kExitCannotRead, kExitVersion,     kExitMalformed,   kExitChecksum,
-                                kExitCannotWrite, kExitNoPrinter,  kExitNotReady,    kExitDateDiffers,
+const OptionSpec kRetryOption{QStringLiteral("--retry"), QStringLiteral("N"), QStringLiteral("start a failed transfer again from the beginning, up to N times"), ValueKind::Text, {}, {}};
+const QList<int> kTransferCodes{kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum,
+                                kExitCannotWrite, kExitNoPrinter, kExitNotReady, kExitDateDiffers,
                                 kExitNotSendable};
 
 const CommandRegistration sendReg{Command{
@@ -516,15 +513,12 @@ const CommandRegistration sendReg{Command{
      QStringLiteral("GROUP.tmg [--verify] [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
     kSendDescription,
     QList<OptionSpec>{
-        {QStringLiteral("--slot"), QStringLiteral("N"), QStringLiteral("the slot for a print-text file"),
-         ValueKind::Choice,
-         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-          QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
+        {QStringLiteral("--slot"), QStringLiteral("N"), QStringLiteral("the slot for a print-text file"), ValueKind::Choice, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, {}},
+        {QStringLiteral("--verify"), {}, QStringLiteral("read every slot written back and compare its dots, date settings, parameters and "
+                                                        "checksums with what was sent"),
+         ValueKind::None,
+         {},
          {}},
-        {QStringLiteral("--verify"), {},
-         QStringLiteral("read every slot written back and compare its dots, date settings, parameters and "
-                        "checksums with what was sent"),
-         ValueKind::None, {}, {}},
         {QStringLiteral("--json"), {}, QStringLiteral("print the outcome of every slot as JSON"), ValueKind::None, {}, {}},
         kRetryOption,
     } + printerOptions(),
@@ -540,13 +534,8 @@ const CommandRegistration fetchReg{Command{
      QStringLiteral("-o OUT.tmg [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
     kFetchDescription,
     QList<OptionSpec>{
-        {QStringLiteral("--slot"), QStringLiteral("N"), QStringLiteral("the slot to read"), ValueKind::Choice,
-         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-          QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")},
-         {}},
-        {QStringLiteral("-o"), QStringLiteral("FILE"),
-         QStringLiteral("the file to write: .tmx, .tmg for the whole group, or - for standard output"),
-         ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmg")}},
+        {QStringLiteral("--slot"), QStringLiteral("N"), QStringLiteral("the slot to read"), ValueKind::Choice, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, {}},
+        {QStringLiteral("-o"), QStringLiteral("FILE"), QStringLiteral("the file to write: .tmx, .tmg for the whole group, or - for standard output"), ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmg")}},
         {QStringLiteral("--json"), {}, QStringLiteral("print the outcome of every slot as JSON"), ValueKind::None, {}, {}},
         kRetryOption,
     } + printerOptions(),

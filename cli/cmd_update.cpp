@@ -194,20 +194,23 @@ const CommandRegistration reg{Command{
                                "checks it, then tells what the folder holds. A server that cannot be reached is no "
                                "failure: the state is the folder's."),
                 {
-                    {QStringLiteral("--server"), QStringLiteral("URL"),
-                     QStringLiteral("ftp:// or ftps:// URL of the server folder (default: the [Update->Server] "
-                                    "setting of Tamrix.ini in the CONFIG folder below the base folder, else its "
-                                    "built-in value); the account is [Update->Benutzer] and [Update->Passwort] of "
-                                    "that file"),
-                     ValueKind::Text, {}, {}},
-                    {QStringLiteral("--folder"), QStringLiteral("DIR"),
-                     QStringLiteral("the update folder, which must be named UPDATE (default: UPDATE below the base "
-                                    "folder); it is emptied before a download"),
-                     ValueKind::Folder, {}, {}},
-                    {QStringLiteral("--key"), QStringLiteral("PUBKEY"),
-                     QStringLiteral("base64 Ed25519 public key of the signatures (default: the [Update->Schluessel] "
-                                    "setting, else the built-in key)"),
-                     ValueKind::Text, {}, {}},
+                    {QStringLiteral("--server"), QStringLiteral("URL"), QStringLiteral("ftp:// or ftps:// URL of the server folder (default: the [Update->Server] "
+                                                                                       "setting of Tamrix.ini in the CONFIG folder below the base folder, else its "
+                                                                                       "built-in value); the account is [Update->Benutzer] and [Update->Passwort] of "
+                                                                                       "that file"),
+                     ValueKind::Text,
+                     {},
+                     {}},
+                    {QStringLiteral("--folder"), QStringLiteral("DIR"), QStringLiteral("the update folder, which must be named UPDATE (default: UPDATE below the base "
+                                                                                       "folder); it is emptied before a download"),
+                     ValueKind::Folder,
+                     {},
+                     {}},
+                    {QStringLiteral("--key"), QStringLiteral("PUBKEY"), QStringLiteral("base64 Ed25519 public key of the signatures (default: the [Update->Schluessel] "
+                                                                                       "setting, else the built-in key)"),
+                     ValueKind::Text,
+                     {},
+                     {}},
                 },
                 {},
                 {},
@@ -222,14 +225,10 @@ const CommandRegistration reg{Command{
                                "stamp is now (UTC) unless --date and --time give it. Prints the public key that "
                                "checks it, as JSON."),
                 {
-                    {QStringLiteral("--key"), QStringLiteral("KEY"), QStringLiteral("the PEM private key"),
-                     ValueKind::File, {}, {QStringLiteral("pem")}},
-                    {QStringLiteral("-o"), QStringLiteral("DIR"), QStringLiteral("the server folder to write"),
-                     ValueKind::Folder, {}, {}},
-                    {QStringLiteral("--date"), QStringLiteral("YYYYMMDD"), QStringLiteral("the release date"),
-                     ValueKind::Text, {}, {}},
-                    {QStringLiteral("--time"), QStringLiteral("HHMM"), QStringLiteral("the release time"),
-                     ValueKind::Text, {}, {}},
+                    {QStringLiteral("--key"), QStringLiteral("KEY"), QStringLiteral("the PEM private key"), ValueKind::File, {}, {QStringLiteral("pem")}},
+                    {QStringLiteral("-o"), QStringLiteral("DIR"), QStringLiteral("the server folder to write"), ValueKind::Folder, {}, {}},
+                    {QStringLiteral("--date"), QStringLiteral("YYYYMMDD"), QStringLiteral("the release date"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--time"), QStringLiteral("HHMM"), QStringLiteral("the release time"), ValueKind::Text, {}, {}},
                 },
                 {ValueKind::File, {}, {QStringLiteral("deb")}},
                 {},

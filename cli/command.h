@@ -28,12 +28,12 @@ enum class ValueKind {
 };
 
 struct OptionSpec {
-    QString name;          // "--slot", "-o"
-    QString value;         // the value's placeholder ("N", "FILE"); empty for a flag
-    QString help;          // one paragraph
+    QString name;  // "--slot", "-o"
+    QString value; // the value's placeholder ("N", "FILE"); empty for a flag
+    QString help;  // one paragraph
     ValueKind kind = ValueKind::None;
-    QStringList choices;   // ValueKind::Choice: the values taken (compared without case)
-    QStringList suffixes;  // ValueKind::File: the suffixes completed ("tmx", "tmg")
+    QStringList choices;  // ValueKind::Choice: the values taken (compared without case)
+    QStringList suffixes; // ValueKind::File: the suffixes completed ("tmx", "tmg")
 
     bool takesValue() const { return kind != ValueKind::None; }
 };
@@ -48,14 +48,14 @@ struct OperandSpec {
 struct Context;
 struct Command {
     QString name;
-    QString summary;        // one line for the list of verbs
-    QStringList synopsis;   // one form each, without "tamrixctl" and the verb
-    QString description;    // paragraphs separated by empty lines; lines that
-                            // start with two spaces are kept as they stand
+    QString summary;      // one line for the list of verbs
+    QStringList synopsis; // one form each, without "tamrixctl" and the verb
+    QString description;  // paragraphs separated by empty lines; lines that
+                          // start with two spaces are kept as they stand
     QList<OptionSpec> options;
     OperandSpec operands;
-    QList<int> exitCodes;   // the codes beyond 0, 1 and 2 this verb answers
-    QList<Command> subs;    // sub-verbs ("lang check"); the verb itself then runs none
+    QList<int> exitCodes; // the codes beyond 0, 1 and 2 this verb answers
+    QList<Command> subs;  // sub-verbs ("lang check"); the verb itself then runs none
     std::function<int(Context &)> run;
 
     const Command *sub(const QString &name) const;

@@ -187,18 +187,19 @@ void verbError(const QString &text)
 QList<OptionSpec> printerOptions()
 {
     return {
-        {QStringLiteral("--port"), QStringLiteral("DEV"),
-         QStringLiteral("use the printer on DEV, a device path (/dev/ttyUSB0) or a port number of the catalogue "
-                        "(see 'tamrixctl ports'), instead of searching for it; the same as the global --port"),
-         ValueKind::Device, {}, {}},
-        {QStringLiteral("--usb"), {},
-         QStringLiteral("search on serial and USB ports (classes RS232 and USB). Without --usb or --bluetooth the "
-                        "search takes the kinds of the communication settings ([Kommunikation] of Tamrix.ini in "
-                        "the CONFIG folder below the base folder), else serial and USB ports"),
-         ValueKind::None, {}, {}},
+        {QStringLiteral("--port"), QStringLiteral("DEV"), QStringLiteral("use the printer on DEV, a device path (/dev/ttyUSB0) or a port number of the catalogue "
+                                                                         "(see 'tamrixctl ports'), instead of searching for it; the same as the global --port"),
+         ValueKind::Device,
+         {},
+         {}},
+        {QStringLiteral("--usb"), {}, QStringLiteral("search on serial and USB ports (classes RS232 and USB). Without --usb or --bluetooth the "
+                                                     "search takes the kinds of the communication settings ([Kommunikation] of Tamrix.ini in "
+                                                     "the CONFIG folder below the base folder), else serial and USB ports"),
+         ValueKind::None,
+         {},
+         {}},
         {QStringLiteral("--bluetooth"), {}, QStringLiteral("search on Bluetooth ports"), ValueKind::None, {}, {}},
-        {QStringLiteral("--timeout"), QStringLiteral("SECS"),
-         QStringLiteral("give up the search after SECS seconds (0 ... 86400, default 10)"), ValueKind::Text, {}, {}},
+        {QStringLiteral("--timeout"), QStringLiteral("SECS"), QStringLiteral("give up the search after SECS seconds (0 ... 86400, default 10)"), ValueKind::Text, {}, {}},
     };
 }
 

@@ -123,7 +123,7 @@ QString openFailureText(const QString &device, int errorNumber, const QString &s
 QString permissionDeniedText(const QStringList &devices)
 {
     return QStringLiteral("no permission to open %1; ").arg(devices.join(QStringLiteral(", ")))
-         + QLatin1String(kDialoutWayOut);
+           + QLatin1String(kDialoutWayOut);
 }
 
 } // namespace tamrixctl

@@ -112,7 +112,16 @@ QString usageLines(const QStringList &forms)
         const QString head = (i == 0 ? QStringLiteral("usage: tamrixctl ") : QStringLiteral("       tamrixctl "));
         const qsizetype firstSpace = forms[i].indexOf(QLatin1Char(' '));
         const int indent = static_cast<int>(head.size() + (firstSpace < 0 ? 0 : firstSpace + 1));
-        text += head + fill(forms[i], std::min(indent, 40), static_cast<int>(head.size()));
+        // An option in brackets stays on one line.
+        QString form = forms[i];
+        int depth = 0;
+        for (QChar &c : form) {
+            depth += c == QLatin1Char('[') ? 1 : c == QLatin1Char(']') ? -1
+                                                                       : 0;
+            if (depth > 0 && c == QLatin1Char(' '))
+                c = QChar(0xA0);
+        }
+        text += head + fill(form, std::min(indent, 40), static_cast<int>(head.size())).replace(QChar(0xA0), QLatin1Char(' '));
     }
     return text;
 }
@@ -171,11 +180,12 @@ QString shellUnquoted(const QString &word)
 QList<OptionSpec> globalOptions()
 {
     return {
-        {QStringLiteral("--port"), QStringLiteral("DEV"),
-         QStringLiteral("the printer's port for the verbs that talk to it: a device path (/dev/ttyUSB0) or a "
-                        "port number of the catalogue (see 'tamrixctl ports'); without it the printer search "
-                        "finds the printer"),
-         ValueKind::Device, {}, {}},
+        {QStringLiteral("--port"), QStringLiteral("DEV"), QStringLiteral("the printer's port for the verbs that talk to it: a device path (/dev/ttyUSB0) or a "
+                                                                         "port number of the catalogue (see 'tamrixctl ports'); without it the printer search "
+                                                                         "finds the printer"),
+         ValueKind::Device,
+         {},
+         {}},
         {QStringLiteral("-V, --version"), {}, QStringLiteral("print the version and exit"), ValueKind::None, {}, {}},
     };
 }
@@ -256,7 +266,7 @@ QString roffVerb(const Command &command, const Command *sub)
     QString text = QStringLiteral(".SS %1\n").arg(roffEscaped(fullName(command, sub)));
     for (const QString &line : synopsisLines(command, sub))
         text += QStringLiteral(".B tamrixctl\n%1\n.br\n").arg(roffLine(line));
-    text += roffParagraphs(c.description);
+    text += QStringLiteral(".PP\n") + roffParagraphs(c.description);
     if (!c.options.isEmpty())
         text += QStringLiteral(".PP\nOptions:\n.RS 2\n") + roffOptions(c.options) + QStringLiteral(".RE\n");
     if (sub || command.subs.isEmpty()) {
@@ -533,22 +543,21 @@ QString manPage(const QString &date)
         "port."));
     page += QStringLiteral(".SH SET-UP\n") + roffParagraphs(dialoutHint());
     page += QStringLiteral(".SH OPTIONS\n") + roffOptions(globalOptions())
-          + QStringLiteral(".TP\n.B \\-h, \\-\\-help\nShow the help, of a verb after the verb.\n");
+            + QStringLiteral(".TP\n.B \\-h, \\-\\-help\nShow the help, of a verb after the verb.\n");
     page += QStringLiteral(".SH VERBS\n");
     for (const Command &c : commands()) {
         page += roffVerb(c, nullptr);
         for (const Command &s : c.subs)
             page += roffVerb(c, &s);
     }
-    page += QStringLiteral(".SH OUTPUT\n") + roffParagraphs(QStringLiteral(
-        "Results go to standard output, progress and errors to standard error; an error reads "
-        "\"tamrixctl VERB: TEXT\". The verbs info, settings, firmware, lang, report, update and journal --json "
-        "print JSON; status, search, send and fetch print lines for people and JSON with --json.\n\n"
-        "JSON keys are English words in lower camel case (deviceName, headVoltage, printLength). Values are "
-        "data, never captions: states, directions and modes are English words or numbers, and a value the "
-        "printer did not report is null. A key keeps its name and meaning from one release to the next.\n\n"
-        "Where a verb writes one file, - as its name writes it to standard output instead (render --png, "
-        "--raster, --glyphs and --date-json, preview --png, report --pdf, fetch -o)."));
+    page += QStringLiteral(".SH OUTPUT\n") + roffParagraphs(QStringLiteral("Results go to standard output, progress and errors to standard error; an error reads "
+                                                                           "\"tamrixctl VERB: TEXT\". The verbs info, settings, firmware, lang, report, update and journal --json "
+                                                                           "print JSON; status, search, send and fetch print lines for people and JSON with --json.\n\n"
+                                                                           "JSON keys are English words in lower camel case (deviceName, headVoltage, printLength). Values are "
+                                                                           "data, never captions: states, directions and modes are English words or numbers, and a value the "
+                                                                           "printer did not report is null. A key keeps its name and meaning from one release to the next.\n\n"
+                                                                           "Where a verb writes one file, - as its name writes it to standard output instead (render --png, "
+                                                                           "--raster, --glyphs and --date-json, preview --png, report --pdf, fetch -o)."));
     page += QStringLiteral(".SH EXIT STATUS\nEach code means the same in every verb; a verb's help lists the "
                            "codes it answers.\n");
     for (int code = 0; code < exitCodeCount(); ++code)

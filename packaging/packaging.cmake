@@ -22,16 +22,21 @@ install(FILES ${TAMRIX_PACKAGING_DIR}/completion/tamrixctl
 
 # The language files and the user manual are installed by data/CMakeLists.txt.
 
-# Manual pages: a written head and the program's --help text, compressed.
+# Manual pages, compressed: tamrixctl's written by tamrixctl from its table of
+# verbs, the others a written head with the program's --help text.
 set(TAMRIX_MAN_PAGES)
 foreach(program tamrix tamrixctl tamrix-printer-sim)
   if(TARGET ${program})
     set(page ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+    set(head ${TAMRIX_PACKAGING_DIR}/man/${program}.head)
+    if(NOT EXISTS ${head})
+      set(head "")
+    endif()
     add_custom_command(OUTPUT ${page}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DHEAD=${TAMRIX_PACKAGING_DIR}/man/${program}.head
+      COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DHEAD=${head}
               -DOUT=${page} -DVERSION=${PROJECT_VERSION} -P ${TAMRIX_PACKAGING_DIR}/manpage.cmake
-      DEPENDS ${program} ${TAMRIX_PACKAGING_DIR}/man/${program}.head ${TAMRIX_PACKAGING_DIR}/manpage.cmake
+      DEPENDS ${program} ${head} ${TAMRIX_PACKAGING_DIR}/manpage.cmake
       VERBATIM)
     list(APPEND TAMRIX_MAN_PAGES ${page})
   endif()

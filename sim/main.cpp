@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -302,8 +303,8 @@ int main(int argc, char **argv)
         "Example: tamrix-printer-sim --profile KAL2-old --memory printer.mem --baud 19200\n\n"
         "Exit codes: 0 normal end, 1 the pseudo-terminal, the memory file or the control\n"
         "socket cannot be used, 2 usage error. More in sim/README.md."));
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption profile(QStringLiteral("profile"),
                                      QStringLiteral("Device type (%1) with -new (default) or -old firmware; older firmware "
                                                     "answers in the older reply formats, dates only -28..+28 days and sends no "
@@ -373,7 +374,20 @@ int main(int argc, char **argv)
     parser.addOptions({preset, strict, profile, voltage, versionText, deviceName, bluetooth, noRegister, memory, baud, clockOffset,
                        startup, pcDelay, flashBusy, installTime, formatKey, exchange, drop, corruptCrc, wrongEcho,
                        garbage, delay, silent, busy, set, controlSocket, trace});
-    parser.process(app);
+    // A wrong option is a usage error (2), as every other.
+    if (!parser.parse(QCoreApplication::arguments()))
+        usageError(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        // The usage line names the program, not the path it was started by.
+        QString text = parser.helpText();
+        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: tamrix-printer-sim"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+    if (parser.isSet(versionOption)) {
+        std::printf("tamrix-printer-sim %s\n", TAMRIX_VERSION);
+        return 0;
+    }
     if (!parser.positionalArguments().isEmpty())
         usageError(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
 

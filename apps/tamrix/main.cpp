@@ -21,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -34,25 +35,35 @@ void refuse(const QString &key)
 {
     showMessage(nullptr, MsgIcon::Error, tx(key));
 }
+
+QtMessageHandler qtHandler = nullptr;
+
+// Qt's note about a session without a runtime folder (as under root) is
+// repeated for every file dialog and timer; it says nothing to the user.
+void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("XDG_RUNTIME_DIR")))
+        return;
+    if (qtHandler)
+        qtHandler(type, context, message);
+}
+
+void installQtMessageFilter()
+{
+    qtHandler = qInstallMessageHandler(filterQtMessages);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tamrix"));
-    QApplication::setOrganizationName(QStringLiteral("Verlano AG"));
-    // No display name: Qt would append it to every window's caption, and the
-    // captions already name the program.
-    // The registry holds the key table's German texts from the start; the
-    // main window's other texts are needed by the start-up checks.
-    mainkeys::defineMainWindowTexts();
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Tamrix: print texts for the Tamrix20/Tamrix50 egg-marking printers."));
-    parser.addHelpOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption homeOption(QStringLiteral("home"),
-                                        QStringLiteral("Base folder of the program's folders (default: TAMRIX_HOME, "
-                                                       "else the parent of the program's folder)."),
+                                        QStringLiteral("Base folder of the program's folders (default: $TAMRIX_HOME; "
+                                                       "without it ~/.local/share/Tamrix for an installed program, "
+                                                       "else the folder above the program's when it is writable)."),
                                         QStringLiteral("DIR"));
     const QCommandLineOption screenshotOption(QStringLiteral("screenshot"),
                                               QStringLiteral("After start-up, save a picture of the main window as PNG and exit."),
@@ -62,7 +73,48 @@ int main(int argc, char **argv)
     parser.addOption(homeOption);
     parser.addOption(screenshotOption);
     parser.addOption(quitOption);
-    parser.process(app);
+
+    // The help and the version need no display: they are answered before the
+    // window system is asked for. (Qt's own options, such as -platform, are
+    // known only to the application object below.)
+    QStringList arguments;
+    bool helpOrVersion = false;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+        helpOrVersion |= i > 0
+                         && QStringList{QStringLiteral("-h"), QStringLiteral("--help"), QStringLiteral("-?"),
+                                        QStringLiteral("--help-all"), QStringLiteral("-v"), QStringLiteral("--version")}
+                                .contains(arguments.last());
+    }
+    const bool parsed = !helpOrVersion || parser.parse(arguments);
+    if (helpOrVersion) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("tamrix"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(TAMRIX_VERSION));
+        if (!parsed) {
+            std::fprintf(stderr, "tamrix: %s\nTry 'tamrix --help'.\n", qPrintable(parser.errorText()));
+            return 2;
+        }
+        QString text = parser.isSet(helpOption) ? parser.helpText() : QStringLiteral("tamrix " TAMRIX_VERSION "\n");
+        // The usage line names the program, not the path it was started by.
+        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: tamrix"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
+    }
+
+    installQtMessageFilter();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tamrix"));
+    QApplication::setOrganizationName(QStringLiteral("Verlano AG"));
+    // No display name: Qt would append it to every window's caption, and the
+    // captions already name the program.
+    // The registry holds the key table's German texts from the start; the
+    // main window's other texts are needed by the start-up checks.
+    mainkeys::defineMainWindowTexts();
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "tamrix: %s\nTry 'tamrix --help'.\n", qPrintable(parser.errorText()));
+        return 2;
+    }
 
     // Only one copy runs per session.
     SingleInstance instance;
