@@ -30,7 +30,9 @@ QJsonObject firmwareEntryJson(const service::FirmwareEntry &e)
         {QStringLiteral("index"), e.index},
         {QStringLiteral("caption"), e.caption},
         {QStringLiteral("package"), e.package},
-        {QStringLiteral("deviceType"), e.deviceType},
+        // The catalogue names the device types as the installer window shows
+        // them ("KAL, Fennoris und VELx"); here in English.
+        {QStringLiteral("deviceType"), QString(e.deviceType).replace(QStringLiteral(" und "), QStringLiteral(" and "))},
         {QStringLiteral("operatorUnit"), e.pultor ? QStringLiteral("Pultor") : QStringLiteral("switch panel")},
         {QStringLiteral("direction"), e.direction},
         {QStringLiteral("clockSource"), e.clockSource},

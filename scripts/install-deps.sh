@@ -18,6 +18,7 @@ PACKAGES=(
   python3-pyftpdlib
   lintian desktop-file-utils
   poppler-utils
+  man-db groff-base bash-completion
 )
 
 missing=()

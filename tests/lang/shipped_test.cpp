@@ -80,13 +80,13 @@ TEST(LangVerbs, CheckSealTemplate)
     EXPECT_EQ(testutil::runCtl({"lang", "check", path}).exitCode, 3);
     const testutil::ProcessResult made = testutil::runCtl({"lang", "template", "-o", path});
     ASSERT_EQ(made.exitCode, 0) << made.err.constData();
-    EXPECT_EQ(testutil::runCtl({"lang", "template", "-o", path}).exitCode, 1) << "kept without --force";
+    EXPECT_EQ(testutil::runCtl({"lang", "template", "-o", path}).exitCode, 7) << "kept without --force";
 
     QByteArray bytes = testutil::readFile(path);
     bytes.replace("[Form_Main->SpeedButton_Hilfe->Caption]\r\nHilfe", "[Form_Main->SpeedButton_Hilfe->Caption]\r\nHilfe!\r\n[Unknown]");
     testutil::writeFile(path, bytes);
     const testutil::ProcessResult bad = testutil::runCtl({"lang", "check", path});
-    EXPECT_EQ(bad.exitCode, 5);
+    EXPECT_EQ(bad.exitCode, 6); // a wrong check value, as a wrong checksum of a print text
     EXPECT_EQ(json(bad).value("result").toInt(), -3);
     EXPECT_TRUE(bad.err.contains("New.lng")) << "the error names the file";
 

@@ -6,6 +6,9 @@
 #include "model/printtextfile.h"
 #include "model/render.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -40,18 +43,32 @@ TEST(CtlTransfer, SendGroupFetchItBackAndSendAgain)
     Group sent;
     ASSERT_EQ(loadGroup(sent, groupPath), 0); // as the file holds it
 
-    auto r = ctl(p, {QStringLiteral("send"), groupPath});
+    auto r = ctl(p, {QStringLiteral("send"), groupPath, QStringLiteral("--json")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_TRUE(text(r.out).contains(QStringLiteral("Download erfolgreich beendet.")));
-    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Drucktext 8/8")));
+    {
+        // Each slot: written, with its bytes and time.
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(o.value(QStringLiteral("result")).toString(), QStringLiteral("ok"));
+        const QJsonArray slotList = o.value(QStringLiteral("slots")).toArray();
+        ASSERT_EQ(slotList.size(), 8) << r.out.constData();
+        for (int n = 0; n < 8; ++n) {
+            const QJsonObject s = slotList[n].toObject();
+            EXPECT_EQ(s.value(QStringLiteral("slot")).toInt(), n + 1);
+            EXPECT_EQ(s.value(QStringLiteral("outcome")).toString(), QStringLiteral("written"));
+            EXPECT_GT(s.value(QStringLiteral("bytes")).toInt(), 0);
+            EXPECT_TRUE(s.value(QStringLiteral("seconds")).isDouble());
+            EXPECT_TRUE(s.value(QStringLiteral("verified")).isNull());
+        }
+    }
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("print text 8/8")));
 
     const QString backPath = dir.filePath(QStringLiteral("back.tmg"));
     r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("-o"), backPath});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_TRUE(text(r.out).contains(QStringLiteral("Upload erfolgreich beendet.")));
+    EXPECT_TRUE(text(r.out).startsWith(QStringLiteral("fetched slots 1-8 into "))) << r.out.constData();
     // Print texts 2, 4, 6 and 8 print a date, which comes back as a picture.
-    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Speicherplatz 2 druckt ein Datum"))) << r.err.constData();
-    EXPECT_FALSE(text(r.err).contains(QStringLiteral("Speicherplatz 1 druckt")));
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("slot 2 prints a date"))) << r.err.constData();
+    EXPECT_FALSE(text(r.err).contains(QStringLiteral("slot 1 prints")));
     Group back;
     ASSERT_EQ(loadGroup(back, backPath), 0);
     for (int n = 1; n <= 8; ++n) {
@@ -63,11 +80,25 @@ TEST(CtlTransfer, SendGroupFetchItBackAndSendAgain)
         EXPECT_EQ(back.text(n).parameters(), sent.text(n).parameters());
     }
 
-    // Unchanged: nothing is written.
+    // Unchanged: nothing is written, and --json says so.
     p.simulator.resetStatistics();
-    r = ctl(p, {QStringLiteral("send"), groupPath});
+    r = ctl(p, {QStringLiteral("send"), groupPath, QStringLiteral("--json")});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
+    for (const QJsonValue s : QJsonDocument::fromJson(r.out).object().value(QStringLiteral("slots")).toArray()) {
+        EXPECT_EQ(s.toObject().value(QStringLiteral("outcome")).toString(), QStringLiteral("unchanged"));
+        EXPECT_EQ(s.toObject().value(QStringLiteral("bytes")).toInt(), 0);
+    }
+
+    // Fetched again into the same files: unchanged; to standard output: the file's bytes.
+    r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("-o"), backPath, QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    for (const QJsonValue s : QJsonDocument::fromJson(r.out).object().value(QStringLiteral("slots")).toArray())
+        EXPECT_EQ(s.toObject().value(QStringLiteral("outcome")).toString(), QStringLiteral("unchanged"));
+    r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("3"), QStringLiteral("-o"),
+                QStringLiteral("-")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.out, testutil::readFile(groupTextPath(backPath, 3)));
 
     // One print text into one slot, and read back alone.
     const QString one = dir.filePath(QStringLiteral("Eier_03.tmx"));
@@ -91,25 +122,25 @@ TEST(CtlTransfer, OutcomesHaveTheirExitCodes)
     savePrintText(t, path);
 
     auto r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 4);
-    EXPECT_TRUE(text(r.err).contains(QString::fromUtf8("Drucker unterstützt nur Datierung von -28..+28 Tagen.")));
+    EXPECT_EQ(r.exitCode, 12);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("tamrixctl send: the printer dates only -28 ... +28 days")))
+        << r.err.constData();
 
     t.objects().back()->dateOffset = 0;
     t.objects().back()->changeMode = 5;
     savePrintText(t, path);
     r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 5);
-    EXPECT_TRUE(text(r.err).contains(QString::fromUtf8("Drucker unterstützt den Datumswechselmodus nicht.")));
+    EXPECT_EQ(r.exitCode, 12);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("the printer does not support the date change mode")));
     EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
 
     p.simulator.setClockOffsetSeconds(3 * 24 * 3600);
     r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 3);
-    EXPECT_TRUE(text(r.err).contains(
-        QString::fromUtf8("Datum und Zeit von Computer und Drucker stimmen nicht überein.")));
+    EXPECT_EQ(r.exitCode, 11);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("the printer's date and time differ from the computer's")));
     const QString out = dir.filePath(QStringLiteral("o.tmx"));
     r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), out});
-    EXPECT_EQ(r.exitCode, 3); // read all the same, with the warning
+    EXPECT_EQ(r.exitCode, 11); // read all the same, with the warning
     EXPECT_TRUE(QFileInfo::exists(out));
     p.simulator.setClockOffsetSeconds(0);
 
@@ -117,21 +148,21 @@ TEST(CtlTransfer, OutcomesHaveTheirExitCodes)
     SimPrinter updating({}, false);
     updating.simulator.startDateUpdate(60000);
     r = ctl(updating, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), out});
-    EXPECT_EQ(r.exitCode, 6);
-    EXPECT_TRUE(text(r.err).contains(QString::fromUtf8("Der Drucker ist mit dem 'Datum Update' beschäftigt.")));
+    EXPECT_EQ(r.exitCode, 10);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("the printer is busy updating its date")));
     EXPECT_EQ(updating.simulator.statistics().stateSets, 0u);
 
     // A printer that stops answering: the transfer fails, also when retried.
     p.simulator.silence(600000);
     r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 7); // nobody answers when the port is opened
+    EXPECT_EQ(r.exitCode, 9); // nobody answers when the port is opened
     p.simulator.silence(0);
 
     r = ctl(p, {QStringLiteral("send"), path, QStringLiteral("--slot"), QStringLiteral("9")});
     EXPECT_EQ(r.exitCode, 2);
     r = ctl(p, {QStringLiteral("send"), dir.filePath(QStringLiteral("missing.tmx")), QStringLiteral("--slot"),
                 QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 8);
+    EXPECT_EQ(r.exitCode, 3);
 }
 
 TEST(CtlTransfer, RetryStartsAFailedTransferAgain)
@@ -154,9 +185,8 @@ TEST(CtlTransfer, RetryStartsAFailedTransferAgain)
     ASSERT_TRUE(ctlProcess.waitForFinished(60000));
     const QString err = QString::fromUtf8(ctlProcess.readAllStandardError());
     EXPECT_EQ(ctlProcess.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("Download war nicht erfolgreich. Neuer Versuch (1/5).")));
-    EXPECT_TRUE(QString::fromUtf8(ctlProcess.readAllStandardOutput())
-                    .contains(QStringLiteral("Download erfolgreich beendet.")));
+    EXPECT_TRUE(err.contains(QStringLiteral("the send failed; trying again (1/5)"))) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(ctlProcess.readAllStandardOutput()).startsWith(QStringLiteral("sent t.tmx into slot 2")));
 
     // The slot holds the print text completely.
     UploadMachine up(p.printer);
@@ -183,15 +213,15 @@ TEST(CtlTransfer, SaysWhyAtOnce)
     p.simulator.setState(12);
     auto r = ctl(p, {QStringLiteral("send"), file, QStringLiteral("--slot"), QStringLiteral("1")});
     EXPECT_EQ(r.exitCode, 10);
-    EXPECT_TRUE(text(r.err).contains(QStringLiteral("E21"))) << r.err.constData();
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("the printer is showing error E21"))) << r.err.constData();
     p.simulator.setState(3);
 
     t.setParameters(PrintParameters{.copies = 50, .printLength = 42, .gap = 100});
     savePrintText(t, file);
     p.simulator.resetStatistics();
     r = ctl(p, {QStringLiteral("send"), file, QStringLiteral("--slot"), QStringLiteral("1")});
-    EXPECT_EQ(r.exitCode, 8);
-    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Gesamtlänge"))) << r.err.constData();
+    EXPECT_EQ(r.exitCode, 12);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("the total length of"))) << r.err.constData();
     EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
 
     // Another program holds the port: the tool says so.
@@ -199,6 +229,6 @@ TEST(CtlTransfer, SaysWhyAtOnce)
     ASSERT_TRUE(holder.openDevice(p.server.devicePath()));
     r = testutil::runCtl({QStringLiteral("--port"), p.server.devicePath(), QStringLiteral("fetch"),
                           QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), file});
-    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(r.exitCode, 9);
     EXPECT_TRUE(text(r.err).contains(QStringLiteral("in use"))) << r.err.constData();
 }

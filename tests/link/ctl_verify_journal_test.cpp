@@ -55,7 +55,7 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     // 1. A verified send: every slot read back matches.
     auto r = ctl(home, p, {QStringLiteral("send"), groupPath, QStringLiteral("--verify")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-    EXPECT_TRUE(asText(r.out).contains(QString::fromUtf8("Download erfolgreich beendet. (geprüft)")));
+    EXPECT_TRUE(asText(r.out).startsWith(QStringLiteral("sent and verified Eier.tmg"))) << r.out.constData();
 
     // 2. Slot 3's dots are changed behind the program's back; its checksums
     // still match, so the send writes nothing, and the check finds it.
@@ -63,13 +63,20 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     auto poke = p.simulator.control(QStringLiteral("poke %1 00FF00FF").arg(rasterAddress));
     ASSERT_TRUE(poke.value(QStringLiteral("ok")).toBool());
     p.simulator.resetStatistics();
-    r = ctl(home, p, {QStringLiteral("send"), groupPath, QStringLiteral("--verify")});
-    EXPECT_EQ(r.exitCode, 9);
+    r = ctl(home, p, {QStringLiteral("send"), groupPath, QStringLiteral("--verify"), QStringLiteral("--json")});
+    EXPECT_EQ(r.exitCode, 13);
     EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
-    EXPECT_TRUE(asText(r.err).contains(
-        QString::fromUtf8("Drucktext 3 auf dem Drucker stimmt nicht mit dem gesendeten überein (Druckbild).")))
+    EXPECT_TRUE(asText(r.err).contains(QStringLiteral("slot 3 on the printer differs from what was sent (dots)")))
         << r.err.constData();
-    EXPECT_FALSE(asText(r.out).contains(QStringLiteral("erfolgreich")));
+    {
+        const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+        EXPECT_EQ(o.value(QStringLiteral("result")).toString(), QStringLiteral("mismatch"));
+        const QJsonArray slotList = o.value(QStringLiteral("slots")).toArray();
+        ASSERT_EQ(slotList.size(), 8) << r.out.constData();
+        EXPECT_TRUE(slotList[1].toObject().value(QStringLiteral("verified")).toBool());
+        EXPECT_FALSE(slotList[2].toObject().value(QStringLiteral("verified")).toBool(true));
+        EXPECT_TRUE(slotList[3].toObject().value(QStringLiteral("verified")).isNull()); // not read
+    }
 
     // 3. A fetch.
     r = ctl(home, p, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("2"), QStringLiteral("-o"), dir.filePath(QStringLiteral("two.tmx"))});
@@ -82,7 +89,7 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     p.simulator.silence(60000, 60);
     r = ctl(home, p, {QStringLiteral("send"), onePath, QStringLiteral("--slot"), QStringLiteral("1")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(asText(r.err).contains(QStringLiteral("Download war nicht erfolgreich.")));
+    EXPECT_TRUE(asText(r.err).contains(QStringLiteral("tamrixctl send: the send failed")));
     p.simulator.silence(0);
 
     // 5. The program is killed in the middle of a send.

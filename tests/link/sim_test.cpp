@@ -122,18 +122,18 @@ TEST_F(SimulatorTest, TamrixctlSearchesAndShowsTheState)
     r = testutil::runCtl({QStringLiteral("status"), QStringLiteral("--timeout"), QStringLiteral("20")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QString out = QString::fromUtf8(r.out);
-    EXPECT_TRUE(out.contains(QStringLiteral("state: 6 Drucker im Zustand 'Fehler' - E53\n"))) << r.out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("flash busy: 0\n")));
+    EXPECT_TRUE(out.contains(QStringLiteral("state: 6 (showing error E53)\n"))) << r.out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("flash busy: no\n")));
     EXPECT_TRUE(out.contains(QStringLiteral("version: Drava")));
 
     m_sim->control(QStringLiteral("state 3"));
     r = testutil::runCtl({QStringLiteral("--port"), m_sim->device(), QStringLiteral("status")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains("state: 3 Drucker im Zustand 'Stop'\n")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("state: 3 (stopped)\n")) << r.out.toStdString();
 
     // Bluetooth ports only: the simulator's USB port is not visited.
     r = testutil::runCtl({QStringLiteral("search"), QStringLiteral("--bluetooth"), QStringLiteral("--timeout"), QStringLiteral("0.5")});
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 9);
 }
 
 TEST_F(SimulatorTest, SearchTakesTheWantedKindsFromTheSettingsFile)
@@ -141,7 +141,7 @@ TEST_F(SimulatorTest, SearchTakesTheWantedKindsFromTheSettingsFile)
     const QStringList shortSearch{QStringLiteral("search"), QStringLiteral("--timeout"), QStringLiteral("0.5")};
     const QStringList search{QStringLiteral("search"), QStringLiteral("--timeout"), QStringLiteral("20")};
     writeCommunicationSettings(false, true);
-    EXPECT_EQ(testutil::runCtl(shortSearch).exitCode, 1);
+    EXPECT_EQ(testutil::runCtl(shortSearch).exitCode, 9);
     // The options win over the file.
     EXPECT_EQ(testutil::runCtl(search + QStringList{QStringLiteral("--usb")}).exitCode, 0);
     writeCommunicationSettings(true, false);

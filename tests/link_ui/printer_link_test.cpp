@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tamrix::printer_ui {
 
 namespace {
@@ -84,6 +87,26 @@ TEST_F(PrinterUiTest, StartupFindsPrinterAndPollsItsState)
     sim.command(QStringLiteral("state 3"));
     ASSERT_TRUE(waitForCaption(caption(kStop)));
     EXPECT_FALSE(w.flashFlag());
+}
+
+// A port the user may not open: the red indicator's hint names it and the
+// group dialout; once the port may be opened the printer is found.
+TEST_F(PrinterUiTest, APortWithoutPermissionIsNamedInTheIndicatorHint)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open every port";
+    SimProcess &sim = addPrinter(3);
+    const QByteArray device = QFile::encodeName(sim.device());
+    ASSERT_EQ(::chmod(device.constData(), 0), 0);
+    MainWindow &w = start();
+    ASSERT_TRUE(waitFor([&] { return portHint().contains(QStringLiteral("dialout")); })) << portHint().toStdString();
+    EXPECT_TRUE(portHint().contains(sim.device()));
+    EXPECT_TRUE(w.searchTimer()->isActive());
+    EXPECT_FALSE(indicatorGreen());
+
+    ::chmod(device.constData(), 0600);
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    EXPECT_EQ(portHint(), QStringLiteral("COM3"));
 }
 
 TEST_F(PrinterUiTest, GroupGoesToThePrinterAndComesBack)

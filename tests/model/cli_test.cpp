@@ -148,12 +148,12 @@ TEST_F(Cli, ComposeAndNewKeepExistingFiles)
         return runCtl(QStringList{QStringLiteral("compose"), path("d.json"), QStringLiteral("-o"), path("a.tmx")}
                       + extra);
     };
-    EXPECT_EQ(compose({}).exitCode, 1);
+    EXPECT_EQ(compose({}).exitCode, 7);
     EXPECT_EQ(readFile(path("a.tmx")), "mine");
     EXPECT_EQ(compose({QStringLiteral("--force")}).exitCode, 0);
     EXPECT_NE(readFile(path("a.tmx")), "mine");
 
-    EXPECT_EQ(runCtl({QStringLiteral("new"), path("a.tmx")}).exitCode, 1);
+    EXPECT_EQ(runCtl({QStringLiteral("new"), path("a.tmx")}).exitCode, 7);
     EXPECT_EQ(runCtl({QStringLiteral("new"), path("a.tmx"), QStringLiteral("--force")}).exitCode, 0);
     EXPECT_EQ(readPrintTextFile(path("a.tmx")).objectCount(), 0);
 
@@ -161,7 +161,7 @@ TEST_F(Cli, ComposeAndNewKeepExistingFiles)
     // when any of them exists.
     writeFile(path("G_05.tmx"), "mine");
     const auto refused = runCtl({QStringLiteral("new"), path("G.tmg")});
-    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.exitCode, 7);
     EXPECT_TRUE(refused.err.contains("G_05.tmx")) << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("G.tmg")));
     QFile::remove(path("G_05.tmx"));

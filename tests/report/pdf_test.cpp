@@ -167,9 +167,9 @@ TEST_F(ReportPdf, ErrorsNameTheFileAndWriteNothing)
         {{QStringLiteral("report"), pdf(QStringLiteral("none.tmg")), QStringLiteral("--pdf"), out}, 3, "no such group file"},
         {{QStringLiteral("report"), group(), QStringLiteral("--pdf"), out, QStringLiteral("--paper"), QStringLiteral("A3")},
          2,
-         "A4 or Letter"},
+         "A4, Letter"},
         {{QStringLiteral("report"), group()}, 2, "--pdf"},
-        {{QStringLiteral("report"), group(), QStringLiteral("--pdf"), pdf(QStringLiteral("no/such/dir/r.pdf"))}, 4, "cannot write"},
+        {{QStringLiteral("report"), group(), QStringLiteral("--pdf"), pdf(QStringLiteral("no/such/dir/r.pdf"))}, 8, "cannot write"},
     };
     for (const Case &c : cases) {
         const auto r = runCtl(c.args);

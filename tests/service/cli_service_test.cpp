@@ -28,14 +28,17 @@ TEST(CtlService, SettingsPrintsWhatTheFrameReads)
     const auto r = ctl(s, {QStringLiteral("settings")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
-    EXPECT_EQ(o.value("deviceType").toString(), QStringLiteral("Tamrix KAL"));
+    EXPECT_EQ(o.value("deviceType").toString(), QStringLiteral("KAL"));
     EXPECT_EQ(o.value("direction").toString(), QStringLiteral("-->"));
-    EXPECT_EQ(o.value("clockSource").toString(), QStringLiteral("Intern"));
+    EXPECT_EQ(o.value("clockSource").toString(), QStringLiteral("internal"));
     EXPECT_EQ(o.value("setSpeed").toInt(), 120);
     EXPECT_EQ(o.value("speed").toInt(), 120);
-    EXPECT_EQ(o.value("infeed").toString(), QStringLiteral("Positiv"));
+    EXPECT_EQ(o.value("infeed").toString(), QStringLiteral("positive"));
     EXPECT_EQ(o.value("quality").toObject().value("code").toInt(), 0);
-    EXPECT_EQ(o.value("quality").toObject().value("heading").toString(), QStringLiteral("Druckqualität (100 %)"));
+    // Values are data, not captions: no heading, numbers where the frame shows "300 DPI".
+    EXPECT_FALSE(o.value("quality").toObject().contains("heading"));
+    EXPECT_EQ(o.value("quality").toObject().value("horizontalDpi").toInt(), 300);
+    EXPECT_EQ(o.value("quality").toObject().value("inkUse").toInt(), 100);
     EXPECT_EQ(o.value("panel").toString(), QStringLiteral("Pultor"));
     EXPECT_EQ(o.value("version").toString(), QStringLiteral("Drava++ 24-2.0"));
     EXPECT_EQ(o.value("headVoltage").toInt(), 24);
@@ -64,14 +67,13 @@ TEST(CtlService, SetSendsTheSettingAndReportsRefusals)
     s.simulator.control(QStringLiteral("write-protect on"));
     r = ctl(s, {QStringLiteral("set"), QStringLiteral("direction"), QStringLiteral("-->")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Einstellung konnte nicht auf den Drucker übertragen werden.")))
-        << r.err.constData();
+    EXPECT_TRUE(r.err.startsWith("tamrixctl set direction: the printer did not take the setting")) << r.err.constData();
     s.simulator.control(QStringLiteral("write-protect off"));
 
     s.simulator.startDateUpdate(60000);
     r = ctl(s, {QStringLiteral("set"), QStringLiteral("time"), QStringLiteral("now")});
-    EXPECT_EQ(r.exitCode, 6) << r.err.constData();
-    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("Datum Update")));
+    EXPECT_EQ(r.exitCode, 10) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("busy updating its date")) << r.err.constData();
 }
 
 TEST(CtlService, SetUsageErrors)

@@ -334,6 +334,10 @@ TEST(SimProgram, HelpAndUsageErrors)
     const auto bad = testutil::run(QStringLiteral(TAMRIX_SIM_PATH), {QStringLiteral("--profile"), QStringLiteral("XYZ")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains("unknown profile"));
+    // An option it does not know is a usage error too, and the help names
+    // the program, not the path it was started by.
+    EXPECT_EQ(testutil::run(QStringLiteral(TAMRIX_SIM_PATH), {QStringLiteral("--no-such-option")}).exitCode, 2);
+    EXPECT_TRUE(help.out.startsWith("Usage: tamrix-printer-sim [options]\n")) << help.out.left(80).toStdString();
 }
 
 } // namespace

@@ -763,6 +763,7 @@ void MainWindow::setCaption(const QString &caption)
 
 void MainWindow::printerFound(const QString &portHint)
 {
+    m_searchHint.clear();
     m_bottomLeftPanel->setToolTip(portHint);
     fillBackground(m_linkIndicator, colors::lime);
     m_linkIndicator->repaint();
@@ -794,9 +795,16 @@ void MainWindow::setLinkQuality(int percent)
     m_linkQualityLabel->setText(QStringLiteral("%1%").arg(percent));
 }
 
+void MainWindow::setSearchHint(const QString &hint)
+{
+    m_searchHint = hint;
+    if (m_timerSearch->isActive())
+        m_bottomLeftPanel->setToolTip(hint);
+}
+
 void MainWindow::searchTick()
 {
-    m_bottomLeftPanel->setToolTip(QString());
+    m_bottomLeftPanel->setToolTip(m_searchHint);
     fillBackground(m_linkIndicator, colors::red);
     m_linkIndicator->repaint();
     static const char *const suffix[] = {"]", ".]", "..]", "...]"};

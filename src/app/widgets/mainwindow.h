@@ -135,6 +135,9 @@ public:
     QTimer *dateTimer() const { return m_timerDate; }
     QTimer *startupTimer() const { return m_timerStartup; }
     void printerFound(const QString &portHint); // indicator green, search stopped
+    // The hint of the red indicator while the search runs (why a port could
+    // not be opened); empty for none. Cleared when the printer is found.
+    void setSearchHint(const QString &hint);
     void setLinkQuality(int percent);
     QFrame *linkIndicator() const { return m_linkIndicator; }
     QLabel *linkQualityLabel() const { return m_linkQualityLabel; }
@@ -284,6 +287,7 @@ private:
     QFrame *m_leftPanel = nullptr;
     QFrame *m_printPanel = nullptr;
     QFrame *m_bottomLeftPanel = nullptr;
+    QString m_searchHint;
     QFrame *m_linkIndicator = nullptr;
     QLabel *m_linkQualityLabel = nullptr;
     QLabel *m_bottomRightPanel = nullptr;

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace tamrix {
 
 using mainkeys::k;
@@ -35,6 +37,21 @@ PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
     // "Found" runs on the user-interface thread while the search thread waits.
     connect(m_search.get(), &link::PrinterSearch::found, this, &PrinterLinkUi::found,
             Qt::BlockingQueuedConnection);
+    // A port the user may not open is named in the red indicator's hint,
+    // with the way out.
+    connect(
+        m_search.get(), &link::PrinterSearch::openFailed, this,
+        [this](int portNumber, int errorNumber) {
+            if (m_stopping || (errorNumber != EACCES && errorNumber != EPERM))
+                return;
+            const link::PortCatalogue catalogue = m_commands.link().catalogue();
+            const link::PortEntry *entry = catalogue.find(portNumber);
+            const QString device = entry ? entry->devicePath : link::portHint(portNumber);
+            if (!m_deniedPorts.contains(device))
+                m_deniedPorts << device;
+            m_main.setSearchHint(tx(k("AnsiString_Hinweis_KeineBerechtigung")).arg(m_deniedPorts.join(QStringLiteral(", "))));
+        },
+        Qt::QueuedConnection);
     // The link-quality label is only ever set on the user-interface thread,
     // in the order the values arose (queued calls that die with the label).
     QLabel *label = main.linkQualityLabel();
@@ -100,6 +117,7 @@ void PrinterLinkUi::found(int portNumber)
     if (m_stopping)
         return;
     // Turns the indicator green and stops the search timer.
+    m_deniedPorts.clear();
     m_main.printerFound(link::portHint(portNumber));
 }
 

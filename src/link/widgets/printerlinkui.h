@@ -16,6 +16,7 @@
 #include "widgets/printerlinkaccess.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -73,6 +74,7 @@ private:
     PrinterFrame *m_frame = nullptr;
     ReadGroupWindow *m_groupWindow = nullptr;
     std::atomic<bool> m_stopping{false};
+    QStringList m_deniedPorts; // ports the search may not open, for the indicator's hint
 };
 
 // Creates the printer link of the main window on `commands` (the process's
