@@ -101,7 +101,6 @@ void writeTextLines(const QString &path, const QStringList &lines)
 
 int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
 {
-    group.setPath(path);
     // All nine files are written under temporary names first and put in
     // place one after the other only when every one of them is complete, so
     // that a failure or an interruption while writing leaves the old group.
@@ -124,6 +123,9 @@ int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
         if (!file->commit())
             throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite,
                                      file->targetPath() + QStringLiteral(": ") + file->errorString());
+    // Only a group that was written takes the new name: after a failure it
+    // keeps the one it was last saved or opened under.
+    group.setPath(path);
     for (int n = 1; n <= Group::kSize; ++n) {
         PrintText &text = group.text(n);
         text.setFilePath(groupTextFile(path, n));

@@ -36,6 +36,20 @@ MsgAnswer answerFromEnvironment(const MessageRecord &m, bool *handled)
 }
 } // namespace
 
+QString wrappableText(const QString &text)
+{
+    // A zero-width space after each separator lets the box wrap a long path
+    // at its folders instead of growing past the screen.
+    QString shown;
+    shown.reserve(text.size() + text.size() / 8);
+    for (const QChar c : text) {
+        shown.append(c);
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            shown.append(QChar(0x200B));
+    }
+    return shown;
+}
+
 QString messageCaption()
 {
     return tx(lang::applicationTitleKey());
@@ -54,7 +68,7 @@ MsgAnswer showMessage(QWidget *parent, MsgIcon icon, const QString &text, MsgBut
 
     QMessageBox box(parent);
     box.setWindowTitle(record.caption);
-    box.setText(text);
+    box.setText(wrappableText(text));
     box.setWindowModality(Qt::ApplicationModal);
     switch (icon) {
     case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;

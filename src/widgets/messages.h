@@ -40,6 +40,9 @@ struct MessageRecord {
     QString text;
 };
 
+// The text as a box shows it: a long path may break after each separator.
+QString wrappableText(const QString &text);
+
 // The caption of every message box unless a caller gives another.
 QString messageCaption();
 

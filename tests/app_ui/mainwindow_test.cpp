@@ -375,6 +375,20 @@ TEST_F(MainWindowTest, AFileThatCannotBeWrittenIsNamedAndNothingIsReportedSaved)
     EXPECT_TRUE(messages[1].text.contains(QStringLiteral("G_02.tmx"))) << messages[1].text.toStdString();
     EXPECT_TRUE(w.isGroupChanged());
     EXPECT_FALSE(QFileInfo::exists(locked + QStringLiteral("/G.tmg")));
+    // The header names no file that was never written, and neither does the
+    // next save: a saved group keeps its name after a failed "save as".
+    EXPECT_TRUE(w.groupPath().isEmpty());
+    EXPECT_EQ(w.groupName(), QStringLiteral("Tamrix"));
+    const QString saved = base + QStringLiteral("/DATA/G.tmg");
+    dialogAnswer = {true, saved};
+    answers.push_back(MsgAnswer::No);
+    w.groupCommands().saveGroupAs();
+    ASSERT_EQ(w.groupPath(), saved);
+    dialogAnswer = {true, locked + QStringLiteral("/G.tmg")};
+    answers.push_back(MsgAnswer::No);
+    w.groupCommands().saveGroupAs();
+    EXPECT_EQ(w.groupPath(), saved);
+    EXPECT_EQ(w.groupName(), QStringLiteral("G.tmg"));
 }
 
 TEST_F(MainWindowTest, TransfersAreRefusedDuringTheDateUpdate)

@@ -70,6 +70,27 @@ TEST_F(FontDialogTest, ShowsTheInstalledFacesAndSelectsTheWorkingFace)
     EXPECT_TRUE(dialog.workingFont().italic);
 }
 
+// A date object cannot keep italic in its file: the dialog does not offer it
+// (a date chosen italic came back upright without a word).
+TEST_F(FontDialogTest, NoItalicWhereTheFileCannotKeepIt)
+{
+    FontSpec f;
+    f.face = QStringLiteral("Arial");
+    f.italic = true;
+    dialog.setWorkingFont(f);
+    dialog.setItalicAllowed(false);
+    dialog.show();
+    EXPECT_FALSE(dialog.italicBox()->isEnabled());
+    EXPECT_FALSE(dialog.italicBox()->isChecked());
+    EXPECT_FALSE(dialog.workingFont().italic);
+    EXPECT_FALSE(dialog.previewPanel()->font().italic());
+    dialog.hide();
+
+    dialog.setItalicAllowed(true);
+    dialog.show();
+    EXPECT_TRUE(dialog.italicBox()->isEnabled());
+}
+
 TEST_F(FontDialogTest, FiveClicksOnThePreviewBringTheCallersSampleBack)
 {
     showWith(QStringLiteral("Arial"));

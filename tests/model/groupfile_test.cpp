@@ -151,11 +151,14 @@ TEST(GroupFile, SaveErrorKeepsTheChangedState)
     // The third print text's file name is taken by a folder: nothing is
     // put in place, not even the print texts before it.
     QDir(dir.path()).mkdir(QStringLiteral("G_03.tmx"));
+    const QString before = g.name();
     EXPECT_THROW(saveGroup(g, dir.filePath(QStringLiteral("G.tmg"))), PrintTextFileError);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("G_02.tmx"))));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("G.tmg"))));
     EXPECT_TRUE(g.isChanged());
-    EXPECT_EQ(g.name(), QStringLiteral("G.tmg"));
+    // It keeps its name: a group named after a file never written would be
+    // saved there again and remembered as the last group.
+    EXPECT_EQ(g.name(), before);
 }
 
 TEST(GroupFile, TextPathsDropOnlyTheLastExtension)

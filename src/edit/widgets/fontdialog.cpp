@@ -205,8 +205,13 @@ void FontDialog::prepareForShow()
     m_nameList->addItems(m_names);
     m_syncing = false;
     selectIndex(edit::faceIndex(m_names, m_working.face));
+    if (!m_italicAllowed && m_working.italic) {
+        m_working.italic = false;
+        renewFont();
+    }
     m_bold->setChecked(m_working.bold);
     m_italic->setChecked(m_working.italic);
+    m_italic->setEnabled(m_italicAllowed);
     if (m_index < 0) {
         m_nameEdit->setText(m_working.face);
         const QString text = edit::missingFaceMessage(windowTitle(), m_working.face);

@@ -38,6 +38,12 @@ public:
         renewFont();
     }
 
+    // A date object's file keeps no italic: for it the caller turns italic
+    // off, and the dialog then offers no "Kursiv" and clears it from the
+    // working font, so that nothing is shown that the file cannot keep.
+    void setItalicAllowed(bool allowed) { m_italicAllowed = allowed; }
+    bool italicAllowed() const { return m_italicAllowed; }
+
     // What the caller does before showing: the preview gets the working font
     // and the sample text.
     void setPreviewText(const QString &text);
@@ -79,6 +85,7 @@ private:
     int m_index = -1;
     bool m_syncing = false;
     bool m_shownBefore = false;
+    bool m_italicAllowed = true;
     edit::SampleCycle m_cycle;
 
     QLineEdit *m_nameEdit;

@@ -174,6 +174,7 @@ void FontEditorFrame::chooseFont()
 {
     FontDialog &dialog = fontDialog();
     dialog.setWorkingFont(workingFont());
+    dialog.setItalicAllowed(!(m_sel->selected() && m_sel->selected()->isDate()));
     dialog.setPreviewText(fontSample());
     if (dialog.exec() != QDialog::Accepted)
         return;
