@@ -8,12 +8,14 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace tamrix::lang {
 namespace {
 
 const QByteArray kSignature = QByteArrayLiteral("Tamrix");
-constexpr qsizetype kFirstHeaderValueLine = 4;
-constexpr qsizetype kLastHeaderValueLine = 7;
+constexpr int kFirstHeaderValueLine = 4;
+constexpr int kLastHeaderValueLine = 7;
 
 // Blanks and control characters count as blanks when a line is trimmed.
 QByteArray trimmedBlanks(const QByteArray &line)
@@ -28,6 +30,13 @@ QByteArray trimmedBlanks(const QByteArray &line)
 }
 
 } // namespace
+
+int LanguageFileCheck::unknownKeyCount() const
+{
+    return static_cast<int>(std::count_if(unrecognised.begin(), unrecognised.end(), [](const UnrecognisedLine &u) {
+        return u.line < kFirstHeaderValueLine || u.line > kLastHeaderValueLine;
+    }));
+}
 
 QString LanguageFileCheck::languageName() const
 {
@@ -97,13 +106,11 @@ LanguageFileCheck examineLanguageBytes(const QByteArray &bytes)
         return check;
     }
 
-    // Every line but the last one is examined. The header values (check
-    // value, signature, language name) are not key lines: a valid file
-    // would otherwise always report unrecognised keys.
+    // Every line but the last one is examined, the header lines too: the
+    // check value, "Tamrix" and the two name lines are key lines that name
+    // no key, so that every file counts four unrecognised keys of its header.
     const qsizetype last = lines.size() - 1;
     for (qsizetype i = 0; i < last; ++i) {
-        if (i >= kFirstHeaderValueLine && i <= kLastHeaderValueLine)
-            continue;
         const QByteArray trimmed = trimmedBlanks(lines.at(i));
         if (trimmed.isEmpty()) {
             ++check.counters.empty;

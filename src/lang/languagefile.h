@@ -9,8 +9,9 @@
 //   line 6, 7     the language name in two parts ("Deutsch", ...)
 //   line 8        free
 //
-// Lines 4 ... 7 are header values; every other line but the last one is
-// examined as an empty line, a comment or a key line.
+// Every line but the last one is examined as an empty line, a comment or a
+// key line, the header lines too: lines 4 ... 7 hold values, not keys, and
+// count as unrecognised key lines.
 //
 // The check value is a fixed start value minus the sum of the byte lengths of
 // all lines but the last one (line breaks not counted), modulo 2^32. The last
@@ -80,6 +81,9 @@ struct LanguageFileCheck {
 
     // Lines 6 and 7 joined by one blank, as the service frame shows it.
     QString languageName() const;
+    // The unrecognised key lines a person would call unknown keys: those
+    // outside the header values of lines 4 ... 7, which every file has.
+    int unknownKeyCount() const;
 };
 
 // The lines of a file: split at LF, one CR before it removed. A final line

@@ -102,21 +102,24 @@ TEST_F(LanguageFileTest, CountersOfASmallFile)
     ASSERT_TRUE(sealLanguageBytes(bytes, nullptr));
     const LanguageFileCheck c = examineLanguageBytes(bytes);
     ASSERT_EQ(c.result, kLoaded);
-    // Header: a comment, three empty lines, the header values (not counted)
-    // and an empty line 8.
+    // Header: a comment, three empty lines, the four header values (key
+    // lines that name no key) and an empty line 8.
     LanguageCounters expected;
     expected.comments = 1 + 1;
     expected.empty = 3 + 1 + 1 + 1;
-    expected.examined = 5;
-    expected.unrecognised = 3;
+    expected.examined = 4 + 5;
+    expected.unrecognised = 4 + 3;
     EXPECT_EQ(c.counters, expected);
     ASSERT_EQ(c.assignments.size(), 2);
     EXPECT_EQ(c.assignments[0].values, QStringList{QLatin1Char('[') + kSave + QLatin1Char(']')});
     EXPECT_EQ(c.assignments[1].values, (QStringList{"a", "b", "c", "d"}));
-    ASSERT_EQ(c.unrecognised.size(), 3);
-    EXPECT_EQ(c.unrecognised[0].line, 13);
-    EXPECT_EQ(c.unrecognised[1].text, QStringLiteral("Save"));
-    EXPECT_EQ(c.unrecognised[2].line, 15);
+    ASSERT_EQ(c.unrecognised.size(), 4 + 3);
+    EXPECT_EQ(c.unrecognised[0].line, 4); // the check value
+    EXPECT_EQ(c.unrecognised[1].text, QStringLiteral("Tamrix"));
+    EXPECT_EQ(c.unrecognised[3].line, 7);
+    EXPECT_EQ(c.unrecognised[4].line, 13);
+    EXPECT_EQ(c.unrecognised[5].text, QStringLiteral("Save"));
+    EXPECT_EQ(c.unrecognised[6].line, 15);
 
     // The same bytes give the same result and counters again.
     EXPECT_EQ(examineLanguageBytes(bytes).counters, expected);
@@ -132,10 +135,10 @@ TEST_F(LanguageFileTest, KeyWhoseValuesRunPastTheEndIsSkipped)
     const LanguageFileCheck c = examineLanguageBytes(bytes);
     ASSERT_EQ(c.result, kLoaded);
     EXPECT_TRUE(c.assignments.isEmpty());
-    ASSERT_EQ(c.unrecognised.size(), 2);
-    EXPECT_TRUE(c.unrecognised[0].truncated);
-    EXPECT_EQ(c.unrecognised[0].line, 9);
-    EXPECT_EQ(c.unrecognised[1].text, QStringLiteral("a"));
+    ASSERT_EQ(c.unrecognised.size(), 4 + 2); // the header values first
+    EXPECT_TRUE(c.unrecognised[4].truncated);
+    EXPECT_EQ(c.unrecognised[4].line, 9);
+    EXPECT_EQ(c.unrecognised[5].text, QStringLiteral("a"));
 }
 
 TEST_F(LanguageFileTest, ValuesMayUseTheLastLine)
@@ -196,7 +199,7 @@ TEST_F(LanguageFileTest, TemplateHoldsEveryKeyAndLoadsToTheBuiltInTexts)
     const QByteArray bytes = languageFileBytes(QStringLiteral("Deutsch"), QString());
     const LanguageFileCheck c = examineLanguageBytes(bytes);
     ASSERT_EQ(c.result, kLoaded);
-    EXPECT_EQ(c.counters.unrecognised, 0);
+    EXPECT_EQ(c.counters.unrecognised, 3); // check value, "Tamrix", "Deutsch"; the empty line 7 is empty
     EXPECT_EQ(c.assignments.size(), languageKeys().size());
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_FALSE(bytes.contains("\n\n")) << "every line ends with CR LF";

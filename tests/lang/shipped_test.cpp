@@ -69,9 +69,10 @@ TEST(LangVerbs, CheckSealTemplate)
     const QJsonObject o = json(ok);
     EXPECT_EQ(o.value("result").toInt(), 1);
     EXPECT_EQ(o.value("language").toString(), QStringLiteral("English (EN)"));
-    EXPECT_EQ(o.value("examined").toInt(), 339);
-    EXPECT_EQ(o.value("unrecognised").toInt(), 0);
-    EXPECT_TRUE(o.value("unknownKeys").toArray().isEmpty());
+    // The four header values count as examined and unrecognised key lines.
+    EXPECT_EQ(o.value("examined").toInt(), 4 + 339);
+    EXPECT_EQ(o.value("unrecognised").toInt(), 4);
+    EXPECT_EQ(o.value("unknownKeys").toArray().size(), 4);
     EXPECT_TRUE(o.value("missingKeys").toArray().isEmpty());
     EXPECT_EQ(o.value("checkValue").toString().size(), 8);
 
@@ -93,11 +94,12 @@ TEST(LangVerbs, CheckSealTemplate)
     ASSERT_EQ(testutil::runCtl({"lang", "seal", path}).exitCode, 0);
     const QJsonObject sealed = json(testutil::runCtl({"lang", "check", path}));
     EXPECT_EQ(sealed.value("result").toInt(), 1);
-    EXPECT_EQ(sealed.value("unrecognised").toInt(), 1);
+    // The template's header values (its second name line is empty) and the key.
+    EXPECT_EQ(sealed.value("unrecognised").toInt(), 3 + 1);
     const QJsonArray unknown = sealed.value("unknownKeys").toArray();
-    ASSERT_EQ(unknown.size(), 1);
-    EXPECT_EQ(unknown[0].toObject().value("text").toString(), QStringLiteral("[Unknown]"));
-    EXPECT_EQ(QString::fromLatin1(bytes.split('\n').at(unknown[0].toObject().value("line").toInt())).trimmed(),
+    ASSERT_EQ(unknown.size(), 3 + 1);
+    EXPECT_EQ(unknown[3].toObject().value("text").toString(), QStringLiteral("[Unknown]"));
+    EXPECT_EQ(QString::fromLatin1(bytes.split('\n').at(unknown[3].toObject().value("line").toInt())).trimmed(),
               QStringLiteral("[Unknown]"));
 
     EXPECT_EQ(testutil::runCtl({"lang", "frobnicate"}).exitCode, 2);

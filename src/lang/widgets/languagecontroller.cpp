@@ -95,7 +95,7 @@ int LanguageController::loadAndReport(const QString &path)
         const QString counts = serviceText("AnsiString_MessageBox_GeladenAnzahl_Text")
                                    .arg(named)
                                    .arg(lang::languageKeys().size() - named)
-                                   .arg(n.unrecognised);
+                                   .arg(m_loader.lastCheck().unknownKeyCount());
         showMessage(&m_main, MsgIcon::Information,
                     serviceText("AnsiString_MessageBox_Geladen_Text") + QStringLiteral("\n\n") + counts, MsgButtons::Ok,
                     caption);
