@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSaveFile>
 
 namespace tamrixctl {
@@ -104,6 +105,20 @@ std::uint32_t stampOption(const Args &args, const QString &name, int digits, std
     return n;
 }
 
+// The version of a Debian package, read from its control file by dpkg-deb;
+// empty when that fails.
+QString debianPackageVersion(const QString &package, QString *error)
+{
+    QProcess dpkg;
+    dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--field"), package, QStringLiteral("Version")});
+    if (!dpkg.waitForFinished(30000) || dpkg.exitStatus() != QProcess::NormalExit || dpkg.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(dpkg.readAllStandardError()).trimmed();
+        *error = said.isEmpty() ? dpkg.errorString() : said;
+        return {};
+    }
+    return QString::fromLatin1(dpkg.readAllStandardOutput()).trimmed();
+}
+
 int runPublish(Context &ctx)
 {
     const Args &args = ctx.args;
@@ -113,6 +128,10 @@ int runPublish(Context &ctx)
     tamrix::ReleaseStamp stamp;
     stamp.date = stampOption(args, QStringLiteral("--date"), 8, now.toString(QStringLiteral("yyyyMMdd")).toUInt());
     stamp.time = stampOption(args, QStringLiteral("--time"), 4, now.toString(QStringLiteral("HHmm")).toUInt());
+    const auto versionOption = args.option(QStringLiteral("--package-version"));
+    const bool anyVersion = args.flag(QStringLiteral("--any-version"));
+    if (versionOption && !tamrix::isValidVersion(*versionOption))
+        throw UsageError{QStringLiteral("--package-version needs a version such as 2.1.0, not %1").arg(*versionOption)};
     const QStringList pos = args.positional();
     if (pos.size() != 1 || !keyPath || !outDir)
         throw UsageError{QStringLiteral("expected PACKAGE, --key KEY and -o DIR")};
@@ -127,6 +146,28 @@ int runPublish(Context &ctx)
                       .arg(native(package)));
         return kExitFailure;
     }
+    QString version = versionOption.value_or(QString());
+    if (version.isEmpty()) {
+        QString error;
+        version = debianPackageVersion(package, &error);
+        if (version.isEmpty()) {
+            verbError(QStringLiteral("cannot read the version of %1 (%2); give it with --package-version")
+                          .arg(native(package), error));
+            return kExitFailure;
+        }
+        if (!tamrix::isValidVersion(version)) {
+            verbError(QStringLiteral("%1 has the version %2, which is no Debian version").arg(native(package), version));
+            return kExitFailure;
+        }
+    }
+    // A package that is not newer than this program would never be offered
+    // to it; publishing one is a mistake unless said so.
+    if (!anyVersion && tamrix::compareVersions(version, QStringLiteral(TAMRIX_VERSION)) <= 0) {
+        verbError(QStringLiteral("%1 has the version %2, not newer than this program's %3; programs of %3 or newer "
+                                 "will not take it (--any-version publishes it all the same)")
+                      .arg(native(package), version, QLatin1String(tamrix::kVersionNumber)));
+        return kExitFailure;
+    }
     QFile keyFile(*keyPath);
     if (!keyFile.open(QIODevice::ReadOnly)) {
         verbError(QStringLiteral("cannot read %1: %2").arg(native(*keyPath), keyFile.errorString()));
@@ -138,7 +179,7 @@ int runPublish(Context &ctx)
         verbError(QStringLiteral("cannot read %1").arg(native(package)));
         return kExitFailure;
     }
-    const QByteArray info = tamrix::updateInfoBytes(stamp, name, *hash);
+    const QByteArray info = tamrix::updateInfoBytes(stamp, name, *hash, version);
     QString error;
     const QByteArray signature = tamrix::signEd25519(keyPem, info, &error);
     if (signature.isEmpty()) {
@@ -166,6 +207,7 @@ int runPublish(Context &ctx)
     }
     const QJsonObject json{{QStringLiteral("installer"), name},
                            {QStringLiteral("sha256"), QString::fromLatin1(hash->toHex())},
+                           {QStringLiteral("version"), version},
                            {QStringLiteral("date"), qint64(stamp.date)},
                            {QStringLiteral("time"), qint64(stamp.time)},
                            {QStringLiteral("publicKey"),
@@ -218,17 +260,22 @@ const CommandRegistration reg{Command{
                 runCheck},
         Command{QStringLiteral("publish"),
                 {},
-                {QStringLiteral("PACKAGE --key KEY -o DIR [--date YYYYMMDD] [--time HHMM]")},
+                {QStringLiteral("PACKAGE --key KEY -o DIR [--date YYYYMMDD] [--time HHMM] [--package-version VERSION] "
+                                "[--any-version]")},
                 QStringLiteral("Writes the server folder DIR for a release: a copy of PACKAGE, INFO.UPD naming it "
                                "with its SHA-256, and INFO.UPD.sig, the Ed25519 signature of INFO.UPD made with the "
                                "PEM private key KEY (e.g. from 'openssl genpkey -algorithm ed25519'). The release "
-                               "stamp is now (UTC) unless --date and --time give it. Prints the public key that "
-                               "checks it, as JSON."),
+                               "stamp is now (UTC) unless --date and --time give it. INFO.UPD also names the "
+                               "package's version, which programs compare with their own: they take only a newer "
+                               "one, so a package that is not newer than this tamrixctl is refused unless "
+                               "--any-version is given. Prints the public key that checks it, as JSON."),
                 {
                     {QStringLiteral("--key"), QStringLiteral("KEY"), QStringLiteral("the PEM private key"), ValueKind::File, {}, {QStringLiteral("pem")}},
                     {QStringLiteral("-o"), QStringLiteral("DIR"), QStringLiteral("the server folder to write"), ValueKind::Folder, {}, {}},
                     {QStringLiteral("--date"), QStringLiteral("YYYYMMDD"), QStringLiteral("the release date"), ValueKind::Text, {}, {}},
                     {QStringLiteral("--time"), QStringLiteral("HHMM"), QStringLiteral("the release time"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--package-version"), QStringLiteral("VERSION"), QStringLiteral("the package's version (default: read from the Debian package by dpkg-deb)"), ValueKind::Text, {}, {}},
+                    {QStringLiteral("--any-version"), {}, QStringLiteral("publish the package even when it is not newer than this tamrixctl"), ValueKind::None, {}, {}},
                 },
                 {ValueKind::File, {}, {QStringLiteral("deb")}},
                 {},

@@ -1,5 +1,7 @@
 #include "command.h"
 
+#include "base/programversion.h"
+
 namespace tamrixctl {
 namespace {
 
@@ -7,7 +9,8 @@ const CommandRegistration reg{Command{
     QStringLiteral("version"),
     QStringLiteral("print the version of tamrixctl"),
     {QString()},
-    QStringLiteral("Prints the version of tamrixctl, as --version does."),
+    QStringLiteral("Prints the version of tamrixctl, as --version does, and its release (UTC): the same as "
+                   "the application's info window and the Debian package give."),
     {},
     {},
     {},
@@ -15,7 +18,8 @@ const CommandRegistration reg{Command{
     [](Context &ctx) {
         if (!ctx.args.positional().isEmpty())
             throw UsageError{QStringLiteral("no arguments expected")};
-        out(QStringLiteral("tamrixctl " TAMRIX_VERSION "\n"));
+        out(QStringLiteral("tamrixctl %1 (release %2)\n")
+                .arg(QLatin1String(tamrix::kVersionNumber), QLatin1String(tamrix::kProgramRelease)));
         return kExitOk;
     }}};
 

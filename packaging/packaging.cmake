@@ -2,6 +2,32 @@
 # scripts/package.sh builds the manual pages and runs CPack.
 include(GNUInstallDirs)
 
+# tamrix_release_time(VAR FORMAT): the release (TAMRIX_RELEASE_DATE and
+# TAMRIX_RELEASE_TIME, UTC) written with string(TIMESTAMP)'s FORMAT.
+function(tamrix_release_time var format)
+  string(SUBSTRING ${TAMRIX_RELEASE_DATE} 0 4 y)
+  string(SUBSTRING ${TAMRIX_RELEASE_DATE} 4 2 m)
+  string(SUBSTRING ${TAMRIX_RELEASE_DATE} 6 2 d)
+  string(SUBSTRING ${TAMRIX_RELEASE_TIME} 0 2 hh)
+  string(SUBSTRING ${TAMRIX_RELEASE_TIME} 2 2 mm)
+  # string(TIMESTAMP) formats the time SOURCE_DATE_EPOCH gives: the release's.
+  set(had_epoch OFF)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(had_epoch ON)
+    set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  endif()
+  execute_process(COMMAND date -u -d "${y}-${m}-${d} ${hh}:${mm}:00" +%s OUTPUT_VARIABLE epoch
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+  string(TIMESTAMP text "${format}" UTC)
+  if(had_epoch)
+    set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  else()
+    unset(ENV{SOURCE_DATE_EPOCH})
+  endif()
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+
 set(TAMRIX_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 foreach(program tamrix tamrixctl tamrix-printer-sim)
@@ -46,8 +72,11 @@ install(FILES ${TAMRIX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 # Debian's documentation files: copyright and the compressed changelog.
 # A native package (no Debian revision): the changelog is changelog.gz.
+# Its entry is dated with the release (TAMRIX_RELEASE_DATE and _TIME), so that
+# the package says the same release as the program and is the same whenever
+# it is built.
 set(VERSION ${PROJECT_VERSION})
-string(TIMESTAMP DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+tamrix_release_time(DATE "%a, %d %b %Y %H:%M:%S +0000")
 configure_file(${TAMRIX_PACKAGING_DIR}/changelog ${CMAKE_BINARY_DIR}/debian-doc/changelog @ONLY)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz
   COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/debian-doc/changelog

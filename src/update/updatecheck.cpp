@@ -58,7 +58,7 @@ bool isUpdateFolder(const QString &folder)
     return fi.fileName() == QLatin1String(kUpdateFolderName) && fi.isDir() && !fi.isSymLink();
 }
 
-LocalUpdate evaluateLocalUpdate(const QString &folder, const QByteArray &publicKey, const ReleaseStamp &own)
+LocalUpdate evaluateLocalUpdate(const QString &folder, const QByteArray &publicKey, const ProgramRelease &own)
 {
     LocalUpdate local;
     if (!isUpdateFolder(folder)) {
@@ -136,7 +136,7 @@ UpdateCheckResult UpdateCheck::run()
     else
         serverSteps(result);
     QFile::remove(path(kDownloadName));
-    result.local = evaluateLocalUpdate(m_folder, m_server.publicKey, kOwnRelease);
+    result.local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
     result.state = result.local.ready ? UpdateState::Ready : UpdateState::Idle;
     return result;
 }
@@ -211,7 +211,7 @@ bool UpdateCheck::serverSteps(UpdateCheckResult &result)
         return false;
     }
     const UpdateInfo info = parseUpdateInfo(*infoBytes);
-    if (!offersNewerVersion(info, kOwnRelease))
+    if (!offersNewerVersion(info, m_own))
         return true;
     if (!isSafeInstallerName(info.installerName)) {
         note = QStringLiteral("the installer name is not a plain file name");
@@ -221,7 +221,7 @@ bool UpdateCheck::serverSteps(UpdateCheckResult &result)
         note = QStringLiteral("the info file gives no checksum of the installer");
         return true;
     }
-    const LocalUpdate local = evaluateLocalUpdate(m_folder, m_server.publicKey, kOwnRelease);
+    const LocalUpdate local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
     if (local.ready && local.info.installerName == info.installerName
         && local.info.installerSha256 == info.installerSha256)
         return true; // already downloaded

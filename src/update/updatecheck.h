@@ -60,7 +60,7 @@ struct LocalUpdate {
 // INFO.UPD and its signature verify, offer a newer version, and the installer
 // they name lies in the folder with the right SHA-256.
 LocalUpdate evaluateLocalUpdate(const QString &folder, const QByteArray &publicKey,
-                                const ReleaseStamp &own = kOwnRelease);
+                                const ProgramRelease &own = ownProgramRelease());
 
 struct UpdateCheckResult {
     UpdateState state = UpdateState::Idle;
@@ -79,6 +79,9 @@ public:
     void setTimeouts(int connectMs, int responseS, int stallS);
     // Called when a download begins (the state "downloading").
     void setDownloadingIndicator(std::function<void()> indicator) { m_downloading = std::move(indicator); }
+    // The program whose successor the pass looks for: this program, unless
+    // a test names another.
+    void setOwnRelease(ProgramRelease own) { m_own = std::move(own); }
 
     // Runs the server steps (each failure ends them) and then evaluates the
     // folder.
@@ -97,6 +100,7 @@ private:
     int m_responseS = 20;
     int m_stallS = 20;
     std::function<void()> m_downloading;
+    ProgramRelease m_own = ownProgramRelease();
 };
 
 } // namespace tamrix

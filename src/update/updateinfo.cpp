@@ -51,7 +51,7 @@ UpdateInfo parseUpdateInfo(const QByteArray &bytes)
             lines.append(withoutCr(rest));
             break;
         }
-        if (lines.size() < 5)
+        if (lines.size() < 6)
             lines.append(withoutCr(rest.first(lf)));
         ++info.lineCount;
         rest = rest.sliced(lf + 1);
@@ -70,6 +70,10 @@ UpdateInfo parseUpdateInfo(const QByteArray &bytes)
         info.installerName = QString::fromLatin1(lines[3]);
     if (lines.size() > 4)
         info.installerSha256 = hexSha256(lines[4]);
+    if (lines.size() > 5) {
+        info.hasVersion = true;
+        info.version = QString::fromLatin1(lines[5]);
+    }
     return info;
 }
 
@@ -78,9 +82,11 @@ bool isNewerRelease(const ReleaseStamp &release, const ReleaseStamp &own)
     return release.date > own.date || (release.date == own.date && release.time > own.time);
 }
 
-bool offersNewerVersion(const UpdateInfo &info, const ReleaseStamp &own)
+bool offersNewerVersion(const UpdateInfo &info, const ProgramRelease &own)
 {
-    return info.lineCount > 3 && info.enabled && isNewerRelease(info.release, own);
+    if (info.lineCount <= 3 || !info.enabled || !isNewerRelease(info.release, own.stamp))
+        return false;
+    return !info.hasVersion || (isValidVersion(info.version) && compareVersions(info.version, own.version) > 0);
 }
 
 bool isSafeInstallerName(const QString &name)
@@ -102,13 +108,14 @@ bool isSafeInstallerName(const QString &name)
 }
 
 QByteArray updateInfoBytes(const ReleaseStamp &release, const QString &installerName,
-                           const QByteArray &installerSha256)
+                           const QByteArray &installerSha256, const QString &version)
 {
     QByteArray out("1\r\n");
     out += QByteArray::number(release.date) + "\r\n";
     out += QByteArray::number(release.time).rightJustified(4, '0') + "\r\n";
     out += installerName.toLatin1() + "\r\n";
     out += installerSha256.toHex() + "\r\n";
+    out += version.toLatin1() + "\r\n";
     return out;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The update server's info file "INFO.UPD": text lines (LF or CR LF), of
-// which the first five count:
+// which the first six count:
 //   0  "1" when the entry is valid
 //   1  release date YYYYMMDD
 //   2  release time HHMM
 //   3  file name of the installer, in the same server folder
 //   4  SHA-256 of the installer, 64 hex digits
+//   5  version of the installer's program ("2.1.0"); info files written
+//      before it was added end after line 4
 // Further lines are ignored. The server signs the file; its detached Ed25519
 // signature lies beside it as "INFO.UPD.sig" (updatesignature.h).
 #include "base/programversion.h"
@@ -32,6 +34,8 @@ struct UpdateInfo {
     ReleaseStamp release;       // lines 1 and 2, 0 where no number
     QString installerName;      // line 3 as written
     QByteArray installerSha256; // line 4 decoded: 32 bytes, else empty
+    bool hasVersion = false;    // there is a line 5
+    QString version;            // line 5 as written
 };
 
 // Reads the lines of an info file. Lines end at LF; a CR before the LF is
@@ -47,17 +51,19 @@ std::uint32_t infoNumber(QByteArrayView text);
 // a later time.
 bool isNewerRelease(const ReleaseStamp &release, const ReleaseStamp &own = kOwnRelease);
 
-// True when the info file offers a newer version: more than three lines,
-// line 0 "1", and a newer release.
-bool offersNewerVersion(const UpdateInfo &info, const ReleaseStamp &own = kOwnRelease);
+// True when the info file offers a newer version than `own`: more than three
+// lines, line 0 "1", a newer release, and, where line 5 gives a version, a
+// valid version newer than own's. The same program published again, or an
+// older one, is never offered, whatever its release stamp says.
+bool offersNewerVersion(const UpdateInfo &info, const ProgramRelease &own = ownProgramRelease());
 
 // An installer name from the server is used only when it is a plain file
 // name of [A-Za-z0-9._-], not "." or "..", not one of the update folder's own
 // files (INFO.UPD, ~TODEL.TMP, ...), and at most 200 characters long.
 bool isSafeInstallerName(const QString &name);
 
-// The bytes of an info file (CR LF line ends) for a release.
+// The bytes of an info file (CR LF line ends) for a release of `version`.
 QByteArray updateInfoBytes(const ReleaseStamp &release, const QString &installerName,
-                           const QByteArray &installerSha256);
+                           const QByteArray &installerSha256, const QString &version);
 
 } // namespace tamrix

@@ -100,8 +100,10 @@ TEST_F(HelpTest, InfoWindowShowsVersionReleaseAndIdInEachLanguage)
     }
     const QStringList lines = info->memoText().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 5);
-    EXPECT_EQ(lines[0], QStringLiteral("Version: Tamrix V07.00-8"));
-    EXPECT_EQ(lines[1], QStringLiteral("Release: 30.05.2023 @ 12:00"));
+    // The version and release of the build, the same that tamrixctl and the
+    // package give.
+    EXPECT_EQ(lines[0], QStringLiteral("Version: Tamrix " TAMRIX_VERSION));
+    EXPECT_EQ(lines[1], QStringLiteral("Release: " TAMRIX_RELEASE_TEXT));
     EXPECT_EQ(lines[2], QStringLiteral("ID:      ") + help::identifierText(help::machineIdentifier()));
     EXPECT_EQ(lines[3], QString());
 }

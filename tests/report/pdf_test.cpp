@@ -114,7 +114,7 @@ TEST_F(ReportPdf, PageCountsTitleAndTextsForPapersAndSwitches)
             EXPECT_EQ(text.contains(QStringLiteral("Daten")), !infoPage) << page;
             EXPECT_EQ(text.contains(QStringLiteral("Eier")), !infoPage) << page;
             if (infoPage) {
-                EXPECT_TRUE(text.contains(QStringLiteral("Version: Tamrix V07.00-8")));
+                EXPECT_TRUE(text.contains(QStringLiteral("Version: Tamrix " TAMRIX_VERSION)));
             }
         }
         const QString all = pageText(out, 1);

@@ -306,7 +306,7 @@ TEST_F(ReportUi, ServiceReportCopiesThreePagesAndTheInfoAndKeepsTheOpenPage)
         EXPECT_TRUE(f.text.contains(QStringLiteral("Seite %1 von 4").arg(n))) << n;
     for (const char *page : {"Drucker -", "Drava++ -", "PC -"})
         EXPECT_TRUE(f.text.contains(QString::fromUtf8(page))) << page;
-    EXPECT_TRUE(f.text.contains(QStringLiteral("Version: Tamrix V07.00-8")));
+    EXPECT_TRUE(f.text.contains(QStringLiteral("Version: Tamrix " TAMRIX_VERSION)));
     EXPECT_TRUE(held) << "the service frame's reading pauses while printing";
     EXPECT_FALSE(service.machine().held());
     EXPECT_EQ(service.pages()->currentIndex(), int(ServiceFrame::ControllerPage)) << "the page that was open";

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -65,12 +67,24 @@ protected:
         if (!name.isEmpty())
             testutil::writeFile(serverFile(name), installer);
     }
-    // An info file for the installer bytes, in the published form.
-    static QByteArray infoFor(const char *date, const char *time, const QString &name, const QByteArray &installer)
+    // An info file for the installer bytes, in the published form (with the
+    // version line when a version is given).
+    static QByteArray infoFor(const QByteArray &date, const char *time, const QString &name, const QByteArray &installer,
+                              const char *version = nullptr)
     {
-        return QByteArray("1\r\n") + date + "\r\n" + time + "\r\n" + name.toLatin1() + "\r\n"
-               + sha256(installer).toHex() + "\r\n";
+        QByteArray info = QByteArray("1\r\n") + date + "\r\n" + time + "\r\n" + name.toLatin1() + "\r\n"
+                          + sha256(installer).toHex() + "\r\n";
+        if (version)
+            info += QByteArray(version) + "\r\n";
+        return info;
     }
+    // A release date after this program's, for the update thread, which
+    // compares with this program.
+    static QByteArray laterDate() { return QByteArray::number(kOwnRelease.date + 10000); }
+
+    // The program the checks look for a successor of: the release of the
+    // update rule's examples.
+    static ProgramRelease own() { return {QStringLiteral("2.0.0"), {20230530, 1200}}; }
 
     UpdateServer server(const QString &url) const
     {
@@ -80,6 +94,7 @@ protected:
     UpdateCheckResult check(const QString &url, const std::atomic<bool> *stop = nullptr)
     {
         UpdateCheck c(server(url), folder(), stop);
+        c.setOwnRelease(own());
         c.setTimeouts(1000, 3, 2);
         return c.run();
     }
@@ -176,6 +191,15 @@ TEST_F(UpdateFixture, ServerTable)
     };
     const Case cases[] = {
         {"same release", infoFor("20230530", "1200", name, installer), {}, UpdateState::Idle},
+        // With a version line the version must be newer as well: the same
+        // program published again later, or an older one, is not offered.
+        {"newer version", infoFor("20230601", "1200", name, installer, "2.0.1"), {}, UpdateState::Ready},
+        {"same version, later", infoFor("20230601", "1200", name, installer, "2.0.0"), {}, UpdateState::Idle},
+        {"older version, later", infoFor("20230601", "1200", name, installer, "1.9.9"), {}, UpdateState::Idle},
+        {"newer version, same release", infoFor("20230530", "1200", name, installer, "2.1.0"), {}, UpdateState::Idle},
+        {"pre-release of the same", infoFor("20230601", "1200", name, installer, "2.0.0~rc1"), {}, UpdateState::Idle},
+        {"no version", infoFor("20230601", "1200", name, installer, "x2.1"), {}, UpdateState::Idle},
+        {"empty version line", infoFor("20230601", "1200", name, installer, ""), {}, UpdateState::Idle},
         {"one minute later", infoFor("20230530", "1201", name, installer), {}, UpdateState::Ready},
         {"next day, time no number", infoFor("20230531", "x", name, installer), {}, UpdateState::Ready},
         {"line 0 is 0", "0\r\n20230601\r\n1200\r\n" + name.toLatin1() + "\r\n" + hash + "\r\n", {}, UpdateState::Idle},
@@ -233,7 +257,7 @@ TEST_F(UpdateFixture, ReadyStaysWithoutServerAndIsNotFetchedAgain)
 
     // An installer changed after the check is no longer ready.
     testutil::writeFile(QDir(folder()).filePath(name), installer + "!");
-    EXPECT_FALSE(evaluateLocalUpdate(folder(), releaseKey().publicKey).ready);
+    EXPECT_TRUE(evaluateLocalUpdate(folder(), releaseKey().publicKey, own()).reason.contains("checksum"));
 }
 
 TEST_F(UpdateFixture, UnsafeInstallerNameWritesNothingOutside)
@@ -292,6 +316,7 @@ TEST_F(UpdateFixture, OnlyTheUpdateFolderIsEmptied)
     ASSERT_TRUE(QFile::link(data, link));
     for (const QString &f : {data, link}) {
         UpdateCheck c(server(ftp.url()), f, nullptr);
+        c.setOwnRelease(own());
         const UpdateCheckResult r = c.run();
         EXPECT_EQ(r.state, UpdateState::Idle);
         EXPECT_FALSE(r.serverReached);
@@ -305,7 +330,7 @@ TEST_F(UpdateFixture, StalledServers)
 {
     const QByteArray installer(100, 'x');
     const QString name = QStringLiteral("setup.deb");
-    publish(infoFor("20240101", "0800", name, installer), name, installer);
+    publish(infoFor(laterDate(), "0800", name, installer), name, installer);
     for (const QString &stall : {QStringLiteral("--stall-retr"), QStringLiteral("--stall-greeting")}) {
         SCOPED_TRACE(stall.toStdString());
         LoopbackFtp ftp(serverRoot(), {stall});
@@ -328,7 +353,7 @@ TEST_F(UpdateFixture, ThreadReportsTheState)
 {
     const QByteArray installer(100, 'x');
     const QString name = QStringLiteral("setup.deb");
-    publish(infoFor("20240101", "0800", name, installer), name, installer);
+    publish(infoFor(laterDate(), "0800", name, installer), name, installer);
     LoopbackFtp ftp(serverRoot());
     ASSERT_NE(ftp.port(), 0);
     UpdateThread thread(server(ftp.url()), folder());
@@ -347,19 +372,27 @@ TEST_F(UpdateFixture, PublishAndCheckFromTheCommandLine)
 {
     const QString key = m_tmp.filePath(QStringLiteral("release.pem"));
     testutil::writeFile(key, releaseKey().privateKeyPem);
-    const QString package = m_tmp.filePath(QStringLiteral("tamrix_2.1_amd64.deb"));
+    const QString package = m_tmp.filePath(QStringLiteral("tamrix_99.1_amd64.deb"));
     testutil::writeFile(package, QByteArray(4096, 'p'));
     qputenv("TAMRIX_HOME", home().toLocal8Bit());
 
-    const auto published = testutil::runCtl({QStringLiteral("update"), QStringLiteral("publish"), package,
-                                             QStringLiteral("--key"), key, QStringLiteral("-o"),
-                                             m_tmp.filePath(QStringLiteral("server/Tamrix")), QStringLiteral("--date"),
-                                             QStringLiteral("20240102"), QStringLiteral("--time"), QStringLiteral("0705")});
+    // No Debian package: its version must be given.
+    const QStringList publish{QStringLiteral("update"), QStringLiteral("publish"), package, QStringLiteral("--key"), key,
+                              QStringLiteral("-o"), m_tmp.filePath(QStringLiteral("server/Tamrix")),
+                              QStringLiteral("--date"), laterDate(), QStringLiteral("--time"), QStringLiteral("0705")};
+    const auto unknown = testutil::runCtl(publish);
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains("--package-version")) << unknown.err.toStdString();
+    EXPECT_FALSE(QFile::exists(serverFile(QStringLiteral("INFO.UPD"))));
+    EXPECT_EQ(testutil::runCtl(publish + QStringList{QStringLiteral("--package-version"), QStringLiteral("-1")}).exitCode, 2);
+
+    const auto published = testutil::runCtl(publish + QStringList{QStringLiteral("--package-version"), QStringLiteral("99.1")});
     ASSERT_EQ(published.exitCode, 0) << published.err.toStdString();
     const QJsonObject p = QJsonDocument::fromJson(published.out).object();
     EXPECT_EQ(p.value(QStringLiteral("publicKey")).toString().toLatin1(), releaseKey().publicKey.toBase64());
     EXPECT_EQ(testutil::readFile(serverFile(QStringLiteral("INFO.UPD"))),
-              "1\r\n20240102\r\n0705\r\ntamrix_2.1_amd64.deb\r\n" + sha256(QByteArray(4096, 'p')).toHex() + "\r\n");
+              "1\r\n" + laterDate() + "\r\n0705\r\ntamrix_99.1_amd64.deb\r\n" + sha256(QByteArray(4096, 'p')).toHex()
+                  + "\r\n99.1\r\n");
 
     LoopbackFtp ftp(serverRoot());
     ASSERT_NE(ftp.port(), 0);
@@ -369,7 +402,7 @@ TEST_F(UpdateFixture, PublishAndCheckFromTheCommandLine)
     ASSERT_EQ(checked.exitCode, 0) << checked.err.toStdString();
     const QJsonObject c = QJsonDocument::fromJson(checked.out).object();
     EXPECT_EQ(c.value(QStringLiteral("state")).toString(), QStringLiteral("ready")) << checked.out.toStdString();
-    EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(QStringLiteral("tamrix_2.1_amd64.deb"))));
+    EXPECT_TRUE(QFile::exists(QDir(folder()).filePath(QStringLiteral("tamrix_99.1_amd64.deb"))));
 
     // With the built-in key the release key's signature does not verify.
     const auto foreign = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check"),
@@ -385,4 +418,86 @@ TEST_F(UpdateFixture, PublishAndCheckFromTheCommandLine)
                                          QStringLiteral("http://x/")});
     EXPECT_EQ(usage.exitCode, 2);
     qunsetenv("TAMRIX_HOME");
+}
+
+// Debian packages of this program's version, a newer and an older one, each
+// published now and checked by tamrixctl as the installed program would:
+// only the newer one is offered, and publishing a package that is not newer
+// needs --any-version.
+TEST_F(UpdateFixture, OnlyANewerPackageIsOffered)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+        GTEST_SKIP() << "no dpkg-deb";
+    const QString key = m_tmp.filePath(QStringLiteral("release.pem"));
+    testutil::writeFile(key, releaseKey().privateKeyPem);
+    qputenv("TAMRIX_HOME", home().toLocal8Bit());
+    LoopbackFtp ftp(serverRoot());
+    ASSERT_NE(ftp.port(), 0);
+
+    // A package of the given version, made with dpkg-deb.
+    const auto makePackage = [&](const QString &version) {
+        const QString tree = m_tmp.filePath(QStringLiteral("pkg-") + version);
+        QDir().mkpath(tree + QStringLiteral("/DEBIAN"));
+        testutil::writeFile(tree + QStringLiteral("/DEBIAN/control"),
+                            "Package: tamrix\nVersion: " + version.toLatin1()
+                                + "\nArchitecture: all\nMaintainer: Tamrix <t@example.org>\nDescription: test\n");
+        const QString deb = m_tmp.filePath(QStringLiteral("tamrix_%1_all.deb").arg(version));
+        QProcess dpkg;
+        dpkg.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), tree, deb});
+        EXPECT_TRUE(dpkg.waitForFinished(60000) && dpkg.exitCode() == 0) << dpkg.readAllStandardError().toStdString();
+        return deb;
+    };
+    const QString mine = QLatin1String(kVersionNumber);
+    struct Case {
+        QString version;
+        int refusedExit; // exit code without --any-version
+        const char *state;
+    };
+    const Case cases[] = {
+        {mine, 1, "idle"},
+        {mine + QStringLiteral(".1"), 0, "ready"},
+        {QStringLiteral("0.9"), 1, "idle"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.version.toStdString());
+        QDir(serverFile(QString())).removeRecursively();
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        const QStringList publish{QStringLiteral("update"), QStringLiteral("publish"), makePackage(c.version),
+                                  QStringLiteral("--key"), key, QStringLiteral("-o"), serverFile(QString())};
+        const auto plain = testutil::runCtl(publish);
+        EXPECT_EQ(plain.exitCode, c.refusedExit) << plain.err.toStdString();
+        if (plain.exitCode != 0) {
+            EXPECT_TRUE(plain.err.contains("not newer")) << plain.err.toStdString();
+            EXPECT_FALSE(QFile::exists(serverFile(QStringLiteral("INFO.UPD"))));
+            const auto forced = testutil::runCtl(publish + QStringList{QStringLiteral("--any-version")});
+            ASSERT_EQ(forced.exitCode, 0) << forced.err.toStdString();
+        }
+        EXPECT_TRUE(testutil::readFile(serverFile(QStringLiteral("INFO.UPD"))).endsWith(c.version.toLatin1() + "\r\n"));
+        const auto checked = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--server"),
+                                               ftp.url(), QStringLiteral("--key"),
+                                               QString::fromLatin1(releaseKey().publicKey.toBase64())});
+        ASSERT_EQ(checked.exitCode, 0) << checked.err.toStdString();
+        EXPECT_EQ(QJsonDocument::fromJson(checked.out).object().value(QStringLiteral("state")).toString(),
+                  QLatin1String(c.state))
+            << checked.out.toStdString();
+    }
+    qunsetenv("TAMRIX_HOME");
+}
+
+// The order of versions is dpkg's.
+TEST(ProgramVersion, DebianOrder)
+{
+    const char *ascending[] = {"0.9", "1.0~rc1", "1.0", "1.0-1", "1.0a", "1.0+b1", "1.0.0", "1.2", "1.10", "1:0.1"};
+    for (std::size_t i = 0; i + 1 < std::size(ascending); ++i) {
+        SCOPED_TRACE(std::string(ascending[i]) + " < " + ascending[i + 1]);
+        EXPECT_LT(compareVersions(QString::fromLatin1(ascending[i]), QString::fromLatin1(ascending[i + 1])), 0);
+        EXPECT_GT(compareVersions(QString::fromLatin1(ascending[i + 1]), QString::fromLatin1(ascending[i])), 0);
+    }
+    EXPECT_EQ(compareVersions(u"1.01", u"1.1"), 0);
+    EXPECT_EQ(compareVersions(u"0:2.0", u"2.0"), 0);
+    for (const char *good : {"2.0.0", "1:2.0-1", "2.0~rc1+dfsg-1.1", "0"})
+        EXPECT_TRUE(isValidVersion(QString::fromLatin1(good))) << good;
+    for (const char *bad : {"", "x1", "-1", "1.0-", ":1", "a:1", "1 0", "1_0", "2.0-a:b", "1.0/2"})
+        EXPECT_FALSE(isValidVersion(QString::fromLatin1(bad))) << bad;
 }

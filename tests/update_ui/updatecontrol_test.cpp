@@ -59,7 +59,9 @@ protected:
     QString placeReadyInstaller()
     {
         const QByteArray installer(2048, 'i');
-        const QByteArray info = updateInfoBytes({20240101, 800}, QStringLiteral("tamrix_2.1_amd64.deb"), sha256(installer));
+        // A release a year after this program's, of a newer version.
+        const QByteArray info = updateInfoBytes({kOwnRelease.date + 10000, 800}, QStringLiteral("tamrix_2.1_amd64.deb"),
+                                                sha256(installer), QStringLiteral("99.0"));
         QString error;
         testutil_write(updateFolder() + QStringLiteral("/INFO.UPD"), info);
         testutil_write(updateFolder() + QStringLiteral("/INFO.UPD.sig"),
