@@ -27,8 +27,7 @@ void writeCorpus(const QString &folder)
     QDir dir(folder);
     dir.mkpath(QStringLiteral("."));
     const QByteArray hash(32, '\x5a');
-    writeSeed(dir, "published.upd", updateInfoBytes({20240102, 705}, QStringLiteral("tamrix_2.1_amd64.deb"), hash,
-                                                         QStringLiteral("2.1.0~rc1-1")));
+    writeSeed(dir, "published.upd", updateInfoBytes({20240102, 705}, QStringLiteral("tamrix_2.1_amd64.deb"), hash, QStringLiteral("2.1.0~rc1-1")));
     writeSeed(dir, "old.upd", "1\n20230530\n1201\nSetup.exe\n");
     writeSeed(dir, "three.upd", "1\r\n20230601\r\n1200\r\n");
     writeSeed(dir, "odd.upd", "0\n+2023\n x\n../x\n" + QByteArray(63, 'f') + "\n\n\n");

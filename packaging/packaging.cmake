@@ -37,6 +37,15 @@ foreach(program tamrix tamrixctl tamrix-printer-sim)
 endforeach()
 
 install(FILES ${TAMRIX_PACKAGING_DIR}/tamrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The file types (shared MIME database) and the AppStream description, which
+# carries the version and release date of the build.
+install(FILES ${TAMRIX_PACKAGING_DIR}/tamrix-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME tamrix.xml)
+tamrix_release_time(TAMRIX_RELEASE_ISO_DATE "%Y-%m-%d")
+configure_file(${TAMRIX_PACKAGING_DIR}/tamrix.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/metainfo/example.verlano.tamrix.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/metainfo/example.verlano.tamrix.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TAMRIX_PACKAGING_DIR}/icons/tamrix.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)
@@ -81,8 +90,15 @@ configure_file(${TAMRIX_PACKAGING_DIR}/changelog ${CMAKE_BINARY_DIR}/debian-doc/
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz
   COMMAND gzip -9nkf ${CMAKE_BINARY_DIR}/debian-doc/changelog
   DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog VERBATIM)
-add_custom_target(debian-doc ALL DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz)
+# The simulator's description, which its --help names, compressed as
+# Debian's documentation is.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian-doc/tamrix-printer-sim.md.gz
+  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/sim/README.md > ${CMAKE_BINARY_DIR}/debian-doc/tamrix-printer-sim.md.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/sim/README.md VERBATIM)
+add_custom_target(debian-doc ALL DEPENDS ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz
+                                         ${CMAKE_BINARY_DIR}/debian-doc/tamrix-printer-sim.md.gz)
 install(FILES ${TAMRIX_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/debian-doc/changelog.gz
+              ${CMAKE_BINARY_DIR}/debian-doc/tamrix-printer-sim.md.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tamrix)
 
 set(CPACK_GENERATOR DEB)
@@ -108,12 +124,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries: the fonts the printer dots are measured with and
 # Qt's platform plugins (the desktop's window system).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-qpa-plugins")
+# F1 and the help menu open the manuals and web pages with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)
 
-# The package as a user gets it: built, unpacked, its tamrixctl run.
+# The package as a user gets it: built, unpacked, its contents, version, desktop
+# files and hardening checked (packaging/package_test.sh).
 if(TAMRIX_TESTS)
   add_test(NAME package_deb COMMAND bash ${TAMRIX_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR})
   set_tests_properties(package_deb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600 RUN_SERIAL TRUE)

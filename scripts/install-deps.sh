@@ -5,18 +5,18 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev
-  libqt6opengl6-dev libgl-dev
+  libgl-dev
   libzip-dev libarchive-dev libcurl4-openssl-dev libssl-dev
   qt6-translations-l10n
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   fonts-liberation2 fontconfig
-  xvfb xauth imagemagick
+  xvfb xauth
   7zip
   python3-pyftpdlib
-  lintian desktop-file-utils
+  lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
   poppler-utils
   man-db groff-base bash-completion
 )

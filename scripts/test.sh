@@ -2,8 +2,9 @@
 # Installs what is needed and runs every check:
 #  1. one clang build of everything (application, tamrixctl, simulator, tests,
 #     benchmarks, fuzz targets) with AddressSanitizer and
-#     UndefinedBehaviorSanitizer, warnings as errors, as a unity build so that
-#     it stays quick on a small machine;
+#     UndefinedBehaviorSanitizer, warnings as errors, Debian's hardening flags
+#     (which the package test checks), as a unity build so that it stays
+#     quick on a small machine;
 #  2. the whole CTest suite in it: a failing test or any sanitizer report
 #     fails the run;
 #  3. every fuzz target for its share of the fuzz time (TAMRIX_FUZZ_TOTAL,
@@ -30,7 +31,8 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/lsan.supp:print_s
 phase "clang build with AddressSanitizer and UndefinedBehaviorSanitizer, warnings as errors"
 build_tree "$BUILD" -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-O1 -gline-tables-only" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_UNITY_BUILD=ON \
-  -DTAMRIX_WERROR=ON -DTAMRIX_ASAN=ON -DTAMRIX_UBSAN=ON -DTAMRIX_FUZZ=ON -DTAMRIX_TESTS=ON
+  -DTAMRIX_WERROR=ON -DTAMRIX_ASAN=ON -DTAMRIX_UBSAN=ON -DTAMRIX_FUZZ=ON -DTAMRIX_TESTS=ON \
+  -DTAMRIX_HARDENING=ON
 # Same dots under X as offscreen: the rendering tests of the model (their
 # suites are listed here). libxkbcommon-x11 hands strndup a name that is not
 # NUL-terminated, as strndup allows; the strict string check would take that

@@ -302,7 +302,8 @@ int main(int argc, char **argv)
         "unit: 90s, 15m, 3h, -2d).\n\n"
         "Example: tamrix-printer-sim --profile KAL2-old --memory printer.mem --baud 19200\n\n"
         "Exit codes: 0 normal end, 1 the pseudo-terminal, the memory file or the control\n"
-        "socket cannot be used, 2 usage error. More in sim/README.md."));
+        "socket cannot be used, 2 usage error. More in\n"
+        "/usr/share/doc/tamrix/tamrix-printer-sim.md.gz (sim/README.md of the sources)."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const QCommandLineOption profile(QStringLiteral("profile"),

@@ -1,8 +1,10 @@
 // The tamrix application: checks at the start, then the main window.
 #include "base/folders.h"
+#include "app/documenttarget.h"
 #include "app/shippedfiles.h"
 #include "app/singleinstance.h"
 #include "app/startupchecks.h"
+#include "app/widgets/documentopener.h"
 #include "app/widgets/helpmenu.h"
 #include "app/widgets/maintexts.h"
 #include "app/widgets/mainwindow.h"
@@ -21,6 +23,8 @@
 #include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
+#include <QIcon>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
@@ -73,6 +77,11 @@ int main(int argc, char **argv)
     parser.addOption(homeOption);
     parser.addOption(screenshotOption);
     parser.addOption(quitOption);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("A group (.tmg) to open, a group archive (.ztmg) to import, or a print "
+                                                "text (.tmx) whose group is opened. A running Tamrix takes the file "
+                                                "instead of a new copy."),
+                                 QStringLiteral("[FILE...]"));
 
     // The help and the version need no display: they are answered before the
     // window system is asked for. (Qt's own options, such as -platform, are
@@ -106,6 +115,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamrix"));
     QApplication::setOrganizationName(QStringLiteral("Verlano AG"));
+    // The desktop entry (tamrix.desktop) and the icon of the installed theme.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tamrix"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tamrix")));
     // No display name: Qt would append it to every window's caption, and the
     // captions already name the program.
     // The registry holds the key table's German texts from the start; the
@@ -116,9 +128,23 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // The files to open, checked before anything starts.
+    QStringList files;
+    for (const QString &given : parser.positionalArguments()) {
+        const DocumentTarget target = documentTarget(given);
+        if (const QString error = documentTargetError(target, given); !error.isEmpty()) {
+            std::fprintf(stderr, "tamrix: %s\n", qPrintable(error));
+            return 2;
+        }
+        files << QFileInfo(given).absoluteFilePath();
+    }
+
     // Only one copy runs per session.
     SingleInstance instance;
     if (!instance.acquire()) {
+        // The running copy opens the files.
+        if (!files.isEmpty() && instance.handOver(files))
+            return 0;
         refuse(mainkeys::k("AnsiString_Start_BereitsAusgefuehrt"));
         return kRefused;
     }
@@ -157,6 +183,12 @@ int main(int argc, char **argv)
     installServiceFrame(mainWindow, link, language);
     // Group and service reports, copies of windows.
     installReports(mainWindow, link, help);
+    // Files of the command line and those later copies hand over.
+    auto *opener = new DocumentOpener(mainWindow);
+    opener->setArchiveImport([&mainWindow](const QString &path, bool ask) { runGroupImportOf(mainWindow, path, ask); });
+    QObject::connect(&instance, &SingleInstance::filesReceived, opener, &DocumentOpener::open);
+    QObject::connect(&mainWindow, &MainWindow::startupFinished, opener, &DocumentOpener::ready);
+    opener->open(files);
     mainWindow.show();
 
     const QString screenshot = parser.value(screenshotOption);

@@ -249,6 +249,14 @@ void GroupCommands::openGroup()
         openWithDesktop(answer.path);
 }
 
+bool GroupCommands::openGroupFile(const QString &path, bool ask)
+{
+    m_main.releaseViewButtons();
+    if (ask && m_main.isGroupChanged() && !askBeforeDiscarding(&m_main, MsgIcon::Warning, tx(mainkeys::msg("LadenGruppeGruppeNichtGespeichert", false))))
+        return false;
+    return loadGroupWithPause(path, 40) == 0;
+}
+
 void GroupCommands::saveGroupCommand()
 {
     m_main.releaseViewButtons();

@@ -22,6 +22,10 @@ public:
 
     void newGroup();
     void openGroup();
+    // Opens the group file `path` as "Öffnen" does, without the file
+    // dialog: asks first when the group has unsaved changes (unless `ask` is
+    // false). True when the group was loaded.
+    bool openGroupFile(const QString &path, bool ask = true);
     void saveGroupCommand();
     void saveGroupAs();
     void cutPrintText();

@@ -155,16 +155,32 @@ void runGroupExport(MainWindow &main)
     startThread(new GroupExportThread(&main, answer.path));
 }
 
-void runGroupImport(MainWindow &main)
+namespace {
+
+bool mayImport(MainWindow &main)
 {
     main.releaseViewButtons();
-    if ((main.isGroupChanged() || main.groupPath().isEmpty())
-        && !askBeforeDiscarding(&main, MsgIcon::Warning, tx(mainkeys::msg("ImportGruppeGruppeNichtGespeichert", false))))
+    return (!main.isGroupChanged() && !main.groupPath().isEmpty())
+           || askBeforeDiscarding(&main, MsgIcon::Warning, tx(mainkeys::msg("ImportGruppeGruppeNichtGespeichert", false)));
+}
+
+} // namespace
+
+void runGroupImport(MainWindow &main)
+{
+    if (!mayImport(main))
         return;
     const FileDialogAnswer answer = askFile(main, importGroupRequest(main));
     if (!answer.ok)
         return;
     startThread(new GroupImportThread(&main, answer.path));
+}
+
+void runGroupImportOf(MainWindow &main, const QString &path, bool ask)
+{
+    main.releaseViewButtons();
+    if (!ask || mayImport(main))
+        startThread(new GroupImportThread(&main, path));
 }
 
 void runOldTextImport(MainWindow &main)

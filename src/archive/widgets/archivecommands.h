@@ -29,6 +29,10 @@ void setArchiveThreadObserver(std::function<void(ArchiveThreadBase *)> observer)
 // The handlers.
 void runGroupExport(MainWindow &main);
 void runGroupImport(MainWindow &main);
+// Imports the archive `path` as "Importieren Gruppe" does, without the file
+// dialog (a file opened from the desktop); `ask` false leaves out the
+// question about an unsaved group.
+void runGroupImportOf(MainWindow &main, const QString &path, bool ask = true);
 void runOldTextImport(MainWindow &main);
 // Saves the selected object of the edit frame's working print frame (the
 // edit frame installed in the main window).
