@@ -25,9 +25,10 @@ QString temporaryTemplate(const QString &target)
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString &path)
+AtomicFile::AtomicFile(const QString &path, FileReaders readers)
     : QTemporaryFile(temporaryTemplate(path))
     , m_target(path)
+    , m_readers(readers)
 {
     setAutoRemove(true);
 }
@@ -52,7 +53,9 @@ bool AtomicFile::open(QIODevice::OpenMode)
 #ifdef Q_OS_UNIX
     // The new file gets the permissions of the regular file it replaces, or
     // those a new file gets (0666 less the umask); never those of a link's
-    // target.
+    // target. A file for its owner only keeps at most read and write for the
+    // owner. The temporary file is created 0600, so the content is never
+    // readable by others on the way.
     struct stat old { };
     const QByteArray target = QFile::encodeName(m_target);
     mode_t mode;
@@ -63,6 +66,8 @@ bool AtomicFile::open(QIODevice::OpenMode)
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    if (m_readers == FileReaders::OwnerOnly)
+        mode &= 0600;
     ::fchmod(handle(), mode);
 #endif
     return true;
@@ -122,9 +127,9 @@ void removeStaleTemporaries(const QString &target)
             QFile::remove(dir.filePath(name));
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error)
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error, FileReaders readers)
 {
-    AtomicFile file(path);
+    AtomicFile file(path, readers);
     if (!file.open() || file.write(data) != data.size() || !file.commit()) {
         if (error)
             *error = file.errorString();

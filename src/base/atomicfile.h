@@ -9,9 +9,18 @@
 
 namespace tamrix {
 
+// Who may read a file that is written: as the file it replaces allows (a new
+// file as the umask gives it), or only its owner (mode 0600; a wider mode of
+// the file it replaces is narrowed): for files that may hold a secret, such
+// as the update account's password in Tamrix.ini.
+enum class FileReaders {
+    AsBefore,
+    OwnerOnly,
+};
+
 class AtomicFile : public QTemporaryFile {
 public:
-    explicit AtomicFile(const QString &path);
+    explicit AtomicFile(const QString &path, FileReaders readers = FileReaders::AsBefore);
     ~AtomicFile() override;
 
     // Creates the temporary file beside the target (the mode is always
@@ -28,6 +37,7 @@ public:
 
 private:
     QString m_target;
+    FileReaders m_readers;
     QString m_error;
     bool m_committed = false;
 };
@@ -38,7 +48,8 @@ void removeStaleTemporaries(const QString &target);
 
 // Writes data to path through an AtomicFile. On failure answers false and
 // fills *error (if given) with the reason.
-bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr);
+bool writeFileAtomically(const QString &path, const QByteArray &data, QString *error = nullptr,
+                         FileReaders readers = FileReaders::AsBefore);
 
 // Writes a file the user owns: replaced as a whole, and a symbolic link in
 // its place is replaced rather than followed.

@@ -125,7 +125,8 @@ bool readSettingsFile(const QString &path, Settings &settings)
 
 bool writeSettingsFile(const QString &path, const Settings &settings)
 {
-    return writeTextLinesFile(path, settingsLines(settings));
+    // The file may hold the update account's password: for its owner only.
+    return writeTextLinesFile(path, settingsLines(settings), nullptr, FileReaders::OwnerOnly);
 }
 
 namespace {
@@ -229,7 +230,7 @@ bool storeLanguagePath(const QString &settingsPath, const QString &languagePath,
         }
         content = file.readAll();
     }
-    return writeFileReplacing(settingsPath, withLanguagePath(content, languagePath), error);
+    return writeFileAtomically(settingsPath, withLanguagePath(content, languagePath), error, FileReaders::OwnerOnly);
 }
 
 } // namespace tamrix

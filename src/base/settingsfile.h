@@ -83,14 +83,16 @@ QStringList settingsLines(const Settings &settings);
 // Reads the file into `settings`; a missing or unreadable file leaves the
 // values as they are and answers false.
 bool readSettingsFile(const QString &path, Settings &settings);
-// Writes the file (replaced atomically); false when it cannot be written.
+// Writes the file (replaced atomically, mode 0600: it may hold a password);
+// false when it cannot be written.
 bool writeSettingsFile(const QString &path, const Settings &settings);
 
 // The file content with the language path set: the line after the key is
 // replaced, or the key and its value are added at the end.
 QByteArray withLanguagePath(const QByteArray &settings, const QString &languagePath);
 
-// Reads the settings file (missing: empty), sets the path and replaces the file.
+// Reads the settings file (missing: empty), sets the path and replaces the
+// file (mode 0600, as writeSettingsFile).
 bool storeLanguagePath(const QString &settingsPath, const QString &languagePath, QString *error);
 
 } // namespace tamrix

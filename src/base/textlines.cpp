@@ -60,10 +60,10 @@ bool readTextLinesFile(const QString &path, QStringList &lines, QString *error)
     return true;
 }
 
-bool writeTextLinesFile(const QString &path, const QStringList &lines, QString *error)
+bool writeTextLinesFile(const QString &path, const QStringList &lines, QString *error, FileReaders readers)
 {
     const QByteArray bytes = textLinesBytes(lines);
-    AtomicFile file(path);
+    AtomicFile file(path, readers);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = path + QStringLiteral(": ") + file.errorString();

@@ -1,6 +1,8 @@
 #pragma once
 // Text-line files (the settings file, Top.ini, group files): Windows-1252
 // lines, read with CR LF, LF or CR as line ends and written with CR LF.
+#include "base/atomicfile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -21,8 +23,10 @@ QByteArray textLinesBytes(const QStringList &lines);
 // into `lines`. False when it cannot be read; `error` (if given) then says
 // why, beginning with the path.
 bool readTextLinesFile(const QString &path, QStringList &lines, QString *error = nullptr);
-// Writes the lines (textLinesBytes), replacing the file atomically. False
-// when it cannot be written; `error` as above.
-bool writeTextLinesFile(const QString &path, const QStringList &lines, QString *error = nullptr);
+// Writes the lines (textLinesBytes), replacing the file atomically, readable
+// by `readers` (atomicfile.h). False when it cannot be written; `error` as
+// above.
+bool writeTextLinesFile(const QString &path, const QStringList &lines, QString *error = nullptr,
+                        FileReaders readers = FileReaders::AsBefore);
 
 } // namespace tamrix

@@ -1,9 +1,13 @@
-// Tamrix.ini: its layout and reading rules, and comments of the controller
-// inputs that read like key lines.
+// Tamrix.ini: its layout and reading rules, comments of the controller inputs
+// that read like key lines, and who may read it.
 #include "base/settingsfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace tamrix;
 
@@ -111,4 +115,49 @@ TEST(SettingsFile, DownloadCheckAndFirmwareFolderAreWrittenOnlyWhenSet)
     EXPECT_EQ(back, s);
     applySettingsLines({QString::fromLatin1(kVerifyDownloadKey), QStringLiteral("0")}, back);
     EXPECT_FALSE(back.verifyAfterDownload);
+}
+
+// Tamrix.ini may hold the update account's password: whoever writes it, it
+// is left readable by its owner only, also when it was wider before, and a
+// link in its place is replaced rather than followed.
+TEST(SettingsFile, OnlyItsOwnerMayReadIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tamrix.ini"));
+    const auto mode = [&path] {
+        struct stat st { };
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    Settings settings;
+    settings.updatePassword = QStringLiteral("geheim");
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(writeSettingsFile(path, settings));
+    EXPECT_EQ(mode(), 0600) << "a new file";
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    ASSERT_TRUE(writeSettingsFile(path, settings));
+    EXPECT_EQ(mode(), 0600) << "a file that others could read";
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    QString error;
+    ASSERT_TRUE(storeLanguagePath(path, QStringLiteral("English.lng"), &error)) << error.toStdString();
+    EXPECT_EQ(mode(), 0600) << "the language path changed on its own";
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+    ASSERT_TRUE(writeSettingsFile(path, settings));
+    EXPECT_EQ(mode(), 0400) << "a narrower mode stays";
+    ::umask(mask);
+
+    // A link planted in its place: replaced, and the file it names untouched.
+    const QString other = dir.filePath(QStringLiteral("other"));
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("other");
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(other, path));
+    ASSERT_TRUE(storeLanguagePath(path, QStringLiteral("x.lng"), &error));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(mode(), 0600);
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("other"));
 }
