@@ -1,7 +1,5 @@
 #include "command.h"
 
-#include "base/programversion.h"
-
 namespace tamrixctl {
 namespace {
 
@@ -9,8 +7,7 @@ const CommandRegistration reg{Command{
     QStringLiteral("version"),
     QStringLiteral("print the version of tamrixctl"),
     {QString()},
-    QStringLiteral("Prints the version of tamrixctl, as --version does, and its release (UTC): the same as "
-                   "the application's info window and the Debian package give."),
+    QStringLiteral("Prints the version of tamrixctl, as --version does."),
     {},
     {},
     {},
@@ -18,8 +15,7 @@ const CommandRegistration reg{Command{
     [](Context &ctx) {
         if (!ctx.args.positional().isEmpty())
             throw UsageError{QStringLiteral("no arguments expected")};
-        out(QStringLiteral("tamrixctl %1 (release %2)\n")
-                .arg(QLatin1String(tamrix::kVersionNumber), QLatin1String(tamrix::kProgramRelease)));
+        out(QStringLiteral("tamrixctl " TAMRIX_VERSION "\n"));
         return kExitOk;
     }}};
 

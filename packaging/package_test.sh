@@ -51,7 +51,7 @@ stray=$(cd "$root" && find . -mindepth 2 -maxdepth 2 ! -path ./usr/bin ! -path .
 package_version=$(dpkg-deb --field "$deb" Version)
 out=$(ASAN_OPTIONS=detect_leaks=0 "$root/usr/bin/tamrixctl" version) || { echo "the unpacked tamrixctl version failed"; fail=1; }
 echo "$out"
-grep -q "^tamrixctl $package_version " <<<"$out" || { echo "tamrixctl version does not say $package_version: $out"; fail=1; }
+grep -qx "tamrixctl $package_version" <<<"$out" || { echo "tamrixctl version does not say $package_version: $out"; fail=1; }
 grep -q "<release version=\"$package_version\" date=\"[0-9-]*\"" "$root/$metainfo" \
     || { echo "the AppStream description has no release $package_version"; fail=1; }
 dpkg-deb --field "$deb" Recommends | grep -qw xdg-utils || { echo "the package does not recommend xdg-utils"; fail=1; }
@@ -70,7 +70,7 @@ fi
 # The file types as the desktop sees them: the shared MIME database built
 # from the package's file alone, asked through GIO by name and by content.
 if command -v update-mime-database > /dev/null && command -v gio > /dev/null; then
-    update-mime-database "$root/usr/share/mime"
+    XDG_DATA_DIRS="$root/usr/share" update-mime-database "$root/usr/share/mime"
     files=$scratch/files
     mkdir -p "$files"
     printf 'Tamrix-PrintText-GroupFile-Version: V01.00\r\nFILE_PATH_01: g_01.tmx\r\n' > "$files/group-without-extension"
