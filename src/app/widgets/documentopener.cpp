@@ -38,7 +38,8 @@ void DocumentOpener::ready()
 
 void DocumentOpener::openNow(const QString &path, bool ask)
 {
-    m_main.showNormal();
+    if (m_main.isMinimized())
+        m_main.showNormal();
     m_main.raise();
     m_main.activateWindow();
     // Group commands run only in the group view of an enabled window.
