@@ -94,10 +94,21 @@ else
 fi
 
 # Debian's hardening, read from each program's ELF headers and symbols.
+# _FORTIFY_SOURCE: the flag in every compilation (not in an AddressSanitizer
+# tree); in a gcc tree also checked functions in every program (clang turns
+# only calls of known sizes into checked ones, so a clang program may show
+# none).
 cache=$build/CMakeCache.txt
 if grep -q '^TAMRIX_HARDENING:BOOL=ON' "$cache"; then
-    fortify=1
-    grep -q '^TAMRIX_ASAN:BOOL=ON' "$cache" && fortify=0
+    fortify=0
+    if ! grep -q '^TAMRIX_ASAN:BOOL=ON' "$cache"; then
+        fortify=1
+        if grep '"command"' "$build/compile_commands.json" | grep -v -- '-D_FORTIFY_SOURCE=2' | grep -q .; then
+            echo "a compilation without -D_FORTIFY_SOURCE=2"; fail=1
+        fi
+        compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
+        "$compiler" --version 2>/dev/null | grep -q 'Free Software Foundation' && fortify=2
+    fi
     for program in "$root"/usr/bin/*; do
         name=$(basename "$program")
         header=$(readelf -hW "$program")
@@ -107,11 +118,11 @@ if grep -q '^TAMRIX_HARDENING:BOOL=ON' "$cache"; then
         readelf -lW "$program" | grep -q GNU_RELRO || { echo "$name: no RELRO"; fail=1; }
         grep -Eq 'BIND_NOW|FLAGS_1.* NOW' <<<"$dynamic" || { echo "$name: not BIND_NOW"; fail=1; }
         grep -q '__stack_chk_fail' <<<"$symbols" || { echo "$name: no stack protector"; fail=1; }
-        if [ "$fortify" = 1 ]; then
+        if [ "$fortify" = 2 ]; then
             grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" || { echo "$name: no fortified functions"; fail=1; }
         fi
     done
-    echo "hardening checked (fortify: $fortify)"
+    echo "hardening checked (fortify: $([ $fortify = 0 ] && echo no || echo yes))"
 else
     echo "hardening not checked: the tree was configured without TAMRIX_HARDENING"
 fi
