@@ -35,6 +35,20 @@ QFont panelFont(int points, bool bold = false)
     return font;
 }
 
+} // namespace
+
+QFont overlayTextFont(const QString &text, int width)
+{
+    // Down to 5 points, as the print frames' overlay captions shrink.
+    QFont font = panelFont(7);
+    const int smallest = fontPixelSize(5);
+    while (QFontMetrics(font).horizontalAdvance(text) > width && font.pixelSize() > smallest)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+namespace {
+
 // Maps the 504 x 50 panel onto `target`.
 void mapPanel(QPainter &painter, const QRect &target)
 {
@@ -151,12 +165,13 @@ void drawParameterOverlay(QPainter &painter, const QRect &target, const PrintPar
     const QString names[6] = {labels.lead, labels.printLength, labels.gap,
                               labels.copies, labels.trail, labels.orientation};
     const QString values[6] = {c.lead, c.printLength, c.gap, c.copies, c.trail, c.orientation};
-    const QFont font = panelFont(7);
     for (int i = 0; i < 6; ++i) {
         const int x = 4 + (i % 3) * 166;
         const int y = 17 + (i / 3) * 16;
-        drawPanelText(painter, QRect(x, y, 88, 15), names[i], font, kOverlayLabelGrey, Qt::AlignRight | Qt::AlignVCenter);
-        drawPanelText(painter, QRect(x + 92, y, 66, 15), values[i], font, Qt::black, Qt::AlignCenter, kOverlayValueSilver);
+        drawPanelText(painter, QRect(x, y, 88, 15), names[i], overlayTextFont(names[i], 88), kOverlayLabelGrey,
+                      Qt::AlignRight | Qt::AlignVCenter);
+        drawPanelText(painter, QRect(x + 92, y, 66, 15), values[i], overlayTextFont(values[i], 66), Qt::black,
+                      Qt::AlignCenter, kOverlayValueSilver);
     }
     painter.restore();
 }
@@ -171,11 +186,12 @@ void drawDateOverlay(QPainter &painter, const QRect &target, const PrintText &te
     const DateCaptions c = dateCaptions(text, labels.days, labels.changeModes);
     const QString names[3] = {labels.format, labels.changeMode, labels.datingOffset};
     const QString values[3] = {c.format, c.changeMode, c.datingOffset};
-    const QFont font = panelFont(7);
     for (int i = 0; i < 3; ++i) {
         const int x = 4 + i * 166;
-        drawPanelText(painter, QRect(x, 25, 70, 15), names[i], font, kOverlayLabelGrey, Qt::AlignRight | Qt::AlignVCenter);
-        drawPanelText(painter, QRect(x + 74, 25, 90, 15), values[i], font, Qt::black, Qt::AlignLeft | Qt::AlignVCenter);
+        drawPanelText(painter, QRect(x, 25, 70, 15), names[i], overlayTextFont(names[i], 70), kOverlayLabelGrey,
+                      Qt::AlignRight | Qt::AlignVCenter);
+        drawPanelText(painter, QRect(x + 74, 25, 90, 15), values[i], overlayTextFont(values[i], 90), Qt::black,
+                      Qt::AlignLeft | Qt::AlignVCenter);
     }
     painter.restore();
 }

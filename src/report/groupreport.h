@@ -10,6 +10,7 @@
 #include "model/group.h"
 #include "report/reportpage.h"
 
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -77,6 +78,11 @@ struct OverlayLabels {
 
 // The overlay texts of the language in force (the edit frame's keys).
 OverlayLabels currentOverlayLabels();
+
+// The font of an overlay caption or value in a box `width` panel pixels wide:
+// the overlays' 7 points, smaller (down to 5 points) for a text that would
+// not fit, so that long captions of other languages are not cut.
+QFont overlayTextFont(const QString &text, int width);
 
 // The overlays as the print frame shows them, drawn into `target` (a
 // 504 x 50 panel stretched).

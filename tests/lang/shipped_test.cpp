@@ -40,8 +40,10 @@ TEST(ShippedFiles, CompleteValidAndTranslated)
         const LanguageFileCheck c = examineLanguageBytes(bytes);
         ASSERT_EQ(c.result, kLoaded) << f.file;
         EXPECT_EQ(c.languageName(), QString::fromUtf8(f.language));
-        EXPECT_EQ(c.counters.unrecognised, 0) << f.file;
-        EXPECT_EQ(c.counters.examined, 339) << f.file;
+        // Only the four header values are unrecognised key lines.
+        EXPECT_EQ(c.counters.unrecognised, 4) << f.file;
+        EXPECT_EQ(c.unknownKeyCount(), 0) << f.file;
+        EXPECT_EQ(c.counters.examined, 4 + 339) << f.file;
         QSet<const LanguageKey *> named;
         for (const LanguageAssignment &a : c.assignments) {
             named.insert(a.key);

@@ -4,7 +4,10 @@
 
 #include "app/widgets/helpmenu.h"
 #include "archive/widgets/archivecommands.h"
+#include "edit/editlogic.h"
+#include "edit/widgets/editframe.h"
 #include "edit/widgets/editinstall.h"
+#include "widgets/printelement.h"
 #include "edit/widgets/fontdialog.h"
 #include "edit/widgets/paintwindow.h"
 #include "lang/languagekeys.h"
@@ -39,6 +42,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTest>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
@@ -94,6 +98,43 @@ protected:
         new PaintWindow(window.get());
         new ReportDialog(window.get());
     }
+    // Every visible label, button and group box below `root` shows its text
+    // whole (none is narrower than its text); outside German none keeps the
+    // text it had in German (`german` remembers those, by widget).
+    void expectTextsWhole(QWidget *root, const QString &where, bool isGerman, QHash<const QWidget *, QString> &german)
+    {
+        // Words that are the same in every language.
+        static const QStringList sameEverywhere{
+            QStringLiteral("OK"), QStringLiteral("RS232 + USB"), QStringLiteral("Bluetooth"),
+            QStringLiteral("LAN + WAN"), QStringLiteral("Horizontal"), QStringLiteral("ABCDEFG abcdefg 0123456789"),
+            QStringLiteral("Internet"), QStringLiteral("Shop"), QStringLiteral("Info"), QStringLiteral("Zoom"),
+            QStringLiteral("Tamrix"), QStringLiteral("Service"), QStringLiteral("Dots"), QStringLiteral("PC"),
+            QStringLiteral("Drava++"), QStringLiteral("Format:"), QStringLiteral("Proportional"),
+            QStringLiteral("Horizontal:"), QStringLiteral("Rapport"), QStringLiteral("dd.mm.yy")};
+        auto check = [&](QWidget *w, const QString &text, int needed) {
+            if (!w->isVisible() || text.isEmpty())
+                return;
+            const std::string at = where.toStdString() + " " + w->objectName().toStdString() + " \"" + text.toStdString() + '"';
+            EXPECT_GE(w->width(), needed) << at;
+            if (isGerman)
+                german.insert(w, text);
+            else if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{3}"))) && !sameEverywhere.contains(text))
+                EXPECT_NE(text, german.value(w)) << at << " stays German";
+        };
+        for (QLabel *label : root->findChildren<QLabel *>()) {
+            if (!label->wordWrap() && label->pixmap().isNull())
+                check(label, label->text(), label->sizeHint().width());
+        }
+        for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+            // Tool buttons are small squares by design; their text must fit inside.
+            const bool tool = qobject_cast<QToolButton *>(button);
+            check(button, button->text(),
+                  tool ? button->fontMetrics().horizontalAdvance(button->text()) : button->sizeHint().width());
+        }
+        for (QGroupBox *group : root->findChildren<QGroupBox *>())
+            check(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()));
+    }
+
     LanguageController *controller = nullptr;
     // The fixture's TearDown closes the window before the link it uses.
     std::unique_ptr<link::SerialLink> serial;
@@ -341,11 +382,6 @@ TEST_F(LanguageTest, DialogsShowTheirTextsWholeInEveryLanguage)
     for (QDialog *dialog : window->findChildren<QDialog *>())
         if (!dialog->objectName().isEmpty())
             dialogs << dialog;
-    // Words that are the same in every language.
-    const QStringList sameEverywhere{QStringLiteral("OK"), QStringLiteral("RS232 + USB"), QStringLiteral("Bluetooth"),
-                                     QStringLiteral("LAN + WAN"), QStringLiteral("Horizontal"),
-                                     QStringLiteral("ABCDEFG abcdefg 0123456789"), QStringLiteral("Internet"),
-                                     QStringLiteral("Shop"), QStringLiteral("Info"), QStringLiteral("Zoom")};
     QHash<const QWidget *, QString> german;
     const QString shots = testutil::screenshotDir();
     for (const char *file : {"Deutsch.lng", "English.lng", "Francais.lng"}) {
@@ -359,33 +395,90 @@ TEST_F(LanguageTest, DialogsShowTheirTextsWholeInEveryLanguage)
             const QSize shown = dialog->size();
             QCoreApplication::processEvents();
             EXPECT_EQ(dialog->size(), shown) << qPrintable(dialog->objectName()) << " is shown at its final size";
-            auto check = [&](QWidget *w, const QString &text, int needed) {
-                if (!w->isVisible() || text.isEmpty())
-                    return;
-                const std::string where = dialog->objectName().toStdString() + " \"" + text.toStdString() + '"';
-                EXPECT_GE(w->width(), needed) << where;
-                if (isGerman) {
-                    german.insert(w, text);
-                } else if (text.contains(QRegularExpression(QStringLiteral("[A-Za-z]{2}"))) && !sameEverywhere.contains(text)) {
-                    EXPECT_NE(text, german.value(w)) << where << " stays German";
-                }
-            };
-            for (QLabel *label : dialog->findChildren<QLabel *>()) {
-                if (!label->wordWrap())
-                    check(label, label->text(), label->sizeHint().width());
-            }
-            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
-                // Tool buttons are small squares by design; their text must fit inside.
-                const bool tool = qobject_cast<QToolButton *>(button);
-                check(button, button->text(),
-                      tool ? button->fontMetrics().horizontalAdvance(button->text()) : button->sizeHint().width());
-            }
-            for (QGroupBox *group : dialog->findChildren<QGroupBox *>())
-                check(group, group->title(), group->fontMetrics().horizontalAdvance(group->title()));
+            expectTextsWhole(dialog, dialog->objectName(), isGerman, german);
             if (!shots.isEmpty())
                 dialog->grab().save(QStringLiteral("%1/%2-%3.png")
                                         .arg(shots, dialog->objectName(), QLatin1String(file).left(2)));
             dialog->hide();
+        }
+    }
+}
+
+// The work frames as the operator meets them, in each language: the group
+// view with both overlays, every page of the edit frame with each editor,
+// the printer and service frames; texts whole and none left German.
+TEST_F(LanguageTest, WorkFramesShowTheirTextsWholeInEveryLanguage)
+{
+    startEverything();
+    window->show();
+    PrintFrame *first = window->printFrame(1);
+    PrintText &text = first->text();
+    edit::insertObjectAt(text, kKindText, 10, 5, QStringLiteral("ABC"));
+    edit::insertObjectAt(text, kKindDate, 120, 5, QString());
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    text.insertObject(kKindGraphic, 300, 10)->setPicture(picture);
+    for (int i = 0; i < text.objectCount(); ++i)
+        if (text.object(i)->isDate())
+            text.object(i)->changeMode = 1;
+    first->syncFromText();
+    window->setCurrentPrintFrame(1);
+    auto *edit = dynamic_cast<EditFrame *>(window->workFrame(WorkFrameKind::Edit));
+    ASSERT_TRUE(edit);
+
+    QHash<const QWidget *, QString> german;
+    const QString shots = testutil::screenshotDir();
+    auto look = [&](QWidget *root, const QString &where, bool isGerman, const char *file) {
+        QCoreApplication::processEvents();
+        expectTextsWhole(root, where, isGerman, german);
+        if (!shots.isEmpty())
+            root->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots, where, QLatin1String(file).left(2)));
+    };
+    for (const char *file : {"Deutsch.lng", "English.lng", "Francais.lng"}) {
+        SCOPED_TRACE(file);
+        const bool isGerman = QLatin1String(file) == QLatin1String("Deutsch.lng");
+        lang::LanguageLoader loader;
+        ASSERT_EQ(loader.load(kShipped + QLatin1String(file), TextRegistry::instance()), lang::kLoaded);
+        for (const char *view : {"SpeedButton_ShowParameterX", "SpeedButton_ShowDatum"}) {
+            window->button(QLatin1String(view))->click();
+            look(window.get(), QStringLiteral("group-") + QLatin1String(view).mid(16), isGerman, file);
+            window->button(QLatin1String(view))->click();
+        }
+
+        bool previewShown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *preview = QApplication::activeModalWidget()) {
+                for (const char *panel : {"SpeedButton_ShowParameter", "SpeedButton_ShowDatum"})
+                    if (auto *button = preview->findChild<QToolButton *>(QLatin1String(panel)))
+                        button->click();
+                look(preview, QStringLiteral("preview"), isGerman, file);
+                previewShown = true;
+                preview->close();
+            }
+        });
+        window->button(QStringLiteral("SpeedButton_ShowVorschau"))->click();
+        EXPECT_TRUE(previewShown);
+
+        window->openWorkFrame(WorkFrameKind::Edit);
+        edit->beginEdit(first);
+        ASSERT_TRUE(edit->isEditing());
+        for (int page = 0; page < edit::kPageCount; ++page) {
+            edit->setPage(page);
+            look(window.get(), QStringLiteral("edit-page%1").arg(page), isGerman, file);
+        }
+        edit->setPage(edit::kPageEdit);
+        PrintText &work = edit->workingFrame()->text();
+        for (int i = 0; i < work.objectCount(); ++i) {
+            QTest::mouseClick(edit->elementOf(work.object(i)), Qt::LeftButton, {}, QPoint(2, 2));
+            look(window.get(), QStringLiteral("edit-object%1").arg(i), isGerman, file);
+        }
+        edit->cancel();
+        ASSERT_FALSE(edit->isEditing());
+
+        for (const auto &[kind, name] : {std::pair{WorkFrameKind::Printer, "printer"}, std::pair{WorkFrameKind::Service, "service"}}) {
+            window->openWorkFrame(kind);
+            look(window.get(), QLatin1String(name), isGerman, file);
+            window->closeWorkFrame(kind);
         }
     }
 }

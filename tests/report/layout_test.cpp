@@ -8,6 +8,8 @@
 #include "lang/textregistry.h"
 #include "model/rendercaptions.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 using namespace tamrix;
@@ -215,6 +217,19 @@ TEST(ReportTexts, OverlayLabelsFollowTheLanguageInForce)
     EXPECT_EQ(labels.changeMode, QStringLiteral("Change:"));
     EXPECT_EQ(captions.changeMode, QStringLiteral("Monday/Thursday"));
     EXPECT_EQ(captions.datingOffset, QStringLiteral("2 days"));
+}
+
+// Long captions of other languages shrink to their box in the printed
+// overlays (the French print length was cut to "ueur d'impression :").
+TEST(ReportTexts, OverlayCaptionsFitTheirBoxes)
+{
+    for (const char *text : {"Longueur d'impression :", "Mittwoch/Samstag", "Changement :", "Datation :"}) {
+        const QString caption = QString::fromUtf8(text);
+        const QFont font = overlayTextFont(caption, 88);
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(caption), 88) << text;
+    }
+    const QFont shortText = overlayTextFont(QStringLiteral("Vorlauf:"), 88);
+    EXPECT_EQ(shortText.pixelSize(), overlayTextFont(QString(), 88).pixelSize()) << "short captions keep the size";
 }
 
 } // namespace

@@ -935,6 +935,7 @@ void MainWindow::openWorkFrame(WorkFrameKind kind)
 void MainWindow::closeWorkFrame(WorkFrameKind kind)
 {
     QWidget *frame = workFrame(kind);
+    m_otherHeaderLabel->clear(); // it would keep the title in the language it was opened in
     m_groupHeader->raise();
     m_viewPanel->show();
     m_viewPanel->raise();

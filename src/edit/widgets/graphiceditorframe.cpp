@@ -89,12 +89,12 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
     m_height->load(kStartSize);
     m_width->load(kStartSize);
 
-    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {296, 28, 50, 21}), "text",
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkel"), {290, 28, 48, 21}), "text",
              kGraphicEditorKey + QStringLiteral("Label_GrafikWinkel->Caption"));
     m_angle = new NumberEdit(m_pictureGroup);
     m_angle->setObjectName(QStringLiteral("Edit_GrafikWinkel"));
     m_angle->setRange(-179, 180);
-    m_angle->setGeometry(346, 28, 50, 21);
+    m_angle->setGeometry(338, 28, 50, 21);
     m_angle->setValue(0);
     m_angle->lineEdit()->setReadOnly(true);
     m_angle->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -105,7 +105,7 @@ GraphicEditorFrame::GraphicEditorFrame(WorkingSelection *selection, QWidget *par
         for (QToolButton *b : m_angle->findChildren<QToolButton *>())
             b->setEnabled(false);
     }
-    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {400, 28, 36, 21}), "text",
+    bindText(placeLabel(m_pictureGroup, QStringLiteral("Label_GrafikWinkelEinheit"), {392, 28, 46, 21}), "text", // "degrees", "degrés"
              kGraphicEditorKey + QStringLiteral("Label_GrafikWinkelEinheit->Caption"));
 
     m_proportional = new QCheckBox(m_pictureGroup);

@@ -271,17 +271,18 @@ DateObjectEditor::DateObjectEditor(WorkingSelection *selection, QWidget *parent)
              m_keyPrefix + QStringLiteral("Label_Format->Caption"));
     m_format = new QComboBox(group);
     m_format->setObjectName(QStringLiteral("ComboBox_Format"));
-    m_format->setGeometry(70, 34, 180, 22);
+    m_format->setGeometry(70, 34, 150, 22);
     m_format->setMaxVisibleItems(10);
     for (int i = 0; dateFormatIndex(dateFormatCodeAt(i)) == i; ++i)
         m_format->addItem(dateFormatEntry(dateFormatCodeAt(i)));
     m_format->setCurrentIndex(0);
 
-    bindText(placeLabel(group, QStringLiteral("Label_Wechsel"), {266, 34, 64, 21}), "text",
+    // Room for the longest caption of the shipped languages ("Changement :").
+    bindText(placeLabel(group, QStringLiteral("Label_Wechsel"), {228, 34, 92, 21}), "text",
              m_keyPrefix + QStringLiteral("Label_Wechsel->Caption"));
     m_changeModeList = new QComboBox(group);
     m_changeModeList->setObjectName(QStringLiteral("ComboBox_Wechsel"));
-    m_changeModeList->setGeometry(332, 34, 140, 22);
+    m_changeModeList->setGeometry(322, 34, 156, 22);
     m_changeModeList->setMaxVisibleItems(15);
     for (QComboBox *c : {m_format, m_changeModeList}) {
         setPaletteColour(c, QPalette::Base, colors::skyBlue);

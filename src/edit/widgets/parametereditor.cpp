@@ -35,15 +35,15 @@ ParameterEditor::ParameterEditor(QWidget *parent)
         const int y = 26 + static_cast<int>(i) * 32;
         auto *label = new QLabel(m_group);
         label->setObjectName(QStringLiteral("Label_") + name);
-        label->setGeometry(12, y, 110, 21);
+        label->setGeometry(12, y, 140, 21); // room for "Longueur d'impression :"
         bindText(label, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("->Caption"));
         auto *e = new LiveNumberEdit(info.minimum, info.maximum, m_group);
         e->setObjectName(QStringLiteral("Edit_") + name);
-        e->setGeometry(126, y, 90, 21);
+        e->setGeometry(156, y, 90, 21);
         e->load(info.field == edit::ParamField::PrintLength || info.field == edit::ParamField::Copies ? 1 : 0);
         auto *unit = new QLabel(m_group);
         unit->setObjectName(QStringLiteral("Label_") + name + QStringLiteral("Einheit"));
-        unit->setGeometry(224, y, 60, 21);
+        unit->setGeometry(254, y, 60, 21);
         bindText(unit, "text", kParameterEditorKey + QStringLiteral("Label_") + name + QStringLiteral("Einheit->Caption"));
         const int index = static_cast<int>(i);
         connect(e, &LiveNumberEdit::accepted, this, [this, index](int v) { fieldChanged(index, v); });

@@ -348,13 +348,14 @@ void PreviewWindow::buildControls()
             {"Nachlauf", colors::aqua},
             {"Lage", Qt::white},
         };
-        // Two rows of three label and value pairs.
+        // Two rows of three label and value pairs; the labels have room for
+        // the longest caption of the shipped languages ("Longueur d'impression :").
         for (int r = 0; r < 2; ++r) {
             auto *row = new QHBoxLayout;
             row->setSpacing(4);
             for (int i = 3 * r; i < 3 * r + 3; ++i) {
                 const auto &e = entries[i];
-                row->addWidget(legendLabel(m_parameterPanel, QStringLiteral("Label_") + QLatin1String(e.name), QColor(), 90, false));
+                row->addWidget(legendLabel(m_parameterPanel, QStringLiteral("Label_") + QLatin1String(e.name), QColor(), 150, false));
                 row->addWidget(legendLabel(m_parameterPanel, QStringLiteral("Label_%1Wert").arg(QLatin1String(e.name)), e.colour, 70, false));
                 row->addSpacing(12);
             }
@@ -371,8 +372,8 @@ void PreviewWindow::buildControls()
         auto *row = new QHBoxLayout;
         row->setSpacing(4);
         for (const char *name : {"Format", "Wechsel", "Datierung"}) {
-            row->addWidget(legendLabel(m_datePanel, QStringLiteral("Label_") + QLatin1String(name), QColor(), 84, false));
-            auto *v = legendLabel(m_datePanel, QStringLiteral("Label_%1Wert").arg(QLatin1String(name)), QColor(), 110, false);
+            row->addWidget(legendLabel(m_datePanel, QStringLiteral("Label_") + QLatin1String(name), QColor(), 96, false));
+            auto *v = legendLabel(m_datePanel, QStringLiteral("Label_%1Wert").arg(QLatin1String(name)), QColor(), 136, false);
             v->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             row->addWidget(v);
         }

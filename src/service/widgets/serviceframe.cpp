@@ -227,6 +227,7 @@ QWidget *ServiceFrame::buildPrinterPage()
     addButton(g, 0, QStringLiteral("SpeedButton_EinlauferkennungModus"));
 
     m_qualityGroup = group(page, QStringLiteral("GroupBox_Druckqualitaet"), QString());
+    onTextsChanged(m_qualityGroup, [this] { m_qualityGroup->setTitle(qualityHeading() + m_qualitySuffix); });
     addField(m_qualityGroup, 0, QStringLiteral("Label_DruckqualitaetHorizontal"),
              QStringLiteral("Edit_DruckqualitaetHorizontal"));
     addButton(m_qualityGroup, 0, QStringLiteral("SpeedButton_DruckqualitaetInfo"));
@@ -504,8 +505,8 @@ void ServiceFrame::showReadout()
     const QualityRow &q = qualityRow(r.qualityCode);
     setField(QStringLiteral("Edit_DruckqualitaetHorizontal"), r.qualityState, QLatin1String(q.horizontal), false);
     setField(QStringLiteral("Edit_DruckqualitaetVertikal"), r.qualityState, QLatin1String(q.vertical), false);
-    m_qualityGroup->setTitle(qualityHeading()
-                             + (r.qualityState == FieldState::Read ? QString::fromUtf8(q.headingSuffix) : QString()));
+    m_qualitySuffix = r.qualityState == FieldState::Read ? QString::fromUtf8(q.headingSuffix) : QString();
+    m_qualityGroup->setTitle(qualityHeading() + m_qualitySuffix);
     setField(QStringLiteral("Edit_DeviceDrava20"), r.versionState, QString::fromLatin1(r.versionText), false);
     setField(QStringLiteral("Edit_FirmwareDrava20"), r.deviceNameState, QString::fromLatin1(r.deviceName), false);
     setField(QStringLiteral("Edit_Zeit"), r.clockState, clockTimeText(r.clock), true);

@@ -141,6 +141,7 @@ private:
     std::array<QToolButton *, 4> m_tabs{};
     QButtonGroup *m_tabGroup = nullptr;
     QGroupBox *m_qualityGroup = nullptr;
+    QString m_qualitySuffix; // " (100 %)" once the quality was read
     QComboBox *m_library = nullptr;
     QCheckBox *m_verify = nullptr;
     std::array<SettingDialog *, 5> m_settingDialogs{};
