@@ -127,6 +127,12 @@ TEST_F(ServiceUiTest, ConsolePageRunsCommandsWithItsColoursAndHistory)
     service->applyAccessLevel(30);
     EXPECT_EQ(frame().pages()->currentIndex(), int(ServiceFrame::PrinterPage));
     EXPECT_FALSE(frame().tabButton(ServiceFrame::ConsolePage)->isHidden());
+    // Back on the console page, it starts empty.
+    onMessage = [](const MessageRecord &) { return MsgAnswer::Yes; };
+    frame().setPage(ServiceFrame::ConsolePage);
+    ASSERT_EQ(frame().pages()->currentIndex(), int(ServiceFrame::ConsolePage));
+    EXPECT_TRUE(panel->memo()->toPlainText().isEmpty());
+    EXPECT_TRUE(panel->commandLine()->currentText().isEmpty());
     service->closeFrame();
 }
 

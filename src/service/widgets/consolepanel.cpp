@@ -129,7 +129,14 @@ ConsolePanel::ConsolePanel(ServiceFrame &frame, link::PrinterCommands &commands,
     };
     pause = [&commands](int ms) { commands.link().clock().sleepMs(ms); };
     m_console.confirmFormat = [this] { return askFormat && askFormat(); };
-    frame.consoleEntry = [this] { return askEntry && askEntry(); };
+    frame.consoleEntry = [this] {
+        // The page starts empty: no answers, the first command chosen and
+        // an empty line.
+        m_memo->clear();
+        m_line->setCurrentIndex(0);
+        m_line->clearEditText();
+        return askEntry && askEntry();
+    };
 }
 
 bool ConsolePanel::eventFilter(QObject *watched, QEvent *event)
