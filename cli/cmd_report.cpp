@@ -6,7 +6,13 @@
 #include "model/printtextfile.h"
 #include "base/atomicfile.h"
 #include "model/objectdraw.h"
+#include "base/folders.h"
+#include "lang/languagefile.h"
+#include "lang/textregistry.h"
 #include "report/reportjob.h"
+
+#include <QCoreApplication>
+#include <QDir>
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -20,6 +26,32 @@ namespace tamrixctl {
 namespace {
 
 using namespace tamrix;
+
+// The texts of the language named as the service frame names it ("English",
+// "Français (FR)"): the first language file of that name in the base
+// folder's LANGUAGE folder (the user's own), then among the program's own
+// files, is applied to the texts. Answers the file, or nothing when there
+// is none; German needs none.
+std::optional<QString> applyLanguageNamed(const QString &name)
+{
+    if (uiLanguageOfName(name) == UiLanguage::German)
+        return std::nullopt;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString base = resolveBaseFolder(programFolder, qEnvironmentVariable("TAMRIX_HOME"));
+    QStringList folders{QDir(base).filePath(FolderTable::folderName(Folder::Language))};
+    folders << shippedFolders(programFolder, Folder::Language);
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList({QStringLiteral("*.lng")}, QDir::Files, QDir::Name)) {
+            const lang::LanguageFileCheck check = lang::examineLanguageFile(file.filePath());
+            if (check.result != lang::kLoaded
+                || !check.languageName().startsWith(name.trimmed(), Qt::CaseInsensitive))
+                continue;
+            lang::applyLanguage(check, TextRegistry::instance());
+            return file.filePath();
+        }
+    }
+    return std::nullopt;
+}
 
 // The resolution of the PDF: the page pictures are made at 600 dots per inch.
 constexpr int kReportPdfResolution = 600;
@@ -64,6 +96,10 @@ int runReport(Context &ctx)
 
     job.group = &group;
     job.language = report::reportLanguage(language);
+    // The overlays' captions and list entries are texts of a language file.
+    if (!applyLanguageNamed(language) && job.language != report::ReportLanguage::German)
+        verbError(QStringLiteral("no language file named %1; the overlay captions stay German").arg(language));
+    job.labels = report::currentOverlayLabels();
     job.infoPage = report::infoTextPage(QStringLiteral("Info"), QStringLiteral("Info"), report::programInfoLines());
 
     // The PDF goes into a file replaced as a whole, or to standard output.

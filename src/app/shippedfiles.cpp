@@ -8,13 +8,6 @@
 
 namespace tamrix {
 
-QStringList shippedFolders(const QString &programFolder, Folder folder)
-{
-    const QString name = FolderTable::folderName(folder);
-    const QDir program(programFolder);
-    return {program.filePath(name), QDir::cleanPath(program.filePath(QStringLiteral("../share/tamrix/") + name))};
-}
-
 int copyShippedFiles(const QString &programFolder, const FolderTable &folders)
 {
     int copied = 0;

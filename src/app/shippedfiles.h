@@ -12,10 +12,6 @@
 
 namespace tamrix {
 
-// Where the program's own files of `folder` (Language or Help) may lie, in
-// the order they are looked at.
-QStringList shippedFolders(const QString &programFolder, Folder folder);
-
 // Copies the missing files; answers how many were copied.
 int copyShippedFiles(const QString &programFolder, const FolderTable &folders);
 

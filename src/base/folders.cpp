@@ -87,6 +87,13 @@ FolderTable FolderTable::create(const QString &startFolder, const QString &baseF
     return table;
 }
 
+QStringList shippedFolders(const QString &programFolder, Folder folder)
+{
+    const QString name = FolderTable::folderName(folder);
+    const QDir program(programFolder);
+    return {program.filePath(name), QDir::cleanPath(program.filePath(QStringLiteral("../share/tamrix/") + name))};
+}
+
 QString resolveBaseFolder(const QString &executableFolder, const QString &homeOverride)
 {
     QString base = homeOverride;

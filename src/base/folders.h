@@ -52,6 +52,11 @@ private:
 // folder is used.
 QString resolveBaseFolder(const QString &executableFolder, const QString &homeOverride);
 
+// Where the program's own files of `folder` (Language or Help) may lie, in
+// the order they are looked at: beside the program, or, installed as a
+// package (in .../bin), in .../share/tamrix.
+QStringList shippedFolders(const QString &programFolder, Folder folder);
+
 // Whether the program runs from an installed package (.../bin beside
 // .../share/tamrix). Its base folder is then the user's own data folder,
 // never the installation prefix, even where the prefix is writable.

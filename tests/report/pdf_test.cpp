@@ -153,6 +153,17 @@ TEST_F(ReportPdf, LanguagesOfThePageTexts)
               0);
     EXPECT_TRUE(pageText(out, 1).contains(QStringLiteral("Données")));
     EXPECT_TRUE(pageText(out, 2).contains(QStringLiteral("Page 2 de 2")));
+
+    // The overlays speak the language too, from its language file (they
+    // stayed German).
+    const QString overlays = pdf(QStringLiteral("o.pdf"));
+    const testutil::ProcessResult r =
+        runCtl({QStringLiteral("report"), group(), QStringLiteral("--pdf"), overlays, QStringLiteral("--parameters"),
+                QStringLiteral("--date"), QStringLiteral("--language"), QStringLiteral("English")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    const QString page = pageText(overlays, 1);
+    EXPECT_TRUE(page.contains(QStringLiteral("Print length"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("Drucklänge"))) << page.toStdString();
 }
 
 TEST_F(ReportPdf, ErrorsNameTheFileAndWriteNothing)
