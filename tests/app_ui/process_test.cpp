@@ -1,4 +1,5 @@
-// The tamrix program as a process: a second copy is refused.
+// The tamrix program as a process: a second copy is refused, and the help and
+// the version need no display.
 #include "testutil.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,4 +59,39 @@ TEST(Program, SecondCopyIsRefusedAndTheFirstKeepsRunning)
         first.kill();
         first.waitForFinished(5000);
     }
+}
+
+// The help and the version need no display; Qt's note about a missing
+// runtime folder does not reach the user.
+TEST(Program, HelpAndVersionWithoutADisplayAndNoQtNotes)
+{
+    if (!QFileInfo::exists(programPath()))
+        GTEST_SKIP() << "tamrix not built";
+    QTemporaryDir tmp;
+    QProcessEnvironment env = environment(tmp.path() + QStringLiteral("/lock"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")); // no display to connect to
+    auto run = [&](const QStringList &args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(programPath(), args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return std::make_tuple(p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                               QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()));
+    };
+    const auto [helpCode, help, helpErr] = run({QStringLiteral("--help")});
+    EXPECT_EQ(helpCode, 0) << helpErr.toStdString();
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: tamrix [options]\n"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("--home")));
+    const auto [versionCode, version, versionErr] = run({QStringLiteral("--version")});
+    EXPECT_EQ(versionCode, 0) << versionErr.toStdString();
+    EXPECT_EQ(version, QStringLiteral("tamrix " TAMRIX_VERSION "\n"));
+
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const auto [code, out, err] =
+        run({QStringLiteral("--home"), tmp.path() + QStringLiteral("/home"), QStringLiteral("--quit-after-startup")});
+    EXPECT_EQ(code, 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << err.toStdString();
 }
