@@ -1,5 +1,6 @@
 // Verbs for translators: lang check, lang seal, lang template.
 #include "command.h"
+#include "output.h"
 
 #include "base/atomicfile.h"
 #include "lang/languagefile.h"
@@ -114,7 +115,7 @@ int makeTemplate(Context &ctx)
         throw UsageError{QStringLiteral("unexpected argument %1").arg(args.positional().first())};
     if (!output)
         throw UsageError{QStringLiteral("-o FILE missing")};
-    if (QFileInfo(*output).exists() && !force) {
+    if (!isStdout(*output) && QFileInfo(*output).exists() && !force) {
         err(QStringLiteral("%1: exists (use --force to replace it)\n").arg(*output));
         return kExitExists;
     }
@@ -124,6 +125,8 @@ int makeTemplate(Context &ctx)
          QStringLiteral("Keys in [...], each followed by its value lines; lines 4-8 are the header"),
          QStringLiteral("After editing, write the check value into line 4: tamrixctl lang seal FILE"),
          QStringLiteral("Placeholders %1, %2 ... stay in the text")});
+    if (isStdout(*output))
+        return writeOutput(*output, bytes) ? kExitOk : kExitCannotWrite;
     QString error;
     if (!tamrix::writeFileReplacing(*output, bytes, &error)) {
         err(QStringLiteral("%1: %2\n").arg(*output, error));
@@ -180,7 +183,7 @@ const CommandRegistration reg{Command{
                 QStringLiteral("Writes a sealed language file with every key and its built-in (German) text, to "
                                "be translated, and prints {file, keys, checkValue} as JSON."),
                 {
-                    {QStringLiteral("-o"), QStringLiteral("FILE.lng"), QStringLiteral("the file to write"), ValueKind::File, {}, {QStringLiteral("lng")}},
+                    {QStringLiteral("-o"), QStringLiteral("FILE.lng"), QStringLiteral("the file to write, or - for standard output (then without the JSON)"), ValueKind::File, {}, {QStringLiteral("lng")}},
                     {QStringLiteral("--name"), QStringLiteral("NAME"), QStringLiteral("header line 6, the language's name (default Deutsch)"), ValueKind::Text, {}, {}},
                     {QStringLiteral("--name2"), QStringLiteral("NAME"), QStringLiteral("header line 7, the language's second name"), ValueKind::Text, {}, {}},
                     {QStringLiteral("--force"), {}, QStringLiteral("replace FILE.lng if it exists"), ValueKind::None, {}, {}},

@@ -60,6 +60,8 @@ int runCompose(Context &ctx)
             throw DescriptionError{DescriptionError::Kind::CannotRead,
                                    QStringLiteral("cannot read %1: %2").arg(descPath, file.errorString())};
         PrintText text = readPrintTextDescription(file.readAll(), descPath, QFileInfo(descPath).absoluteDir());
+        if (isStdout(*output))
+            return writeOutput(*output, printTextFileBytes(text)) ? kExitOk : kExitCannotWrite;
         if (!force && (QFileInfo::exists(*output) || QFileInfo(*output).isSymLink())) {
             verbError(QStringLiteral("%1: exists; --force replaces it").arg(*output));
             return kExitExists;
@@ -207,7 +209,7 @@ const CommandRegistration composeReg{Command{
         "as the file's own sizes say (and date objects on the same day, or with --date); pictures and parameters "
         "always come back equal."),
     {
-        {QStringLiteral("-o"), QStringLiteral("OUT.tmx"), QStringLiteral("the file to write; an existing one only with --force"), ValueKind::File, {}, {QStringLiteral("tmx")}},
+        {QStringLiteral("-o"), QStringLiteral("OUT.tmx"), QStringLiteral("the file to write, an existing one only with --force; - for standard output"), ValueKind::File, {}, {QStringLiteral("tmx")}},
         {QStringLiteral("--force"), {}, QStringLiteral("replace OUT.tmx if it exists"), ValueKind::None, {}, {}},
         kDateOption,
     },

@@ -63,6 +63,9 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"Form_Main->AnsiString_OnlineStatusUnbekannt"_s, {u"Drucker im Zustand ?"_s});
     add(ValueForm::Single, u"Form_Main->AnsiString_OfflineComNichtVorhanden"_s, {u"Verbindung zum Drucker unterbrochen"_s});
     add(ValueForm::Single, u"Form_Main->AnsiString_OfflineDruckerNichtVorhanden"_s, {u"Drucker wird gesucht"_s});
+    add(ValueForm::Single, u"Form_Main->AnsiString_Hinweis_KeineBerechtigung"_s,
+        {u"Keine Berechtigung für %1: nur Mitglieder der Gruppe dialout dürfen serielle Anschlüsse "
+         u"öffnen. Abhilfe: sudo adduser $USER dialout, dann neu anmelden."_s});
     add(ValueForm::Single, u"Form_Main->AnsiString_OfflineUSBGeraetEntfernt"_s, {u"USB Verbindung zum Drucker entfernt"_s});
     add(ValueForm::Single, u"Form_Main->AnsiString_OfflineDrava20"_s, {u"Drucker ist mit 'Drava20' ausgerüstet"_s});
     add(ValueForm::Single, u"Form_Main->AnsiString_Label_DruckerSuchen1"_s, {u"Drucker wird gesucht..."_s});

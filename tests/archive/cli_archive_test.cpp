@@ -48,7 +48,7 @@ TEST_F(CliArchiveTest, ImportRefusesToOverwriteWithoutForce)
     QDir().mkpath(target);
     testutil::writeFile(target + "/Eier_05.tmx", "mine");
     auto r = testutil::runCtl({"import", archive, target});
-    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.exitCode, 7);
     EXPECT_TRUE(r.err.contains("--force"));
     EXPECT_EQ(testutil::readFile(target + "/Eier_05.tmx"), "mine");
     EXPECT_FALSE(QFileInfo::exists(target + "/Eier.tmg")); // nothing written
@@ -74,7 +74,7 @@ TEST_F(CliArchiveTest, FailuresWriteNothing)
     EXPECT_EQ(testutil::runCtl({"import", archive, target}).exitCode, 1);
     testutil::writeFile(tmp.filePath("junk.ztmg"), "PK\x05\x06 junk");
     EXPECT_EQ(testutil::runCtl({"import", tmp.filePath("junk.ztmg"), target}).exitCode, 1);
-    EXPECT_EQ(testutil::runCtl({"import", tmp.filePath("none.ztmg"), target}).exitCode, 1);
+    EXPECT_EQ(testutil::runCtl({"import", tmp.filePath("none.ztmg"), target}).exitCode, 3);
     EXPECT_FALSE(QFileInfo::exists(target));
 
     EXPECT_EQ(testutil::runCtl({"import", archive}).exitCode, 2);

@@ -17,10 +17,10 @@ using testutil::runCtl;
 
 namespace {
 
-QJsonObject infoJson(const QString &path)
+QJsonObject infoJson(const QString &path, int code = 0)
 {
     const auto r = runCtl({QStringLiteral("info"), path});
-    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.exitCode, code) << r.err.constData();
     return QJsonDocument::fromJson(r.out).object();
 }
 
@@ -150,8 +150,10 @@ TEST(CtlFile, GroupInfoAndCheck)
     saveGroup(g, path);
     QFile::remove(dir.filePath(QStringLiteral("Eier_07.tmx")));
 
-    const QJsonObject j = infoJson(path);
+    // info shows what it read, and answers as check does for the missing text.
+    const QJsonObject j = infoJson(path, 3);
     EXPECT_EQ(j[QStringLiteral("group")].toString(), path);
+    EXPECT_FALSE(j[QStringLiteral("loads")].toBool(true));
     const QJsonArray texts = j[QStringLiteral("texts")].toArray();
     ASSERT_EQ(texts.size(), 8);
     EXPECT_EQ(texts[1].toObject()[QStringLiteral("path")].toString(), dir.filePath(QStringLiteral("Eier_02.tmx")));
@@ -194,16 +196,14 @@ TEST(CtlFile, UsageErrors)
         EXPECT_TRUE(r.err.contains("usage:"));
     }
     QTemporaryDir dir;
-    EXPECT_EQ(runCtl({QStringLiteral("new"), dir.filePath(QStringLiteral("no/such/x.tmx"))}).exitCode, 1);
-    EXPECT_TRUE(runCtl({QStringLiteral("--help")}).out.contains("checksum mismatch (error 6)"));
+    EXPECT_EQ(runCtl({QStringLiteral("new"), dir.filePath(QStringLiteral("no/such/x.tmx"))}).exitCode, 8);
 }
 
 TEST(CtlFile, HelpShowsOneTableOfExitCodes)
 {
     const auto help = runCtl({QStringLiteral("--help")}).out;
-    // One code means different things to different verbs: the table names them.
-    EXPECT_TRUE(help.contains("   3  info check compose render preview report"));
-    EXPECT_TRUE(help.contains("   3  send fetch"));
-    EXPECT_TRUE(help.contains("   7  send fetch settings set console firmware"));
-    EXPECT_TRUE(help.contains("  10  send fetch"));
+    // One code, one meaning in every verb: each code is in the table once.
+    for (int code = 0; code <= 15; ++code)
+        EXPECT_EQ(help.count(QStringLiteral("\n  %1  ").arg(code, 2).toUtf8()), 1) << code;
+    EXPECT_TRUE(help.contains("\n   9  no printer found, or the port cannot be opened or is in use"));
 }

@@ -129,7 +129,7 @@ TEST(PreviewView, CommandLineErrors)
     text.setParameters(p);
     savePrintText(text, file);
     const auto r = testutil::runCtl({QStringLiteral("preview"), file, QStringLiteral("--png"), png, QStringLiteral("--scale"), QStringLiteral("16")});
-    EXPECT_EQ(r.exitCode, 7);
+    EXPECT_EQ(r.exitCode, 15);
     EXPECT_TRUE(r.err.contains("too large")) << r.err.toStdString();
 }
 

@@ -224,7 +224,7 @@ TEST(CtlConsole, RunsOneLineAgainstThePrinter)
     EXPECT_EQ(r.out, QByteArray("IstStatusMaschine 003,   IstStatusFlash 0,   StackPointer 0x00\n"));
 
     r = consoleCtl(s, {QStringLiteral("BAND.ZEILE2ANFAHREN 70000")});
-    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.exitCode, 14);
     EXPECT_EQ(s.simulator.readMemory(0x2060, 2), QByteArray::fromHex("01f4"));
     r = consoleCtl(s, {QStringLiteral("--yes"), QStringLiteral("BAND.ZEILE2ANFAHREN 70000")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
@@ -232,13 +232,14 @@ TEST(CtlConsole, RunsOneLineAgainstThePrinter)
 
     s.simulator.clearRequestLog();
     r = consoleCtl(s, {QStringLiteral("FORMAT")});
-    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.exitCode, 14);
     EXPECT_EQ(s.simulator.statistics().formats, 0u);
     EXPECT_TRUE(s.log().isEmpty());
 
     r = consoleCtl(s, {QStringLiteral("NOPE")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, QByteArray("Command not known...\nKommando nicht bekannt...\n\n"));
+    // tamrixctl keeps the English line of the console's two.
+    EXPECT_EQ(r.err, QByteArray("Command not known...\n\n"));
 
     // HELP needs no printer at all.
     r = testutil::runCtl({QStringLiteral("--port"), QStringLiteral("/dev/null-none"), QStringLiteral("console"),

@@ -19,13 +19,6 @@ void defineMainWindowTexts()
     d(k("AnsiString_Start_96DPI"),
       QStringLiteral("Für Tamrix wird eine Bildschirmeinstellung von 96 DPI verlangt...\n\n"
                      "For Tamrix a screen setting of 96 DPI is required...\n\n"));
-    // The hint of the red printer indicator when the search may not open a
-    // serial port; %1 names the ports.
-    d(k("AnsiString_Hinweis_KeineBerechtigung"),
-      QStringLiteral("Keine Berechtigung für %1: nur Mitglieder der Gruppe dialout dürfen serielle Anschlüsse "
-                     "öffnen. Abhilfe: sudo adduser $USER dialout, dann neu anmelden.\n"
-                     "No permission for %1: only members of the group dialout may open serial ports. "
-                     "Fix: sudo adduser $USER dialout, then log in again."));
     // Places of the group file dialogs.
     d(k("AnsiString_FileDialog_OrtTamrix"), QStringLiteral("Tamrix"));
     d(k("AnsiString_FileDialog_OrtTamrix20"), QStringLiteral("Tamrix20"));
