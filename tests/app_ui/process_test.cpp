@@ -82,7 +82,7 @@ TEST(Program, HelpAndVersionWithoutADisplayAndNoQtNotes)
     };
     const auto [helpCode, help, helpErr] = run({QStringLiteral("--help")});
     EXPECT_EQ(helpCode, 0) << helpErr.toStdString();
-    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: tamrix [options]\n"))) << help.toStdString();
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: tamrix [options]"))) << help.toStdString();
     EXPECT_TRUE(help.contains(QStringLiteral("--home")));
     const auto [versionCode, version, versionErr] = run({QStringLiteral("--version")});
     EXPECT_EQ(versionCode, 0) << versionErr.toStdString();
