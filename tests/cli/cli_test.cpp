@@ -1,13 +1,13 @@
 // The command line of tamrixctl as a whole: help at every level, usage
 // errors, one exit code for one failure in every verb, standard output as
 // "-", and English in every verb's output, against the simulated printer.
+#include "simprocess.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -144,45 +144,11 @@ TEST_F(CtlFiles, DashWritesToStandardOutput)
 
 // --- Against the simulated printer ----------------------------------------------
 
-class Simulator {
-public:
-    Simulator()
-    {
-        m_process.start(QStringLiteral(TAMRIX_SIM_PATH),
-                        {QStringLiteral("--no-register"), QStringLiteral("--startup-ms"), QStringLiteral("0")});
-        if (m_process.waitForStarted(10000)) {
-            for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
-                m_process.waitForReadyRead(100);
-            m_device = QString::fromUtf8(m_process.readLine()).trimmed();
-        }
-    }
-    ~Simulator()
-    {
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished();
-        }
-    }
-    QString device() const { return m_device; }
-    void control(const QByteArray &line)
-    {
-        m_process.write(line + '\n');
-        for (int i = 0; i < 100 && !m_process.canReadLine(); ++i)
-            m_process.waitForReadyRead(100);
-        m_process.readLine();
-    }
-
-private:
-    QProcess m_process;
-    QString m_device;
-};
-
 class CtlPrinter : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_sim.device().startsWith(QLatin1String("/dev/"))) << m_sim.device().toStdString();
+        ASSERT_TRUE(m_sim.start(QStringLiteral(TAMRIX_SIM_PATH))) << m_sim.device().toStdString();
         // No registered or real port is found by a search in these tests.
         qputenv("TAMRIX_PORT_REGISTRY", m_dir.filePath(QStringLiteral("registry")).toLocal8Bit());
         qputenv("TAMRIX_HOME", m_dir.filePath(QStringLiteral("home")).toLocal8Bit());
@@ -194,7 +160,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    Simulator m_sim;
+    tamrix::simprocess::SimProcess m_sim;
 };
 
 // Words of the application's German texts that an English sentence never
@@ -285,13 +251,13 @@ TEST_F(CtlPrinter, EveryVerbSpeaksEnglish)
     }
 
     // The printer's states and refusals, in English too.
-    m_sim.control("state 12");
+    m_sim.command(QStringLiteral("state 12"));
     auto r = onPrinter({QStringLiteral("send"), path("a.tmx"), QStringLiteral("--slot"), QStringLiteral("1")});
     EXPECT_EQ(r.exitCode, 10);
     EXPECT_EQ(r.err, "tamrixctl send: the printer is showing error E21; nothing was done\n");
     r = onPrinter({QStringLiteral("status")});
     EXPECT_TRUE(r.out.contains("state: 12 (showing error E21)\n")) << r.out.toStdString();
-    m_sim.control("state 3");
+    m_sim.command(QStringLiteral("state 3"));
 }
 
 // A port that cannot be opened: the same code in every verb that talks to
