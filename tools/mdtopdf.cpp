@@ -8,7 +8,10 @@
 // right after a heading, and long code lines wrap instead of running off the
 // page.
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,6 +22,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +54,45 @@ struct Heading {
     QString text;
     qreal y = 0;
 };
+
+// The pictures of the program that the text shows (named relative to the
+// Markdown file), scaled down to the text width. Answers false when one
+// cannot be read.
+bool placePictures(QTextDocument &doc, const QString &folder, qreal width)
+{
+    struct Place {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Place> places;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                places.append({fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
+        }
+    }
+    bool ok = true;
+    for (Place &place : places) {
+        const QString path = QDir(folder).filePath(place.format.name());
+        const QImage picture(path);
+        if (picture.isNull()) {
+            std::fprintf(stderr, "%s: picture cannot be read\n", qPrintable(path));
+            ok = false;
+            continue;
+        }
+        doc.addResource(QTextDocument::ImageResource, QUrl(place.format.name()), picture);
+        const qreal shown = std::min<qreal>(picture.width(), width);
+        place.format.setWidth(shown);
+        place.format.setHeight(picture.height() * shown / picture.width());
+        QTextCursor cursor(&doc);
+        cursor.setPosition(place.position);
+        cursor.setPosition(place.position + place.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(place.format);
+    }
+    return ok;
+}
 
 bool isHeading(const QTextBlock &block)
 {
@@ -361,6 +404,8 @@ int main(int argc, char **argv)
     doc.setDefaultTextOption(wrapping);
     doc.setMarkdown(markdown);
     styleDocument(doc, font);
+    if (!placePictures(doc, QFileInfo(args[1]).absolutePath(), body.width()))
+        return 1;
     doc.setTextWidth(body.width());
     const QList<Page> pages = paginate(doc, body.height());
 
