@@ -137,11 +137,17 @@ void toggleFocusMark(QImage &picture)
     }
     const int w = picture.width();
     const int h = picture.height();
+    // A dotted rectangle, as the system draws a focus rectangle: every other
+    // edge pixel is inverted, so that a small object's ink along its edges
+    // stays readable while it is selected (a solid line inverted whole rows
+    // of a 14-dot date).
     auto invert = [&picture](int x, int y) {
+        if ((x + y) % 2 != 0)
+            return;
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
         line[x] ^= 0x00FFFFFF;
     };
-    // Every edge pixel exactly once, so that a second pass restores them.
+    // Every edge pixel at most once, so that a second pass restores them.
     for (int x = 0; x < w; ++x) {
         invert(x, 0);
         if (h > 1)

@@ -161,20 +161,24 @@ TEST(EditFocusMark, DrawnTwiceRestoresThePicture)
     picture.setPixel(2, 2, qRgb(0, 0, 0));
     const QImage before = picture;
     toggleFocusMark(picture);
+    // A dotted edge: the pixels whose x + y is even are inverted, the others
+    // keep their ink (a solid edge made small dates unreadable).
     EXPECT_EQ(picture.pixel(0, 0), qRgb(0, 0, 0));
-    EXPECT_EQ(picture.pixel(4, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(1, 3), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(4, 3), qRgb(255, 255, 255));
     EXPECT_EQ(picture.pixel(2, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(3, 0), qRgb(255, 255, 255));
     EXPECT_EQ(picture.pixel(2, 2), qRgb(0, 0, 0)); // inside: untouched
     EXPECT_EQ(picture.pixel(1, 1), qRgb(255, 255, 255));
     toggleFocusMark(picture);
     EXPECT_EQ(picture, before);
 
-    // One row and one column pictures: every pixel inverted once.
+    // One row pictures: every other pixel inverted once.
     QImage row(3, 1, QImage::Format_RGB32);
     row.fill(Qt::white);
     toggleFocusMark(row);
     for (int x = 0; x < 3; ++x)
-        EXPECT_EQ(row.pixel(x, 0), qRgb(0, 0, 0));
+        EXPECT_EQ(row.pixel(x, 0), x % 2 == 0 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     QImage empty;
     toggleFocusMark(empty);
     EXPECT_TRUE(empty.isNull());

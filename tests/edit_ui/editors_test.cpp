@@ -266,3 +266,24 @@ TEST(ParameterEditor, LoadingShowsTheFramesValuesWithoutChangingThem)
     EXPECT_TRUE(ed.orientation180()->isChecked());
     EXPECT_EQ(printFrame.parameters(), p);
 }
+
+// A selected date of 14 dots stays readable: the focus mark inverts every
+// other pixel along the edges, not whole rows of its digits.
+TEST_F(EditorsTest, ASmallSelectedDateStaysReadable)
+{
+    open(dateObject());
+    LiveNumberEdit *h = frame.dateEditor()->heightEdit();
+    h->setText(QStringLiteral("14"));
+    QTest::keyClick(h, Qt::Key_Return);
+    ASSERT_LE(dateObject()->height, 14);
+    frame.selection().removeMark();
+    const QImage clean = dateObject()->picture.convertToFormat(QImage::Format_RGB32);
+    frame.selection().drawMark();
+    const QImage marked = dateObject()->picture.convertToFormat(QImage::Format_RGB32);
+    for (int y : {0, clean.height() - 1}) {
+        int changed = 0;
+        for (int x = 0; x < clean.width(); ++x)
+            changed += clean.pixel(x, y) != marked.pixel(x, y);
+        EXPECT_LE(changed, (clean.width() + 1) / 2) << "row " << y;
+    }
+}
