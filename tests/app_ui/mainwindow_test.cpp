@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+
+#include <cmath>
 #include "base/crc16.h"
 
 using namespace tamrix;
@@ -416,6 +418,15 @@ TEST_F(MainWindowTest, DatePanelAndLinkLabelToggleOnClick)
     auto *panel = w.findChild<QLabel *>(QStringLiteral("Panel_RechtsUnten"));
     const QString date = panel->text();
     EXPECT_TRUE(QDate::fromString(date, QStringLiteral("dd.MM.yyyy")).isValid()) << date.toStdString();
+    // Its white text can be read: the ground is dark enough (contrast of at
+    // least 3 : 1; white on the light face colour was below 1.5).
+    const QImage shown = panel->grab().toImage();
+    const QColor ground = shown.pixelColor(3, shown.height() / 2);
+    auto luminance = [](const QColor &c) {
+        auto channel = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    EXPECT_GE(1.05 / (luminance(ground) + 0.05), 3.0) << ground.name().toStdString();
     QTest::mouseClick(panel, Qt::LeftButton);
     EXPECT_EQ(panel->toolTip(), date);
     EXPECT_TRUE(QTime::fromString(panel->text(), QStringLiteral("hh:mm:ss")).isValid());

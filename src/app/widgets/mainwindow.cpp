@@ -341,6 +341,8 @@ void MainWindow::buildLayout()
     m_bottomRightPanel->setAlignment(Qt::AlignCenter);
     m_bottomRightPanel->setCursor(Qt::PointingHandCursor);
     textColour(m_bottomRightPanel, Qt::white);
+    // White on the light face colour could hardly be read: a dark ground.
+    fillBackground(m_bottomRightPanel, colors::grey);
     m_bottomRightPanel->installEventFilter(this);
 
     // Search progress (hidden).
