@@ -1,5 +1,7 @@
 // tamrixctl: the command-line tool for scripting and service.
 #include "command.h"
+
+#include "base/qtmessages.h"
 #include "helptext.h"
 
 #include <QGuiApplication>
@@ -8,18 +10,6 @@
 using namespace tamrixctl;
 
 namespace {
-
-QtMessageHandler qtHandler = nullptr;
-
-// Qt's notes about its own set-up (a session without a runtime folder, as
-// under root or cron) say nothing to the user of this tool.
-void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("XDG_RUNTIME_DIR")))
-        return;
-    if (qtHandler)
-        qtHandler(type, context, message);
-}
 
 int usageError(const QString &message, const Command *command = nullptr, const Command *sub = nullptr)
 {
@@ -131,7 +121,7 @@ int main(int argc, char **argv)
         return kExitOk;
     }
 
-    qtHandler = qInstallMessageHandler(filterQtMessages);
+    tamrix::quietenQtSetupNotes();
     // Rendering needs a GUI application object (fonts); nothing is shown. Qt
     // sees no arguments: they are the verb's.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

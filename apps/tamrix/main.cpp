@@ -1,5 +1,6 @@
 // The tamrix application: checks at the start, then the main window.
 #include "base/folders.h"
+#include "base/qtmessages.h"
 #include "app/documenttarget.h"
 #include "app/shippedfiles.h"
 #include "app/singleinstance.h"
@@ -38,23 +39,6 @@ constexpr int kRefused = kStartRefused;
 void refuse(const QString &key)
 {
     showMessage(nullptr, MsgIcon::Error, tx(key));
-}
-
-QtMessageHandler qtHandler = nullptr;
-
-// Qt's note about a session without a runtime folder (as under root) is
-// repeated for every file dialog and timer; it says nothing to the user.
-void filterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (message.contains(QLatin1String("XDG_RUNTIME_DIR")))
-        return;
-    if (qtHandler)
-        qtHandler(type, context, message);
-}
-
-void installQtMessageFilter()
-{
-    qtHandler = qInstallMessageHandler(filterQtMessages);
 }
 } // namespace
 
@@ -111,7 +95,7 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    installQtMessageFilter();
+    quietenQtSetupNotes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tamrix"));
     QApplication::setOrganizationName(QStringLiteral("Verlano AG"));

@@ -30,27 +30,20 @@ TransferRefusal transferRefusalOf(const PrintText &text)
 
 QString transferRefusal(const PrintText &text)
 {
-    int dates = 0;
-    const PrintObject *date = nullptr;
-    for (const auto &object : text.objects())
-        if (object->isDate()) {
-            ++dates;
-            date = object.get();
-        }
-    if (dates > 1)
-        return QStringLiteral("Der Drucktext hat %1 Datumsobjekte; der Drucker druckt nur eines.").arg(dates);
-
-    if (const QString why = text.parameters().totalLengthRefusal(); !why.isEmpty())
-        return why;
-
-    if (date) {
-        const int width = dateSampleWidth(date->font);
-        if (width > kMaxDateSampleWidth)
-            return QStringLiteral("Die Schrift des Datumsobjekts ist zu breit: \"%1\" braucht %2 Punkte, "
-                                  "höchstens %3 passen.")
-                .arg(QString::fromLatin1(kDateSample))
-                .arg(width)
-                .arg(kMaxDateSampleWidth);
+    const TransferRefusal why = transferRefusalOf(text);
+    switch (why.kind) {
+    case TransferRefusal::Kind::None:
+        return {};
+    case TransferRefusal::Kind::SeveralDates:
+        return QStringLiteral("Der Drucktext hat %1 Datumsobjekte; der Drucker druckt nur eines.").arg(why.value);
+    case TransferRefusal::Kind::TooLong:
+        return text.parameters().totalLengthRefusal();
+    case TransferRefusal::Kind::DateTooWide:
+        return QStringLiteral("Die Schrift des Datumsobjekts ist zu breit: \"%1\" braucht %2 Punkte, "
+                              "höchstens %3 passen.")
+            .arg(QString::fromLatin1(kDateSample))
+            .arg(why.value)
+            .arg(why.limit);
     }
     return {};
 }
