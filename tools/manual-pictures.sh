@@ -13,9 +13,13 @@ shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 TAMRIX_SCREENSHOT_DIR="$shots" QT_QPA_PLATFORM=offscreen \
   "$BUILD/tests/test_lang_ui" --gtest_filter='*WorkFramesShowTheirTextsWhole*:*DialogsShowTheirTextsWhole*' >/dev/null
-# The main window with the parameter overlay, the text and date editors, the
-# parameter page, the preview with its panels, the printer and service frames.
-pictures=(group-ParameterX edit-object0 edit-object1 edit-page4 preview printer service)
+# The main window with the parameter overlay, the text, date and graphic
+# editors, the parameter page, the preview with its panels, the printer and
+# service frames, and every window of its own (named by object name).
+pictures=(group-ParameterX edit-object0 edit-object1 edit-object2 edit-page4 preview printer service
+          FormInfo FormRapport FormServiceDatum FormServiceZeit FormServiceDrava20 FormServiceDruckqualitaetInfo
+          FormServiceEinlauf FormServiceGeschwindigkeit FormServiceKommunikation FormServiceModusTamrix20
+          FormServiceRichtung Form_DruckerUploadGruppe Form_Font Form_Paint TForm_FirmwareLoader10)
 for language in De En Fr; do
   mkdir -p "$ROOT/data/manual/pictures/$language"
   for name in "${pictures[@]}"; do
