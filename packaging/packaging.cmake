@@ -79,6 +79,10 @@ endforeach()
 add_custom_target(manpages ALL DEPENDS ${TAMRIX_MAN_PAGES})
 install(FILES ${TAMRIX_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
+# The one lintian remark that does not hold for this package (see the file).
+install(FILES ${TAMRIX_PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME tamrix)
+
 # Debian's documentation files: copyright and the compressed changelog.
 # A native package (no Debian revision): the changelog is changelog.gz.
 # Its entry is dated with the release (TAMRIX_RELEASE_DATE and _TIME), so that
