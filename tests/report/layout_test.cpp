@@ -5,6 +5,7 @@
 #include "report/reporttexts.h"
 #include "report/windowcopy.h"
 
+#include "lang/languagefile.h"
 #include "lang/textregistry.h"
 #include "model/rendercaptions.h"
 
@@ -230,6 +231,46 @@ TEST(ReportTexts, OverlayCaptionsFitTheirBoxes)
     }
     const QFont shortText = overlayTextFont(QStringLiteral("Vorlauf:"), 88);
     EXPECT_EQ(shortText.pixelSize(), overlayTextFont(QString(), 88).pixelSize()) << "short captions keep the size";
+}
+
+// The printed overlays in each shipped language: every caption and list
+// entry fits its box and none stays German in English or French.
+TEST(ReportTexts, OverlaysWholeInEveryLanguage)
+{
+    TextRegistry &registry = TextRegistry::instance();
+    registry.resetToDefaults();
+    const OverlayLabels german = currentOverlayLabels();
+    for (const char *file : {"Deutsch.lng", "English.lng", "Francais.lng"}) {
+        SCOPED_TRACE(file);
+        lang::LanguageLoader loader;
+        ASSERT_EQ(loader.load(QStringLiteral(TAMRIX_SOURCE_DIR "/data/lang/") + QLatin1String(file), registry),
+                  lang::kLoaded);
+        const OverlayLabels l = currentOverlayLabels();
+        const struct {
+            QString text, inGerman;
+            int box;
+        } captions[] = {
+            {l.lead, german.lead, 88},
+            {l.printLength, german.printLength, 88},
+            {l.gap, german.gap, 88},
+            {l.copies, german.copies, 88},
+            {l.trail, german.trail, 88},
+            {l.orientation, german.orientation, 88},
+            {l.format, german.format, 70},
+            {l.changeMode, german.changeMode, 70},
+            {l.datingOffset, german.datingOffset, 70},
+            {l.changeModes.value(1), german.changeModes.value(1), 90},
+            {l.changeModes.value(3), german.changeModes.value(3), 90},
+        };
+        const bool isGerman = QLatin1String(file) == QLatin1String("Deutsch.lng");
+        for (const auto &c : captions) {
+            EXPECT_LE(QFontMetrics(overlayTextFont(c.text, c.box)).horizontalAdvance(c.text), c.box)
+                << c.text.toStdString();
+            if (!isGerman && c.text != QStringLiteral("Format:"))
+                EXPECT_NE(c.text, c.inGerman) << "stays German";
+        }
+    }
+    registry.resetToDefaults();
 }
 
 } // namespace
