@@ -2,6 +2,8 @@
 
 #include "report/windowcopy.h"
 
+#include <QFileInfo>
+
 #include <exception>
 
 namespace tamrix::report {
@@ -103,6 +105,16 @@ QStringList programInfoLines()
 {
     return {QStringLiteral("Version: ") + QString::fromLatin1(kProgramVersion),
             QStringLiteral("Release: ") + QString::fromLatin1(kProgramRelease)};
+}
+
+PrintFileSuggestion printFileSuggestion(const QString &groupPath, const QString &dataFolder,
+                                        const QString &lastFolder)
+{
+    PrintFileSuggestion s;
+    s.folder = !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : dataFolder;
+    const QString base = QFileInfo(groupPath).completeBaseName();
+    s.name = base.isEmpty() ? QStringLiteral("Tamrix") : base;
+    return s;
 }
 
 } // namespace tamrix::report

@@ -63,4 +63,14 @@ PlannedPage infoTextPage(const QString &title, const QString &heading, const QSt
 // The program's version lines as the info window shows them.
 QStringList programInfoLines();
 
+// Where "print to file" suggests the PDF: the folder last printed to, when it
+// still exists, else the DATA folder; named after the group ("Tamrix" for a
+// group not saved yet) instead of the print job's title.
+struct PrintFileSuggestion {
+    QString folder;
+    QString name;
+};
+PrintFileSuggestion printFileSuggestion(const QString &groupPath, const QString &dataFolder,
+                                        const QString &lastFolder);
+
 } // namespace tamrix::report

@@ -1,6 +1,7 @@
 // Page geometry, the group report's layout, the window copy's fit and the
 // texts of the pages.
 #include "report/groupreport.h"
+#include "report/reportjob.h"
 #include "report/reportpage.h"
 #include "report/reporttexts.h"
 #include "report/windowcopy.h"
@@ -10,6 +11,7 @@
 #include "model/rendercaptions.h"
 
 #include <QFontMetrics>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -271,6 +273,27 @@ TEST(ReportTexts, OverlaysWholeInEveryLanguage)
         }
     }
     registry.resetToDefaults();
+}
+
+// "Print to file" suggests the group's name in the folder last printed to,
+// else in DATA (it suggested the job title in the home folder).
+TEST(ReportTexts, PrintFileSuggestion)
+{
+    QTemporaryDir last;
+    const QString data = QStringLiteral("/x/DATA");
+    const struct {
+        QString group, lastFolder, folder, name;
+    } cases[] = {
+        {QStringLiteral("/x/DATA/Eier/Eier.tmg"), QString(), data, QStringLiteral("Eier")},
+        {QString(), QString(), data, QStringLiteral("Tamrix")},
+        {QStringLiteral("/y/Linie 2.tmg"), last.path(), last.path(), QStringLiteral("Linie 2")},
+        {QStringLiteral("/y/A.tmg"), QStringLiteral("/no/such/folder"), data, QStringLiteral("A")},
+    };
+    for (const auto &c : cases) {
+        const PrintFileSuggestion s = printFileSuggestion(c.group, data, c.lastFolder);
+        EXPECT_EQ(s.folder, c.folder) << c.group.toStdString();
+        EXPECT_EQ(s.name, c.name) << c.group.toStdString();
+    }
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "report/windowcopy.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -186,11 +188,21 @@ void ReportPrinting::runJob(const QString &documentTitle, const Job &job)
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(documentTitle);
     printer.setCreator(QStringLiteral("Tamrix"));
+    // The system dialog suggests a PDF file named after the document in the
+    // current folder: the group's name in the folder last printed to (or
+    // DATA); the job keeps its own title.
+    const report::PrintFileSuggestion suggestion =
+        report::printFileSuggestion(m_main.groupPath(), m_main.folder(Folder::Data), m_lastPrintFolder);
+    printer.setDocName(suggestion.name);
+    const QString workingFolder = QDir::currentPath();
+    QDir::setCurrent(suggestion.folder);
     const bool accepted = m_printDialog ? m_printDialog(printer, &m_main) : systemPrintDialog(printer, &m_main);
+    QDir::setCurrent(workingFolder);
     if (!accepted)
         return;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        m_lastPrintFolder = QFileInfo(printer.outputFileName()).absolutePath();
     printer.setFullPage(true);
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(documentTitle);

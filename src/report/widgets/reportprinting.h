@@ -100,6 +100,7 @@ private:
     QPointer<ReportDialog> m_dialog;
     BusyMessageWindow *m_busy = nullptr;
     PrintDialogFunction m_printDialog;
+    QString m_lastPrintFolder; // where "print to file" wrote last
     ReportDialogFunction m_reportDialog;
     std::function<bool(int)> m_pageCheck;
     std::function<void()> m_pageObserver;
