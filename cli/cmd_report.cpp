@@ -81,15 +81,15 @@ int runReport(Context &ctx)
 
     Group group;
     try {
-        const int r = loadGroup(group, path);
+        const int r = loadWholeGroup(group, path);
         if (r != 0) {
             verbError(QStringLiteral("%1: %2")
                           .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file") : QStringLiteral("not a group file")));
             return kExitCannotRead;
         }
     } catch (const PrintTextFileError &e) {
-        verbError(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(e.what())));
-        return kExitCannotRead;
+        verbError(QStringLiteral("%1: %2; no report written").arg(path, e.message(path)));
+        return exitCodeFor(e);
     }
     for (PrintText &text : group.texts)
         redrawAfterLoad(text);

@@ -175,7 +175,7 @@ int runSend(Context &ctx)
     Group texts;
     try {
         if (group) {
-            const int r = loadGroup(texts, path);
+            const int r = loadWholeGroup(texts, path);
             if (r != 0) {
                 verbError(QStringLiteral("%1: %2")
                               .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file")

@@ -162,4 +162,19 @@ int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
     return 0;
 }
 
+int loadWholeGroup(Group &group, const QString &path)
+{
+    if (QFileInfo::exists(path) && readTextLines(path).size() > Group::kSize) {
+        for (int n = 1; n <= Group::kSize; ++n) {
+            const QString textPath = groupTextFile(path, n);
+            if (!QFileInfo::exists(textPath))
+                throw PrintTextFileError(PrintTextFileError::Kind::CannotRead,
+                                         textPath + QStringLiteral(": no such file; a group needs its eight print texts"));
+        }
+    }
+    GroupFileHooks hooks;
+    hooks.versionRefused = [](int, const PrintTextFileError &e) { throw e; };
+    return loadGroup(group, path, hooks);
+}
+
 } // namespace tamrix

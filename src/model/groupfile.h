@@ -63,4 +63,11 @@ int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {
 // print text; the ones before it are loaded and the changed state stays.
 int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
 
+// Loads the group for sending or printing, where an empty print text in
+// place of one that did not load would overwrite a slot or a page with
+// nothing: as loadGroup, but a missing print-text file and one of a newer
+// version are PrintTextFileErrors (CannotRead, UnsupportedVersion) naming
+// that file, thrown before any print text is used.
+int loadWholeGroup(Group &group, const QString &path);
+
 } // namespace tamrix

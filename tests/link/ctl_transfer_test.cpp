@@ -202,6 +202,29 @@ TEST(CtlTransfer, RetryStartsAFailedTransferAgain)
 // A printer that cannot take a transfer is named at once, a print text the
 // printer cannot hold is refused before the printer is touched, and a port
 // held by another program is named as such.
+// A group whose print texts do not all load is neither sent nor printed: a
+// missing member went to its slot as an empty print text, with exit 0.
+TEST(CtlTransfer, AGroupWhosePrintTextsDoNotLoadIsNeverSent)
+{
+    QTemporaryDir dir;
+    SimPrinter p({}, false);
+    Group group = makeGroup();
+    const QString groupPath = dir.filePath(QStringLiteral("Eier.tmg"));
+    ASSERT_EQ(saveGroup(group, groupPath), 0);
+    ASSERT_TRUE(QFile::remove(groupTextPath(groupPath, 3)));
+    p.simulator.resetStatistics();
+    auto r = ctl(p, {QStringLiteral("send"), groupPath});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Eier_03.tmx"))) << r.err.constData();
+    EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
+
+    const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
+    r = testutil::runCtl({QStringLiteral("report"), groupPath, QStringLiteral("--pdf"), pdf});
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("Eier_03.tmx"))) << r.err.constData();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
 TEST(CtlTransfer, SaysWhyAtOnce)
 {
     QTemporaryDir dir;

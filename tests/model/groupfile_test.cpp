@@ -4,6 +4,7 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -166,4 +167,41 @@ TEST(GroupFile, TextPathsDropOnlyTheLastExtension)
     EXPECT_EQ(groupTextPath(QStringLiteral("a.b/Eier.tmg"), 1), QStringLiteral("a.b/Eier_01.tmx"));
     EXPECT_EQ(groupTextPath(QStringLiteral("a.b/Eier"), 8), QStringLiteral("a.b/Eier_08.tmx"));
     EXPECT_EQ(groupTextPath(QStringLiteral("x/Eier.alt.tmg"), 2), QStringLiteral("x/Eier.alt_02.tmx"));
+}
+
+// For sending and printing a group loads whole or not at all: a missing
+// print text or one of a newer version is an error naming the file, not an
+// empty print text.
+TEST(GroupFile, WholeGroupRefusesMembersThatDoNotLoad)
+{
+    QTemporaryDir dir;
+    Group g = numberedGroup();
+    const QString path = dir.filePath(QStringLiteral("G.tmg"));
+    ASSERT_EQ(saveGroup(g, path), 0);
+    Group loaded;
+    EXPECT_EQ(loadWholeGroup(loaded, path), 0);
+
+    QByteArray newer = testutil::readFile(groupTextPath(path, 5));
+    newer[2] = 0x01;
+    newer[3] = 0x02; // version 0x0201
+    const auto *rest = reinterpret_cast<const std::uint8_t *>(newer.constData()) + 2;
+    qToLittleEndian<std::uint16_t>(crc16({rest, static_cast<size_t>(newer.size() - 2)}),
+                                   reinterpret_cast<uchar *>(newer.data()));
+    testutil::writeFile(groupTextPath(path, 5), newer);
+    try {
+        loadWholeGroup(loaded, path);
+        FAIL() << "a newer print text was loaded";
+    } catch (const PrintTextFileError &e) {
+        EXPECT_EQ(e.kind(), PrintTextFileError::Kind::UnsupportedVersion);
+    }
+    EXPECT_EQ(loadGroup(loaded, path), 0) << "the window still opens what it can";
+
+    ASSERT_TRUE(QFile::remove(groupTextPath(path, 2)));
+    try {
+        loadWholeGroup(loaded, path);
+        FAIL() << "a group without its second print text was loaded";
+    } catch (const PrintTextFileError &e) {
+        EXPECT_EQ(e.kind(), PrintTextFileError::Kind::CannotRead);
+        EXPECT_TRUE(e.message(path).contains(QStringLiteral("G_02.tmx"))) << e.message(path).toStdString();
+    }
 }

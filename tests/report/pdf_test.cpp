@@ -189,10 +189,11 @@ TEST_F(ReportPdf, ErrorsNameTheFileAndWriteNothing)
         EXPECT_FALSE(QFile::exists(out));
     }
 
-    // A broken print text: the file is named.
+    // A broken print text: the file is named, and the code is that of its
+    // fault (a wrong checksum), as in every verb.
     testutil::writeFile(m_dir.filePath(QStringLiteral("Eier_03.tmx")), "not a print text");
     const auto r = runCtl({QStringLiteral("report"), group(), QStringLiteral("--pdf"), out});
-    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.exitCode, 6);
     EXPECT_TRUE(r.err.contains("Eier.tmg")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
 }
