@@ -80,10 +80,10 @@ Args::Args(const Command &command, const QStringList &args)
         }
         const qsizetype eq = a.startsWith(QLatin1String("--")) ? a.indexOf(QLatin1Char('=')) : -1;
         const QString name = eq > 0 ? a.left(eq) : a;
-        const OptionSpec *spec = command.option(name);
-        if (!spec)
+        const OptionSpec *declared = command.option(name);
+        if (!declared)
             throw UsageError{QStringLiteral("unknown option %1").arg(name)};
-        if (!spec->takesValue()) {
+        if (!declared->takesValue()) {
             if (eq > 0)
                 throw UsageError{QStringLiteral("%1 takes no value").arg(name)};
             m_values.insert(name, QString());
@@ -94,19 +94,19 @@ Args::Args(const Command &command, const QStringList &args)
             value = a.mid(eq + 1);
         } else {
             if (i + 1 >= args.size())
-                throw UsageError{QStringLiteral("%1 needs a value (%2)").arg(name, spec->value)};
+                throw UsageError{QStringLiteral("%1 needs a value (%2)").arg(name, declared->value)};
             value = args[++i];
         }
-        if (spec->kind == ValueKind::Choice) {
+        if (declared->kind == ValueKind::Choice) {
             bool known = false;
-            for (const QString &c : spec->choices)
+            for (const QString &c : declared->choices)
                 if (c.compare(value, Qt::CaseInsensitive) == 0) {
                     value = c;
                     known = true;
                 }
             if (!known)
                 throw UsageError{QStringLiteral("%1 takes %2, not %3")
-                                     .arg(name, spec->choices.join(QStringLiteral(", ")), value)};
+                                     .arg(name, declared->choices.join(QStringLiteral(", ")), value)};
         }
         m_values.insert(name, value);
     }
@@ -119,12 +119,12 @@ Args::Args(const Command &command, const QStringList &args)
 
 const OptionSpec *Args::declared(const QString &name) const
 {
-    const OptionSpec *spec = m_command ? m_command->option(name) : nullptr;
+    const OptionSpec *declared = m_command ? m_command->option(name) : nullptr;
     // A verb reads only the options of its table row: anything else is a
     // slip of this program, never of the user.
-    if (!spec)
+    if (!declared)
         qFatal("tamrixctl: option %s is not in the table of its verb", qPrintable(name));
-    return spec;
+    return declared;
 }
 
 std::optional<QString> Args::option(const QString &name) const
