@@ -233,7 +233,9 @@ const CommandRegistration reg{Command{
                 QStringLiteral("Runs one pass of the program update and prints its state as JSON (state idle, or "
                                "ready with the installer's path). It asks the server for INFO.UPD and its "
                                "signature INFO.UPD.sig, downloads a newer installer into the update folder and "
-                               "checks it, then tells what the folder holds. A server that cannot be reached is no "
+                               "checks it, then tells what the folder holds. An installer already held is replaced "
+                               "only by a later release, once that has been downloaded and checked; an older or "
+                               "equal one is not downloaded. A server that cannot be reached is no "
                                "failure: the state is the folder's."),
                 {
                     {QStringLiteral("--server"), QStringLiteral("URL"), QStringLiteral("ftp:// or ftps:// URL of the server folder (default: the [Update->Server] "

@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <filesystem>
+#include <iterator>
+
 namespace tamrix {
 
 namespace {
@@ -31,6 +35,34 @@ bool replaceFile(const QString &from, const QString &to)
 {
     QFile::remove(to);
     return QFile::rename(from, to);
+}
+
+// Renames `from` to `to`, replacing `to` in one step.
+bool moveOver(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    return !error;
+}
+
+// Removes an entry of the update folder without following a link.
+void removeWithoutFollowing(const QString &path)
+{
+    const QFileInfo fi(path);
+    if (fi.isSymLink() || !fi.isDir()) {
+        QFile::remove(path);
+        return;
+    }
+    emptyFolder(path);
+    QDir().rmdir(path);
+}
+
+QString releaseText(const UpdateInfo &info)
+{
+    QString text = QStringLiteral("%1 %2").arg(info.release.date).arg(info.release.time, 4, 10, QLatin1Char('0'));
+    if (info.hasVersion)
+        text = info.version + QStringLiteral(" (") + text + QLatin1Char(')');
+    return text;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -136,6 +168,7 @@ UpdateCheckResult UpdateCheck::run()
     else
         serverSteps(result);
     QFile::remove(path(kDownloadName));
+    removeWithoutFollowing(path(kSuccessorFolderName));
     result.local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
     result.state = result.local.ready ? UpdateState::Ready : UpdateState::Idle;
     return result;
@@ -221,10 +254,15 @@ bool UpdateCheck::serverSteps(UpdateCheckResult &result)
         note = QStringLiteral("the info file gives no checksum of the installer");
         return true;
     }
-    const LocalUpdate local = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
-    if (local.ready && local.info.installerName == info.installerName
-        && local.info.installerSha256 == info.installerSha256)
-        return true; // already downloaded
+    // What the folder holds stays until a later release has been downloaded
+    // and checked: a replayed older or equal info file changes nothing.
+    const LocalUpdate held = evaluateLocalUpdate(m_folder, m_server.publicKey, m_own);
+    if (held.ready && !supersedesRelease(info, held.info)) {
+        if (held.info.installerName != info.installerName || held.info.installerSha256 != info.installerSha256)
+            note = QStringLiteral("the server's release %1 is not newer than the one held, %2")
+                       .arg(releaseText(info), releaseText(held.info));
+        return true;
+    }
 
     const auto installerSize = ftp.size(info.installerName);
     if (!installerSize) {
@@ -238,24 +276,42 @@ bool UpdateCheck::serverSteps(UpdateCheckResult &result)
         return false;
     }
 
-    if (m_downloading)
+    // A held installer stays offered while its successor downloads.
+    if (m_downloading && !held.ready)
         m_downloading();
-    emptyFolder(m_folder);
-    const QString installer = QDir(m_folder).filePath(info.installerName);
+    const QString successor = path(kSuccessorFolderName);
+    removeWithoutFollowing(successor);
+    if (!QDir().mkdir(successor)) {
+        note = QStringLiteral("cannot make the folder %1").arg(successor);
+        return false;
+    }
+    const QDir next(successor);
+    const QString installer = next.filePath(info.installerName);
     if (!download(ftp, info.installerName, installer, kMaxInstallerSize, &note))
         return false;
     if (sha256OfFile(installer) != info.installerSha256) {
         note = QStringLiteral("the installer's checksum does not match the info file");
-        QFile::remove(installer);
         return false;
     }
-    // The info file goes last: it makes the installer count.
-    const QString temp = path(kDownloadName);
-    if (!writeFile(temp, *signature) || !replaceFile(temp, path(kUpdateSignatureName)) || !writeFile(temp, *infoBytes)
-        || !replaceFile(temp, path(kUpdateInfoName))) {
+    if (!writeFile(next.filePath(QLatin1String(kUpdateSignatureName)), *signature)
+        || !writeFile(next.filePath(QLatin1String(kUpdateInfoName)), *infoBytes)) {
         note = QStringLiteral("cannot write the info file");
         return false;
     }
+    // The swap: the installer first, the info file last (it makes the
+    // installer count), then whatever the folder held before goes.
+    const QDir dir(m_folder);
+    const QString keep[] = {info.installerName, QLatin1String(kUpdateSignatureName), QLatin1String(kUpdateInfoName)};
+    for (const QString &name : keep)
+        if (!moveOver(next.filePath(name), dir.filePath(name))) {
+            note = QStringLiteral("cannot move %1 into the update folder").arg(name);
+            return false;
+        }
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries)
+        if (std::find(std::begin(keep), std::end(keep), entry.fileName()) == std::end(keep))
+            removeWithoutFollowing(entry.absoluteFilePath());
     result.downloaded = true;
     return true;
 }

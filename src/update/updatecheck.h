@@ -7,6 +7,11 @@
 // INFO.UPD names. An installer is ready only when the signature of INFO.UPD
 // verifies with the update key, INFO.UPD offers a newer version, and the
 // installer's SHA-256 matches the one INFO.UPD gives.
+//
+// The folder keeps the latest release it has checked: an info file that
+// does not name a later release than the one held is not followed, and a
+// successor is downloaded into a folder of its own ("~NEXT") and checked
+// before it takes the place of the installer held.
 #include "update/updateinfo.h"
 
 #include <QByteArray>
@@ -77,7 +82,8 @@ public:
 
     // Time-outs of the FTP client (tests shorten them).
     void setTimeouts(int connectMs, int responseS, int stallS);
-    // Called when a download begins (the state "downloading").
+    // Called when a download begins while no installer is ready (the state
+    // "downloading"); a ready one stays offered while its successor loads.
     void setDownloadingIndicator(std::function<void()> indicator) { m_downloading = std::move(indicator); }
     // The program whose successor the pass looks for: this program, unless
     // a test names another.

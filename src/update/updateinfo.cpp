@@ -89,6 +89,15 @@ bool offersNewerVersion(const UpdateInfo &info, const ProgramRelease &own)
     return !info.hasVersion || (isValidVersion(info.version) && compareVersions(info.version, own.version) > 0);
 }
 
+bool supersedesRelease(const UpdateInfo &info, const UpdateInfo &held)
+{
+    if (!isNewerRelease(info.release, held.release))
+        return false;
+    if (!info.hasVersion || !held.hasVersion || !isValidVersion(held.version))
+        return true;
+    return isValidVersion(info.version) && compareVersions(info.version, held.version) > 0;
+}
+
 bool isSafeInstallerName(const QString &name)
 {
     if (name.isEmpty() || name.size() > 200 || name == QLatin1String(".") || name == QLatin1String(".."))
@@ -101,7 +110,7 @@ bool isSafeInstallerName(const QString &name)
             return false;
     }
     for (const char *own : {kUpdateInfoName, kUpdateSignatureName, kFetchedInfoName, kFetchedSignatureName,
-                            kDownloadName})
+                            kDownloadName, kSuccessorFolderName})
         if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
             return false;
     return true;

@@ -25,6 +25,9 @@ inline constexpr const char *kUpdateSignatureName = "INFO.UPD.sig";
 inline constexpr const char *kFetchedInfoName = "~INFO.UPD";
 inline constexpr const char *kFetchedSignatureName = "~INFO.UPD.sig";
 inline constexpr const char *kDownloadName = "~TODEL.TMP";
+// The folder inside the update folder that a successor is downloaded into
+// while the installer already held stays in place.
+inline constexpr const char *kSuccessorFolderName = "~NEXT";
 // An info file is a few lines; anything larger is refused unread.
 inline constexpr qint64 kMaxUpdateInfoSize = 4096;
 
@@ -56,6 +59,12 @@ bool isNewerRelease(const ReleaseStamp &release, const ReleaseStamp &own = kOwnR
 // valid version newer than own's. The same program published again, or an
 // older one, is never offered, whatever its release stamp says.
 bool offersNewerVersion(const UpdateInfo &info, const ProgramRelease &own = ownProgramRelease());
+
+// True when `info` names a later release than `held`, the info file of an
+// installer already downloaded: a later release stamp and, where both give a
+// version, a newer version. The same release again, or an older one, never
+// replaces what is held.
+bool supersedesRelease(const UpdateInfo &info, const UpdateInfo &held);
 
 // An installer name from the server is used only when it is a plain file
 // name of [A-Za-z0-9._-], not "." or "..", not one of the update folder's own

@@ -260,6 +260,66 @@ TEST_F(UpdateFixture, ReadyStaysWithoutServerAndIsNotFetchedAgain)
     EXPECT_TRUE(evaluateLocalUpdate(folder(), releaseKey().publicKey, own()).reason.contains("checksum"));
 }
 
+// With 2.1.0 ready, what a server offers next: only a later release that
+// downloads and checks replaces it; a replayed older or equal one, or one
+// whose installer does not match, leaves the folder as it was.
+TEST_F(UpdateFixture, HeldReleaseIsOnlyReplacedByALaterCheckedOne)
+{
+    const QByteArray held = QByteArray("!<arch>\n") + QByteArray(4000, '1');
+    const QString heldName = QStringLiteral("tamrix_2.1.0_amd64.deb");
+    const QByteArray heldInfo = infoFor("20240301", "1000", heldName, held, "2.1.0");
+    struct Case {
+        const char *what;
+        const char *date;
+        const char *version;
+        bool damaged;  // the served installer differs from the info file's checksum
+        bool replaces; // the offer becomes the folder's release
+    };
+    const Case cases[] = {
+        {"older release, still newer than the program", "20240201", "2.0.5", false, false},
+        {"older release, damaged installer", "20240201", "2.0.5", true, false},
+        {"same release published again", "20240301", "2.1.0", false, false},
+        {"later stamp, older version", "20240401", "2.0.9", false, false},
+        {"later release, damaged installer", "20240401", "2.2.0", true, false},
+        {"later release", "20240401", "2.2.0", false, true},
+    };
+    LoopbackFtp ftp(serverRoot());
+    ASSERT_NE(ftp.port(), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        publish(heldInfo, heldName, held);
+        ASSERT_EQ(check(ftp.url()).state, UpdateState::Ready);
+
+        const QByteArray offered = QByteArray("!<arch>\n") + QByteArray(3000, c.version[2]);
+        const QString offeredName = QStringLiteral("tamrix_%1_amd64.deb").arg(QLatin1String(c.version));
+        const QByteArray offeredInfo = infoFor(c.date, "1000", offeredName, offered, c.version);
+        QDir(serverFile(QString())).removeRecursively();
+        QDir().mkpath(serverFile(QString()));
+        publish(offeredInfo, offeredName, c.damaged ? offered + "!" : offered);
+
+        const UpdateCheckResult r = check(ftp.url());
+        EXPECT_TRUE(r.serverReached);
+        EXPECT_EQ(r.state, UpdateState::Ready) << r.local.reason.toStdString();
+        EXPECT_EQ(r.downloaded, c.replaces);
+        const QString kept = c.replaces ? offeredName : heldName;
+        EXPECT_EQ(r.local.installerPath, QDir(folder()).filePath(kept));
+        EXPECT_EQ(testutil::readFile(QDir(folder()).filePath(kept)), c.replaces ? offered : held);
+        EXPECT_EQ(testutil::readFile(QDir(folder()).filePath(QStringLiteral("INFO.UPD"))),
+                  c.replaces ? offeredInfo : heldInfo);
+        if (!c.replaces && !c.damaged && QByteArray(c.version) != "2.1.0")
+            EXPECT_TRUE(r.serverNote.contains("not newer than the one held")) << r.serverNote.toStdString();
+        // Neither the other installer nor the successor's folder stays.
+        QStringList entries = folderEntries();
+        entries.removeAll(QStringLiteral("~INFO.UPD"));
+        entries.removeAll(QStringLiteral("~INFO.UPD.sig"));
+        QStringList expected{QStringLiteral("INFO.UPD"), QStringLiteral("INFO.UPD.sig"), kept};
+        expected.sort();
+        EXPECT_EQ(entries, expected);
+    }
+}
+
 TEST_F(UpdateFixture, UnsafeInstallerNameWritesNothingOutside)
 {
     const QByteArray installer(100, 'x');
