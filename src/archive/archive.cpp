@@ -12,7 +12,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -184,38 +186,53 @@ qint64 memberLimit(int step)
     return step == 3 ? kMaxTextLinesFileSize : kMaxPrintTextFileSize;
 }
 
-// Writes one member into dest, completely or not at all.
-ArchiveReadEnd extractMember(const QString &archivePath, int index, const QString &dest, const QByteArray &password,
-                             qint64 limit, QString *error)
+// Opens dest for a member's bytes: written completely or not at all, never
+// through a link.
+std::unique_ptr<AtomicFile> openMemberFile(const QString &dest, QString *error)
 {
     const QFileInfo destInfo(dest);
     if (destInfo.isSymLink() && !QFile::remove(dest)) {
         *error = QStringLiteral("cannot replace %1").arg(dest);
-        return ArchiveReadEnd::SinkFailed;
+        return {};
     }
     if (destInfo.isDir()) {
         *error = QStringLiteral("%1 is a folder").arg(dest);
-        return ArchiveReadEnd::SinkFailed;
+        return {};
     }
-    AtomicFile out(dest);
-    if (!out.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-        return ArchiveReadEnd::SinkFailed;
+    auto out = std::make_unique<AtomicFile>(dest);
+    if (!out->open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(dest, out->errorString());
+        return {};
     }
-    const ArchiveReadEnd end = ArchiveReader::read(
-        archivePath, index, password, limit,
-        [&out](const char *data, qint64 size) { return out.write(data, size) == size; }, error);
-    if (end == ArchiveReadEnd::SinkFailed)
-        *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-    if (end != ArchiveReadEnd::Ok) {
-        out.cancelWriting();
-        return end;
+    return out;
+}
+
+// The members an import unpacks, by step: [0] the group file, the first
+// "*.tmg" by name as findGroupFile() would pick it in the folder, [1..8] its
+// print texts G_01.tmx ... G_08.tmx (letter case ignored, the first of a
+// name in the archive's order). Null where the archive has none.
+std::array<const ArchiveMember *, 9> chooseGroupMembers(const std::vector<ArchiveMember> &members)
+{
+    std::array<const ArchiveMember *, 9> chosen{};
+    for (const ArchiveMember &m : members) {
+        if (!matchesMask(m.name, QStringLiteral("*.tmg")))
+            continue;
+        if (!chosen[0]) {
+            chosen[0] = &m;
+            continue;
+        }
+        const int order = m.name.compare(chosen[0]->name, Qt::CaseInsensitive);
+        if (order < 0 || (order == 0 && m.name < chosen[0]->name))
+            chosen[0] = &m;
     }
-    if (!out.commit()) {
-        *error = QStringLiteral("cannot write %1: %2").arg(dest, out.errorString());
-        return ArchiveReadEnd::SinkFailed;
-    }
-    return ArchiveReadEnd::Ok;
+    if (!chosen[0])
+        return chosen;
+    const QStringList names = groupMemberNames(chosen[0]->name);
+    for (const ArchiveMember &m : members)
+        for (int n = 1; n <= 8; ++n)
+            if (!chosen[n] && m.name.compare(names[n], Qt::CaseInsensitive) == 0)
+                chosen[n] = &m;
+    return chosen;
 }
 
 // Adds one file of the group under its bare name.
@@ -270,13 +287,6 @@ bool addMember(zip_t *za, const QString &path, const QString &name, const QByteA
     if (modified.isValid())
         zip_file_set_mtime(za, idx, static_cast<time_t>(modified.toSecsSinceEpoch()), 0);
     return true;
-}
-
-QString memberMask(int step)
-{
-    if (step == 3)
-        return QStringLiteral("*.tmg");
-    return QStringLiteral("*_%1.tmx").arg(step - 3, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -482,32 +492,77 @@ ArchiveResult importWithPassword(const QString &archivePath, const QString &fold
     // links, folders and names with a folder part are passed over.
     std::erase_if(members, [](const ArchiveMember &m) { return !m.regularFile || !isSafeMemberName(m.name); });
 
-    // Steps 3-11: one mask per step.
-    for (int step = 3; step <= 11; ++step) {
-        const QString mask = memberMask(step);
-        for (const ArchiveMember &m : members) {
-            if (!matchesMask(m.name, mask))
-                continue;
-            const QString dest = target + QLatin1Char('/') + m.name;
-            // The name has no folder part, so this holds; checked all the same
-            // because a write outside the folder must never happen.
-            if (QFileInfo(dest).absolutePath() != target) {
-                result.error = QStringLiteral("member %1 lies outside the folder").arg(m.name);
-                return result;
-            }
-            QString why;
-            const ArchiveReadEnd end = extractMember(archivePath, m.index, dest, password, memberLimit(step), &why);
-            if (end != ArchiveReadEnd::Ok) {
-                *wrongPassword = end == ArchiveReadEnd::WrongPassword;
-                result.error = QStringLiteral("cannot unpack %1: %2").arg(m.name, why);
-                return result;
-            }
-            result.extracted << m.name;
+    // Steps 3-11: the group file and its eight print texts, nothing else.
+    const std::array<const ArchiveMember *, 9> chosen = chooseGroupMembers(members);
+    std::vector<ArchiveReader::Wanted> wanted;
+    std::map<int, int> stepOf; // member index -> step
+    for (int k = 0; k < 9; ++k)
+        if (chosen[k]) {
+            wanted.push_back({chosen[k]->index, memberLimit(3 + k)});
+            stepOf[chosen[k]->index] = 3 + k;
         }
-        reached(step);
-    }
+    std::sort(wanted.begin(), wanted.end(), [](const auto &x, const auto &y) { return x.index < y.index; });
 
-    // Step 12: close (every member was read from its own opening).
+    // The members come in the archive's order; a step is reported once its
+    // member and those of all steps before it are written.
+    std::array<bool, 9> done{};
+    for (int k = 0; k < 9; ++k)
+        done[k] = chosen[k] == nullptr;
+    const auto advance = [&] {
+        while (result.steps < 11 && done[result.steps + 1 - 3])
+            reached(result.steps + 1);
+    };
+    advance();
+
+    std::unique_ptr<AtomicFile> out;
+    QString dest;
+    QString why;
+    int failed = -1;
+    const auto open = [&](int index) -> ArchiveReader::Sink {
+        const ArchiveMember &m = *chosen[stepOf.at(index) - 3];
+        dest = target + QLatin1Char('/') + m.name;
+        // The name has no folder part, so this holds; checked all the same
+        // because a write outside the folder must never happen.
+        if (QFileInfo(dest).absolutePath() != target) {
+            why = QStringLiteral("it lies outside the folder");
+            return {};
+        }
+        out = openMemberFile(dest, &why);
+        if (!out)
+            return {};
+        return [&](const char *data, qint64 size) {
+            if (out->write(data, size) == size)
+                return true;
+            why = QStringLiteral("cannot write %1: %2").arg(dest, out->errorString());
+            return false;
+        };
+    };
+    const auto close = [&](int index) {
+        const bool committed = out->commit();
+        out.reset();
+        if (!committed) {
+            why = QStringLiteral("cannot write %1").arg(dest);
+            return false;
+        }
+        done[stepOf.at(index) - 3] = true;
+        advance();
+        return true;
+    };
+    const ArchiveReadEnd end = ArchiveReader::readMembers(archivePath, password, wanted, open, close, &why, &failed);
+    if (out)
+        out->cancelWriting();
+    if (end != ArchiveReadEnd::Ok) {
+        *wrongPassword = end == ArchiveReadEnd::WrongPassword;
+        const auto step = stepOf.find(failed);
+        const QString name = step != stepOf.end() ? chosen[step->second - 3]->name : QString::number(failed);
+        result.error = QStringLiteral("cannot unpack %1: %2").arg(name, why);
+        return result;
+    }
+    for (int k = 0; k < 9; ++k)
+        if (chosen[k])
+            result.extracted << chosen[k]->name;
+
+    // Step 12: close (the members were read in one pass).
     reached(12);
     reached(13);
     return result;

@@ -58,15 +58,17 @@ ArchiveResult exportGroupArchive(const QString &groupFilePath, const QString &ar
                                  const ArchiveStepFn &onStep = {},
                                  const QByteArray &password = archivePassword());
 
-// Unpacks the members of archivePath that match "*.tmg" (step 3) and
-// "*_01.tmx" ... "*_08.tmx" (steps 4-11) into folder, which must exist.
+// Unpacks the group of archivePath into folder, which must exist: its group
+// file (step 3; the first "*.tmg" by name when there are several) and that
+// group's print texts G_01.tmx ... G_08.tmx (steps 4-11), and no other
+// member, read in one pass over the archive once its members are listed.
 // Archives of other zip programs are read too (WinZip AES entries of both
 // kinds, see archivereader.h). When password does not open the archive,
 // the built-in one is tried.
 // Only members with a plain file name are found: names with a folder part,
 // absolute names, "." and "..", names with drive colons or control
 // characters, and links are skipped, so nothing is ever written outside
-// folder. A mask that matches nothing is not an error. Each member is written
+// folder. A member the group lacks is not an error. Each member is written
 // completely or not at all; a member that cannot be decrypted, fails its
 // check, uses a method that cannot be undone here or unpacks to more than
 // the largest file of its kind (kMaxTextLinesFileSize for the group file,

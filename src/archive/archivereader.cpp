@@ -88,6 +88,47 @@ bool isWrongPassword(archive *a, archive_entry *entry)
     return libarchiveErrorText(a).contains(QStringLiteral("passphrase"), Qt::CaseInsensitive);
 }
 
+// Reads the data of the current entry into sink (see ArchiveReader::read).
+ArchiveReadEnd readEntryData(archive *a, archive_entry *entry, qint64 maxBytes, const ArchiveReader::Sink &sink,
+                             QString &why, bool stopAtLimit)
+{
+    const QString tooLarge = QStringLiteral("unpacks to more than %1 bytes").arg(maxBytes);
+    if (!stopAtLimit && archive_entry_size_is_set(entry) && archive_entry_size(entry) > maxBytes) {
+        why = tooLarge;
+        return ArchiveReadEnd::TooLarge;
+    }
+    qint64 total = 0;
+    char chunk[64 * 1024];
+    for (;;) {
+        const la_ssize_t n = archive_read_data(a, chunk, sizeof chunk);
+        if (n < 0) {
+            // A warning here is a failed check too (an AES authentication
+            // code that does not match).
+            if (isWrongPassword(a, entry)) {
+                why = QStringLiteral("wrong password");
+                return ArchiveReadEnd::WrongPassword;
+            }
+            why = libarchiveErrorText(a);
+            return ArchiveReadEnd::Failed;
+        }
+        if (n == 0)
+            return ArchiveReadEnd::Ok;
+        qint64 take = n;
+        if (total + take > maxBytes) {
+            if (!stopAtLimit) {
+                why = tooLarge;
+                return ArchiveReadEnd::TooLarge;
+            }
+            take = maxBytes - total;
+        }
+        if (take > 0 && !sink(chunk, take))
+            return ArchiveReadEnd::SinkFailed;
+        total += take;
+        if (stopAtLimit && total >= maxBytes)
+            return ArchiveReadEnd::Ok;
+    }
+}
+
 } // namespace
 
 bool ArchiveReader::list(const QString &path, std::vector<ArchiveMember> *members, QString *error)
@@ -152,42 +193,61 @@ ArchiveReadEnd ArchiveReader::read(const QString &path, int index, const QByteAr
         if (i == index)
             break;
     }
+    return readEntryData(a.get(), entry, maxBytes, sink, why, stopAtLimit);
+}
 
-    const QString tooLarge = QStringLiteral("unpacks to more than %1 bytes").arg(maxBytes);
-    if (!stopAtLimit && archive_entry_size_is_set(entry) && archive_entry_size(entry) > maxBytes) {
-        why = tooLarge;
-        return ArchiveReadEnd::TooLarge;
-    }
-    qint64 total = 0;
-    char chunk[64 * 1024];
-    for (;;) {
-        const la_ssize_t n = archive_read_data(a.get(), chunk, sizeof chunk);
-        if (n < 0) {
-            // A warning here is a failed check too (an AES authentication
-            // code that does not match).
-            if (isWrongPassword(a.get(), entry)) {
-                why = QStringLiteral("wrong password");
-                return ArchiveReadEnd::WrongPassword;
-            }
+ArchiveReadEnd ArchiveReader::readMembers(const QString &path, const QByteArray &password,
+                                          const std::vector<Wanted> &wanted,
+                                          const std::function<Sink(int index)> &open,
+                                          const std::function<bool(int index)> &close, QString *error,
+                                          int *failedIndex)
+{
+    QString ignored;
+    QString &why = error ? *error : ignored;
+    if (failedIndex)
+        *failedIndex = -1;
+    if (wanted.empty())
+        return ArchiveReadEnd::Ok;
+    const Utf8LocaleScope utf8;
+    ArchiveReadPtr a = openZip(path, password, &why);
+    if (!a)
+        return ArchiveReadEnd::OpenFailed;
+
+    auto next = wanted.begin();
+    archive_entry *entry = nullptr;
+    for (int i = 0; next != wanted.end(); ++i) {
+        const int r = archive_read_next_header(a.get(), &entry);
+        const auto fail = [&](ArchiveReadEnd end) {
+            if (failedIndex)
+                *failedIndex = next->index;
+            return end;
+        };
+        if (r == ARCHIVE_EOF) {
+            why = QStringLiteral("no member %1").arg(next->index);
+            return fail(ArchiveReadEnd::Failed);
+        }
+        // An entry that is not wanted may fail on its own (see list()).
+        if (r == ARCHIVE_FATAL || (i == next->index && r < ARCHIVE_WARN)) {
             why = libarchiveErrorText(a.get());
-            return ArchiveReadEnd::Failed;
+            return fail(ArchiveReadEnd::Failed);
         }
-        if (n == 0)
-            return ArchiveReadEnd::Ok;
-        qint64 take = n;
-        if (total + take > maxBytes) {
-            if (!stopAtLimit) {
-                why = tooLarge;
-                return ArchiveReadEnd::TooLarge;
-            }
-            take = maxBytes - total;
+        if (i < next->index)
+            continue;
+        if (i > next->index) {
+            why = QStringLiteral("the members wanted are not in ascending order");
+            return fail(ArchiveReadEnd::Failed);
         }
-        if (take > 0 && !sink(chunk, take))
-            return ArchiveReadEnd::SinkFailed;
-        total += take;
-        if (stopAtLimit && total >= maxBytes)
-            return ArchiveReadEnd::Ok;
+        const Sink sink = open(i);
+        if (!sink)
+            return fail(ArchiveReadEnd::SinkFailed);
+        const ArchiveReadEnd end = readEntryData(a.get(), entry, next->maxBytes, sink, why, false);
+        if (end != ArchiveReadEnd::Ok)
+            return fail(end);
+        if (!close(i))
+            return fail(ArchiveReadEnd::SinkFailed);
+        ++next;
     }
+    return ArchiveReadEnd::Ok;
 }
 
 } // namespace tamrix

@@ -48,6 +48,23 @@ public:
     using Sink = std::function<bool(const char *data, qint64 size)>;
     static ArchiveReadEnd read(const QString &path, int index, const QByteArray &password, qint64 maxBytes,
                                const Sink &sink, QString *error, bool stopAtLimit = false);
+
+    // Unpacks several members in one pass over the archive, in the order the
+    // archive holds them: for each index of `wanted` (ascending, each with
+    // its own limit as in read()), `open` gives the sink its bytes go to and
+    // `close` is told when the member has been read whole and checked. The
+    // pass ends at the last wanted member. Answers Ok when every wanted
+    // member was read; otherwise *failedIndex (if given) names the member
+    // that stopped the pass. `open` or `close` answering false stops it with
+    // SinkFailed.
+    struct Wanted {
+        int index = 0;
+        qint64 maxBytes = 0;
+    };
+    static ArchiveReadEnd readMembers(const QString &path, const QByteArray &password,
+                                      const std::vector<Wanted> &wanted, const std::function<Sink(int index)> &open,
+                                      const std::function<bool(int index)> &close, QString *error,
+                                      int *failedIndex = nullptr);
 };
 
 } // namespace tamrix

@@ -204,6 +204,80 @@ TEST_F(ArchiveTest, ImportExtractsTheGroupByMasks)
     EXPECT_EQ(findGroupFile(work), work + "/Eier.tmg");
 }
 
+// Of an archive with thousands of members named like print texts of other
+// groups, only the group file and its own eight are unpacked, read in one
+// pass although they come last (the filler names sort before "Eier").
+TEST_F(ArchiveTest, ImportUnpacksOnlyTheGroupOfManyMembers)
+{
+    std::map<QByteArray, QByteArray> members;
+    for (const auto &[name, bytes] : files)
+        members[name.toLatin1()] = bytes;
+    for (int i = 0; members.size() < 3000; ++i)
+        members[QStringLiteral("Abc%1_0%2.tmx").arg(i, 4, 10, QLatin1Char('0')).arg(1 + i % 8).toLatin1()] =
+            QByteArray::number(i);
+    // A second group, after Eier by name: neither its group file nor its
+    // print texts are unpacked.
+    members["Zzz.tmg"] = files["Eier.tmg"];
+    members["Zzz_01.tmx"] = files["Eier_01.tmx"];
+    writeZip(archive, members, {});
+    ASSERT_EQ(memberNames(archive).size(), 3002);
+
+    QList<int> steps;
+    const ArchiveResult r = importGroupArchive(archive, work, [&](int s) { steps << s; });
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(steps, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    QStringList expected;
+    for (const auto &[name, bytes] : files) {
+        expected << name;
+        EXPECT_EQ(testutil::readFile(work + "/" + name), bytes) << name.toStdString();
+    }
+    ASSERT_EQ(allEntries(work).size(), 9);
+    EXPECT_EQ(allEntries(work), expected);
+}
+
+// A 2 MB archive whose members named like print texts unpack to 16 MiB
+// each, about 2 GB in all: the folder gets the group's nine files and
+// nothing more.
+TEST_F(ArchiveTest, ImportOfASmallArchiveStaysWithinTheGroup)
+{
+    // One member of zeros, deflated once and copied into the archive as it is.
+    const QString seed = tmp.filePath("seed.zip");
+    writeZip(seed, {{"z", QByteArray(16 << 20, '\0')}}, {});
+    int err = 0;
+    zip_t *source = zip_open(QFile::encodeName(seed).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(source, nullptr);
+    zip_t *za = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(za, nullptr);
+    for (int i = 0; i < 120; ++i) {
+        const QByteArray name = QStringLiteral("%1%2_0%3.tmx")
+                                    .arg(i % 2 ? "Big" : "Zig")
+                                    .arg(i, 3, 10, QLatin1Char('0'))
+                                    .arg(1 + i % 8)
+                                    .toLatin1();
+        ASSERT_GE(zip_file_add(za, name.constData(), zip_source_zip(za, source, 0, 0, 0, -1), 0), 0);
+    }
+    for (const auto &[name, bytes] : files) {
+        const QByteArray n = name.toLatin1();
+        ASSERT_GE(zip_file_add(za, n.constData(),
+                               zip_source_buffer(za, bytes.constData(), zip_uint64_t(bytes.size()), 0), 0),
+                  0);
+    }
+    ASSERT_EQ(zip_close(za), 0);
+    zip_discard(source);
+    ASSERT_LT(QFileInfo(archive).size(), 3 << 20);
+
+    const ArchiveResult r = importGroupArchive(archive, work);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.extracted.size(), 9);
+    QStringList expected;
+    for (const auto &[name, bytes] : files) {
+        expected << name;
+        EXPECT_EQ(testutil::readFile(work + "/" + name), bytes) << name.toStdString();
+    }
+    ASSERT_EQ(allEntries(work).size(), 9);
+    EXPECT_EQ(allEntries(work), expected);
+}
+
 TEST_F(ArchiveTest, ImportSkipsMembersThatAreNotPlainNames)
 {
     const QByteArray pw = archivePassword();
