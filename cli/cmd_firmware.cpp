@@ -93,6 +93,11 @@ int runFirmwareInstall(Context &ctx)
     QJsonObject o{{QStringLiteral("package"), package},
                   {QStringLiteral("entry"), index},
                   {QStringLiteral("dryRun"), dryRun}};
+    const service::FirmwareImageIdentity &image = installer.applicationIdentity();
+    o.insert(QStringLiteral("image"),
+             QJsonObject{{QStringLiteral("identity"), image.text},
+                         {QStringLiteral("size"), image.size},
+                         {QStringLiteral("checksum"), QStringLiteral("0x%1").arg(image.checksum, 4, 16, QLatin1Char('0'))}});
     if (!dryRun)
         o.insert(QStringLiteral("installed"), entry.caption);
     out(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)));
@@ -125,16 +130,18 @@ const CommandRegistration firmwareReg{Command{
                                 "[--bluetooth] [--timeout SECS]")},
                 QStringLiteral("Puts the application image of PACKAGE.BPP and the loader image of FL.BPP (beside "
                                "the package unless --loader names it) on the controller as the firmware installer "
-                               "does: both images are checked first (exactly 8192 and 65536 bytes), the controller "
+                               "does: both images are checked first (exactly 8192 and 65536 bytes; the application "
+                               "image must carry the identity of entry N, its version, device type and print head "
+                               "voltage, and a checksum other than 0xFFFF), the controller "
                                "must be a Drava++ of the package's print head voltage, every area written is read "
                                "back before the checksum is written and the installation started, and afterwards "
                                "the controller must report the version of catalogue entry N; then the printer is "
                                "configured with the entry's defaults and the computer's clock. Prints {package, "
-                               "entry, dryRun, installed} as JSON. Do not switch the printer off while it runs."),
+                               "entry, dryRun, image {identity, size, checksum}, installed} as JSON. Do not switch the printer off while it runs."),
                 QList<OptionSpec>{
                     {QStringLiteral("--entry"), QStringLiteral("N"), QStringLiteral("the number of the catalogue entry to install (see firmware list)"), ValueKind::Text, {}, {}},
                     {QStringLiteral("--loader"), QStringLiteral("FL.BPP"), QStringLiteral("the loader package"), ValueKind::File, {}, {QStringLiteral("BPP"), QStringLiteral("bpp")}},
-                    {QStringLiteral("--dry-run"), {}, QStringLiteral("read the packages and check the controller without writing anything"), ValueKind::None, {}, {}},
+                    {QStringLiteral("--dry-run"), {}, QStringLiteral("read and check the packages' images and the controller without writing anything"), ValueKind::None, {}, {}},
                 } + printerOptions(),
                 {ValueKind::File, {}, {QStringLiteral("BPP"), QStringLiteral("bpp")}},
                 {kExitNoPrinter},

@@ -66,6 +66,19 @@ QString FirmwareEntry::deviceName() const
     return caption.mid(caption.lastIndexOf(QLatin1Char(' ')) + 1);
 }
 
+QString firmwareVersionCode(const QString &deviceName)
+{
+    const qsizetype dash = deviceName.indexOf(QLatin1Char('-'));
+    return dash < 0 ? QString() : deviceName.left(dash);
+}
+
+QString firmwareTypeCode(const QString &deviceName)
+{
+    const qsizetype first = deviceName.indexOf(QLatin1Char('-'));
+    const qsizetype last = deviceName.lastIndexOf(QLatin1Char('-'));
+    return first < 0 || last <= first ? QString() : deviceName.mid(first + 1, last - first - 1);
+}
+
 const std::vector<FirmwareEntry> &firmwareCatalogue()
 {
     static const std::vector<FirmwareEntry> catalogue = buildFirmwareCatalogue();

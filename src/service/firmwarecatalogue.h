@@ -28,6 +28,12 @@ struct FirmwareEntry {
     QString deviceName() const;
 };
 
+// The parts of a device name "V02.50-KAL-8": the firmware version up to the
+// first '-' ("V02.50") and the device type code between the first and the
+// last '-' ("KAL"); empty where the name has no such part.
+QString firmwareVersionCode(const QString &deviceName);
+QString firmwareTypeCode(const QString &deviceName);
+
 // The loader package, the same for every entry.
 inline constexpr char kLoaderPackageName[] = "FL.BPP";
 // The entry selected before any installation was started.

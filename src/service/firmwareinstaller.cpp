@@ -89,6 +89,52 @@ bool readPackageImage(const QString &packagePath, int size, QByteArray *image, Q
     return true;
 }
 
+FirmwareImageIdentity firmwareImageIdentity(const QByteArray &image)
+{
+    FirmwareImageIdentity id;
+    id.size = static_cast<int>(image.size());
+    id.checksum = crc16(image);
+    const qsizetype at = image.indexOf("Drava");
+    if (at < 0)
+        return id;
+    // As the controller reads it: up to the NUL, at most 64 characters.
+    qsizetype end = image.indexOf('\0', at);
+    if (end < 0)
+        end = image.size();
+    const QByteArray text = image.mid(at, std::min<qsizetype>(end - at, 64)).trimmed();
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return id;
+    id.text = QString::fromLatin1(text);
+    const qsizetype blank = id.text.lastIndexOf(QLatin1Char(' '));
+    if (blank > 0) {
+        id.versionText = id.text.left(blank).trimmed();
+        id.deviceName = id.text.mid(blank + 1);
+    }
+    return id;
+}
+
+QString firmwareImageMismatch(const FirmwareImageIdentity &identity, const FirmwareEntry &entry)
+{
+    if (identity.text.isEmpty())
+        return QStringLiteral("the image carries no identity text (\"Drava...\")");
+    const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    const QString holds = QStringLiteral("the image is \"%1\", entry %2 is \"%3\"").arg(identity.text).arg(entry.index).arg(entry.caption);
+    if (!same(identity.versionText, entry.versionText())) {
+        const int voltage = link::decodeVersionText(identity.versionText.toLatin1()).supplyVoltage;
+        if (identity.versionText.startsWith(QLatin1String("Drava++ ")) && voltage != entry.headVoltage)
+            return QStringLiteral("%1: made for the %2 V print head, not %3 V").arg(holds).arg(voltage).arg(entry.headVoltage);
+        return QStringLiteral("%1: another controller").arg(holds);
+    }
+    if (!same(firmwareTypeCode(identity.deviceName), firmwareTypeCode(entry.deviceName())))
+        return QStringLiteral("%1: another device type").arg(holds);
+    if (!same(identity.deviceName, entry.deviceName()))
+        return QStringLiteral("%1: another version").arg(holds);
+    if (identity.checksum == 0xFFFF)
+        return QStringLiteral("the image's checksum is 0xFFFF, the mark of an erased image");
+    return {};
+}
+
 QString installStepName(InstallStep step)
 {
     switch (step) {
@@ -149,6 +195,7 @@ void FirmwareInstaller::start(const FirmwareEntry &entry, const QString &applica
     m_problemPackage.clear();
     m_reportedBefore.clear();
     m_reportedAfter.clear();
+    m_identity = {};
     go(InstallStep::LoadApplication);
 }
 
@@ -245,6 +292,12 @@ void FirmwareInstaller::doStep()
             m_problemPackage = m_applicationPackage;
             return fail(InstallFailure::PackageUnreadable, error);
         }
+        // The image must be the chosen firmware before anything is sent.
+        m_identity = firmwareImageIdentity(m_application);
+        if (const QString mismatch = firmwareImageMismatch(m_identity, m_entry); !mismatch.isEmpty()) {
+            m_problemPackage = m_applicationPackage;
+            return fail(InstallFailure::WrongImage, QStringLiteral("%1: %2").arg(m_applicationPackage, mismatch));
+        }
         m_progress += kInstallStepProgress;
         return go(InstallStep::LoadLoader);
     }
@@ -265,6 +318,8 @@ void FirmwareInstaller::doStep()
         if (!version.startsWith("Drava++"))
             return fail(InstallFailure::NotController,
                         QStringLiteral("the printer reports \"%1\", not a Drava++").arg(QString::fromLatin1(version)));
+        // The image carries the entry's version text, so its voltage is the
+        // entry's: both must be the controller's.
         const int voltage = link::decodeVersionText(version).supplyVoltage;
         if (voltage != m_entry.headVoltage)
             return fail(InstallFailure::WrongVoltage,
@@ -625,6 +680,20 @@ QString FirmwareInstaller::failureMessage(bool german) const
                           .arg(m_entry.headVoltage == 18 ? 24 : 18)
                    << bilingual(german, "Wählen Sie die Firmware, die zur Steuerung passt.",
                                 "Choose the firmware that matches the controller.");
+        break;
+    case InstallFailure::WrongImage:
+        paragraphs << (german ? QString::fromUtf8("Das Paket %1 enthält nicht die gewählte Firmware.")
+                              : QStringLiteral("The package %1 does not hold the chosen firmware."))
+                          .arg(QDir::toNativeSeparators(m_applicationPackage))
+                   << (m_identity.text.isEmpty()
+                           ? bilingual(german, "Das Firmware-Abbild trägt keine Kennung.",
+                                       "The firmware image carries no identity.")
+                       : m_identity.text.compare(m_entry.caption, Qt::CaseInsensitive) == 0
+                           ? bilingual(german, "Die Prüfsumme des Firmware-Abbilds ist ungültig.",
+                                       "The checksum of the firmware image is not valid.")
+                           : (german ? QString::fromUtf8("Es enthält „%1“, gewählt ist „%2“.")
+                                     : QStringLiteral("It holds \"%1\", the chosen one is \"%2\"."))
+                                 .arg(m_identity.text, m_entry.caption));
         break;
     case InstallFailure::MemoryError: paragraphs << memoryErrorMessage(german).trimmed(); break;
     case InstallFailure::NoRestart:

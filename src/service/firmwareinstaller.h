@@ -27,6 +27,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 namespace tamrix::service {
@@ -58,11 +59,31 @@ enum class PackageProblem {
 bool readPackageImage(const QString &packagePath, int size, QByteArray *image, QString *error,
                       const QByteArray &password = packagePassword(), PackageProblem *problem = nullptr);
 
+// What an application image says it is: the first NUL-ended text in it that
+// begins with "Drava" ("Drava++ 24-2.0 V02.50-KAL-8"), which the controller
+// takes as its version text and device name once it runs the image, and the
+// image's size and CRC-16 (the checksum written to 0xD000).
+struct FirmwareImageIdentity {
+    QString text;        // empty when the image carries no identity text
+    QString versionText; // "Drava++ 24-2.0": the text up to its last blank
+    QString deviceName;  // "V02.50-KAL-8": the text after its last blank
+    int size = 0;
+    std::uint16_t checksum = 0;
+};
+FirmwareImageIdentity firmwareImageIdentity(const QByteArray &image);
+
+// Why an application image is not the firmware of `entry`: no identity text,
+// another print head voltage, device type or version, or a checksum of
+// 0xFFFF (the mark of an erased image, which no controller starts). Empty
+// when it is.
+QString firmwareImageMismatch(const FirmwareImageIdentity &identity, const FirmwareEntry &entry);
+
 enum class InstallStep {
     Idle,
-    LoadApplication, // application package into the application image
+    LoadApplication, // application package into the application image, whose
+                     // identity must be the chosen entry's
     LoadLoader,      // "FL.BPP" into the loader image
-    CheckDevice,     // version: a Drava++ of the package's head voltage
+    CheckDevice,     // version: a Drava++ of the entry's and the image's head voltage
     EnterPc,         // state 5, confirmed
     FormatMemory,
     ClearChecksum,    // 0xFFFF to 0xD000
@@ -95,6 +116,7 @@ enum class InstallFailure {
     NoAnswer,          // a persistent request kept failing
     NotController,     // the version text does not begin with "Drava++"
     WrongVoltage,      // package for another print head voltage
+    WrongImage,        // the application image is not the chosen firmware
     MemoryError,       // read-back differs
     NoRestart,         // no answer after starting the installation
     WrongVersion,      // the controller does not run the package's version
@@ -162,6 +184,8 @@ public:
     static QString successMessage(bool german);
     static QString memoryErrorMessage(bool german);
 
+    // What the application image read says it is (after LoadApplication).
+    const FirmwareImageIdentity &applicationIdentity() const { return m_identity; }
     const QByteArray &applicationImage() const { return m_application; }
     const QByteArray &loaderImage() const { return m_loader; }
 
@@ -205,6 +229,7 @@ private:
     QString m_reportedAfter;  // ... and after it
 
     QByteArray m_application;
+    FirmwareImageIdentity m_identity;
     QByteArray m_applicationReadBack;
     QByteArray m_loader;
     QByteArray m_loaderReadBack;

@@ -6,6 +6,7 @@
 
 #include "service/firmwarecatalogue.h"
 #include "service/firmwareinstaller.h"
+#include "base/crc16.h"
 
 #include <QDir>
 #include <QFile>
@@ -198,12 +199,78 @@ TEST(FirmwareInstall, ARefusedInstallationIsNoSuccess)
     EXPECT_TRUE(s.installer.failureMessage(false).contains(QLatin1String("The printer still works with its old firmware.")));
 }
 
-TEST(FirmwareInstall, APackageWithAnotherFirmwareIsNamedAfterTheInstallation)
+// The identity the application image carries is checked against the chosen
+// entry before anything is sent: another voltage, device type or version,
+// no identity at all, or the checksum that marks an erased image.
+TEST(FirmwareInstall, AnImageOfAnotherFirmwareIsRefusedBeforeWriting)
+{
+    // An image of entry 8 with its last two bytes chosen so that its CRC-16
+    // is 0xFFFF.
+    QByteArray erasedMark = applicationImage(InstallSim::entry().caption.toLatin1());
+    {
+        const auto *bytes = reinterpret_cast<const std::uint8_t *>(erasedMark.constData());
+        const std::uint16_t head = crc16Update(kCrcInit, {bytes, std::size_t(erasedMark.size() - 2)});
+        for (int v = 0; v < 0x10000; ++v)
+            if (crc16Update(crc16Update(head, std::uint8_t(v >> 8)), std::uint8_t(v)) == 0xFFFF) {
+                erasedMark[erasedMark.size() - 2] = char(v >> 8);
+                erasedMark[erasedMark.size() - 1] = char(v);
+                break;
+            }
+        ASSERT_EQ(crc16(erasedMark), 0xFFFF);
+    }
+    struct Case {
+        const char *what;
+        QByteArray image;
+        const char *detail;
+        const char *german;
+    };
+    const Case cases[] = {
+        {"18 V image", applicationImage("Drava++ 18-3.3 V02.50-KAL-8"), "made for the 18 V print head, not 24 V",
+         "Es enthält „Drava++ 18-3.3 V02.50-KAL-8“, gewählt ist „Drava++ 24-2.0 V02.50-KAL-8“."},
+        {"other device type", applicationImage(InstallSim::entry(7).caption.toLatin1()), "another device type",
+         "Es enthält „Drava++ 24-2.0 V02.50-ZET-8“"},
+        {"older version", applicationImage(InstallSim::entry(4).caption.toLatin1()), "another version",
+         "„Drava++ 24-2.0 V01.50-KAL-8“"},
+        {"no identity", QByteArray(kApplicationImageSize, '\x5a'), "carries no identity text",
+         "Das Firmware-Abbild trägt keine Kennung."},
+        {"checksum of an erased image", erasedMark, "0xFFFF", "Die Prüfsumme des Firmware-Abbilds ist ungültig."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallSim s;
+        writePackage(s.application, "AP_0250_KAL.BIN", c.image);
+        const QByteArray memory = s.simulator.memory();
+        for (const bool dryRun : {true, false}) {
+            s.simulator.clearRequestLog();
+            s.run(dryRun);
+            EXPECT_FALSE(s.installer.succeeded());
+            EXPECT_EQ(s.installer.failure(), InstallFailure::WrongImage);
+            EXPECT_TRUE(s.installer.failureDetail().contains(QLatin1String(c.detail)))
+                << s.installer.failureDetail().toStdString();
+            EXPECT_EQ(s.installer.printerAfterFailure(), PrinterAfterFailure::Unchanged);
+            const QString de = s.installer.failureMessage(true);
+            EXPECT_TRUE(de.startsWith(QStringLiteral("Das Paket %1 enthält nicht die gewählte Firmware.").arg(s.application)))
+                << de.toStdString();
+            EXPECT_TRUE(de.contains(QString::fromUtf8(c.german))) << de.toStdString();
+            EXPECT_TRUE(de.endsWith(QString::fromUtf8("Auf dem Drucker wurde nichts geändert."))) << de.toStdString();
+            EXPECT_TRUE(s.log().isEmpty());
+        }
+        EXPECT_EQ(s.simulator.memory(), memory);
+        EXPECT_EQ(s.simulator.identity().deviceName, QByteArray("V08.00-KAL-8"));
+    }
+}
+
+// A controller that reports another firmware after the installation than
+// the image it was given is named as it is.
+TEST(FirmwareInstall, AnotherFirmwareReportedAfterTheInstallationIsNamed)
 {
     InstallSim s;
-    // The file of entry 8 holding the ZET firmware of entry 7.
-    writePackage(s.application, "AP_0250_KAL.BIN", applicationImage(InstallSim::entry(7).caption.toLatin1()));
-    s.run();
+    s.installer.start(InstallSim::entry(), s.application, s.loader);
+    while (s.installer.step() != InstallStep::CheckNewVersion && s.installer.advance()) {
+    }
+    ASSERT_EQ(s.installer.step(), InstallStep::CheckNewVersion) << s.installer.failureDetail().toStdString();
+    s.simulator.control(QStringLiteral("device-name V02.50-ZET-8"));
+    s.installer.run();
     EXPECT_EQ(s.installer.failure(), InstallFailure::WrongVersion);
     EXPECT_EQ(s.installer.printerAfterFailure(), PrinterAfterFailure::OtherFirmwareErased);
     const QString de = s.installer.failureMessage(true);
@@ -233,10 +300,14 @@ TEST(FirmwareInstall, ALinkLostAfterTheFormatSaysTheMemoryIsErased)
     EXPECT_TRUE(de.contains(QLatin1String("1. Drucker konfigurieren"))) << de.toStdString();
 }
 
-TEST(FirmwareInstall, AnErasedApplicationImageIsNotWrittenButReadBack)
+TEST(FirmwareInstall, ErasedBlocksOfTheApplicationImageAreNotWrittenButReadBack)
 {
     InstallSim s;
-    writePackage(s.application, "AP_0250_KAL.BIN", QByteArray(kApplicationImageSize, char(0xFF)));
+    // Erased but for the identity text at 0x400: two blocks to write.
+    const QByteArray caption = InstallSim::entry().caption.toLatin1();
+    QByteArray image(kApplicationImageSize, char(0xFF));
+    image.replace(0x400, caption.size() + 1, caption + '\0');
+    writePackage(s.application, "AP_0250_KAL.BIN", image);
     s.simulator.clearRequestLog();
     s.installer.start(InstallSim::entry(), s.application, s.loader);
     while (s.installer.step() != InstallStep::WriteBootLoader && s.installer.advance()) {
@@ -250,7 +321,7 @@ TEST(FirmwareInstall, AnErasedApplicationImageIsNotWrittenButReadBack)
         if (r.command == 0x04 && address >= 0xE000 && r.data.size() == 3 && r.data[2] == 16)
             ++readsHigh;
     }
-    EXPECT_EQ(writesHigh, 0);
+    EXPECT_EQ(writesHigh, 2);
     EXPECT_EQ(readsHigh, 512);
 }
 
@@ -399,6 +470,12 @@ TEST(CtlFirmware, ListAndInstallAgainstThePrinter)
                            QStringLiteral("install"), s.application, QStringLiteral("--entry"), QStringLiteral("8")};
     r = testutil::runCtl(base + QStringList{QStringLiteral("--dry-run")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    // The dry run tells what the image is.
+    const QJsonObject image = QJsonDocument::fromJson(r.out).object().value("image").toObject();
+    EXPECT_EQ(image.value("identity").toString(), QStringLiteral("Drava++ 24-2.0 V02.50-KAL-8"));
+    EXPECT_EQ(image.value("size").toInt(), kApplicationImageSize);
+    EXPECT_EQ(image.value("checksum").toString(),
+              QStringLiteral("0x%1").arg(crc16(applicationImage("Drava++ 24-2.0 V02.50-KAL-8")), 4, 16, QLatin1Char('0')));
     EXPECT_EQ(s.count(QStringLiteral("05:")), 0);
     EXPECT_EQ(s.simulator.identity().deviceName, QByteArray("V08.00-KAL-8"));
 
@@ -412,4 +489,41 @@ TEST(CtlFirmware, ListAndInstallAgainstThePrinter)
     r = testutil::runCtl(base);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(QString::fromUtf8(r.err).contains(QLatin1String("0xB000..0xCFFF"))) << r.err.constData();
+}
+
+// An 18 V image on a 24 V controller, chosen as the 24 V entry whose package
+// holds it, or as the 18 V entry it is: refused by the dry run and by the
+// installation alike, and the printer's memory stays as it was.
+TEST(CtlFirmware, AnImageForAnotherControllerIsRefusedWithoutWriting)
+{
+    InstallSim s;
+    s.link.closePort();
+    const QString p18 = s.dir.filePath(QStringLiteral("AP_18V33_0250_KAL.BPP"));
+    writePackage(p18, "AP_18V33_0250_KAL.BIN", applicationImage(InstallSim::entry(10).caption.toLatin1()));
+    writePackage(s.application, "AP_0250_KAL.BIN", applicationImage(InstallSim::entry(10).caption.toLatin1()));
+    const QByteArray memory = s.simulator.memory();
+    struct Case {
+        QString package;
+        const char *entry;
+        const char *says;
+    };
+    for (const Case &c : {Case{s.application, "8", "made for the 18 V print head, not 24 V"},
+                          Case{p18, "10", "the package is for the 18 V print head"}}) {
+        for (const bool dryRun : {true, false}) {
+            SCOPED_TRACE(std::string(c.entry) + (dryRun ? " dry run" : ""));
+            QStringList args{QStringLiteral("--port"), s.server.devicePath(), QStringLiteral("firmware"),
+                             QStringLiteral("install"), c.package, QStringLiteral("--entry"), QLatin1String(c.entry),
+                             QStringLiteral("--loader"), s.loader};
+            if (dryRun)
+                args << QStringLiteral("--dry-run");
+            const auto r = testutil::runCtl(args);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_TRUE(QString::fromUtf8(r.err).contains(QLatin1String(c.says))) << r.err.constData();
+            EXPECT_TRUE(r.out.isEmpty()) << r.out.constData();
+        }
+    }
+    EXPECT_EQ(s.count(QStringLiteral("05:")), 0);
+    EXPECT_EQ(s.count(QStringLiteral("06:")), 0);
+    EXPECT_EQ(s.simulator.memory(), memory);
+    EXPECT_EQ(s.simulator.identity().deviceName, QByteArray("V08.00-KAL-8"));
 }
