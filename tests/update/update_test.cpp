@@ -299,7 +299,15 @@ TEST_F(UpdateFixture, HeldReleaseIsOnlyReplacedByALaterCheckedOne)
         QDir().mkpath(serverFile(QString()));
         publish(offeredInfo, offeredName, c.damaged ? offered + "!" : offered);
 
-        const UpdateCheckResult r = check(ftp.url());
+        // The held installer stays offered while its successor loads: the
+        // state never drops to "downloading".
+        int downloading = 0;
+        UpdateCheck next(server(ftp.url()), folder(), nullptr);
+        next.setOwnRelease(own());
+        next.setTimeouts(1000, 3, 2);
+        next.setDownloadingIndicator([&downloading] { ++downloading; });
+        const UpdateCheckResult r = next.run();
+        EXPECT_EQ(downloading, 0);
         EXPECT_TRUE(r.serverReached);
         EXPECT_EQ(r.state, UpdateState::Ready) << r.local.reason.toStdString();
         EXPECT_EQ(r.downloaded, c.replaces);
