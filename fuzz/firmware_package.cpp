@@ -1,7 +1,9 @@
 // Fuzz target for the firmware installer's package reader: an encrypted zip
 // whose member named like the package with ".BIN" is the memory image.
 // Whatever the bytes, the reader answers with an image of exactly the asked
-// size, or with a reason, and writes nothing beside the package.
+// size, or with a reason, and writes nothing beside the package. The same
+// bytes taken as an image give an identity within the image, and match a
+// catalogue entry only as its caption.
 #include "fuzzsupport.h"
 
 #include "service/firmwareinstaller.h"
@@ -46,6 +48,9 @@ void writeFirmwareCorpus(const QDir &dir)
                            firmwarePackageBytes(path, "AP.BIN", image.left(100), packagePassword()));
     fuzzsupport::writeSeed(dir, QStringLiteral("plain"), firmwarePackageBytes(path, "AP.BIN", image, {}));
     QFile::remove(path);
+    // An image as it is, with the identity text of a catalogue entry.
+    image.replace(0x40, 28, QByteArray("Drava++ 24-2.0 V02.50-KAL-8", 28));
+    fuzzsupport::writeSeed(dir, QStringLiteral("image"), image);
 }
 
 } // namespace
@@ -78,5 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
     while (it.hasNext())
         if (it.next() != path)
             std::abort(); // nothing is unpacked beside the package
+
+    const QByteArray asImage(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
+    const FirmwareImageIdentity identity = firmwareImageIdentity(asImage);
+    if (identity.size != asImage.size() || identity.text.size() > 64
+        || (!identity.text.isEmpty() && !identity.text.startsWith(QLatin1String("Drava"))))
+        std::abort();
+    for (const FirmwareEntry &entry : firmwareCatalogue())
+        if (firmwareImageMismatch(identity, entry).isEmpty()
+            && identity.text.compare(entry.caption, Qt::CaseInsensitive) != 0)
+            std::abort();
     return 0;
 }
