@@ -1,5 +1,6 @@
 // tamrixctl export / import: group archives (".ztmg").
 #include "command.h"
+#include "output.h"
 
 #include "archive/archive.h"
 #include "model/groupfile.h"
@@ -25,6 +26,8 @@ int runExport(Context &ctx)
     if (pos.size() != 2)
         throw UsageError{QStringLiteral("expected GROUP.tmg and OUT.ztmg")};
     const QString group = pos[0], archive = pos[1];
+    if (!mayWrite({archive}, ctx.args.flag(QStringLiteral("--force"))))
+        return kExitExists;
     if (!QFileInfo(group).isFile()) {
         verbError(QStringLiteral("no group file %1").arg(native(group)));
         return kExitCannotRead;
@@ -165,15 +168,15 @@ int runImport(Context &ctx)
 const CommandRegistration exportReg{Command{
     QStringLiteral("export"),
     QStringLiteral("pack a group into an archive"),
-    {QStringLiteral("GROUP.tmg OUT.ztmg")},
+    {QStringLiteral("GROUP.tmg OUT.ztmg [--force]")},
     QStringLiteral("Packs the group file GROUP.tmg and its eight print-text files G_01.tmx ... G_08.tmx (beside it) "
                    "into the archive OUT.ztmg: nine members under their bare names, compressed at the highest "
                    "level and AES-256 encrypted with the archive password (the environment variable "
-                   "TAMRIX_ARCHIVE_PASSWORD, else the built-in one). An existing OUT.ztmg is replaced, but only by "
-                   "a complete archive."),
-    {},
+                   "TAMRIX_ARCHIVE_PASSWORD, else the built-in one). An existing OUT.ztmg is replaced only with "
+                   "--force, and then only by a complete archive."),
+    {forceOption(QStringLiteral("replace OUT.ztmg if it exists"))},
     {ValueKind::File, {}, {QStringLiteral("tmg"), QStringLiteral("ztmg")}},
-    {kExitCannotRead},
+    {kExitCannotRead, kExitExists},
     {},
     runExport}};
 

@@ -48,6 +48,8 @@ int runPreview(Context &ctx)
         throw UsageError{positional.isEmpty() ? QStringLiteral("FILE.tmx missing") : QStringLiteral("one FILE.tmx expected")};
     if (!png)
         throw UsageError{QStringLiteral("--png OUT.png missing")};
+    if (!mayWrite({*png}, args.flag(QStringLiteral("--force"))))
+        return kExitExists;
     std::optional<ScopedToday> fixed;
     if (dateText) {
         const QDate date = QDate::fromString(*dateText, Qt::ISODate);
@@ -96,7 +98,7 @@ int runPreview(Context &ctx)
 const CommandRegistration previewReg{Command{
     QStringLiteral("preview"),
     QStringLiteral("draw a print text's whole print run as the preview window shows it"),
-    {QStringLiteral("FILE.tmx --png OUT.png [--resolution E] [--scale N] [--date YYYY-MM-DD]")},
+    {QStringLiteral("FILE.tmx --png OUT.png [--resolution E] [--scale N] [--date YYYY-MM-DD] [--force]")},
     QStringLiteral("Draws a print text's whole print run as the preview window shows it at 1:1: the lead (lime), "
                    "each copy of the print length (white, turned by 180 degrees for orientation 1) with a gap "
                    "(fuchsia) between two copies, and the trail (aqua); 50 dots high, 12 dots per mm. Parameters "
@@ -107,13 +109,14 @@ const CommandRegistration previewReg{Command{
                    "  3 150x300 DPI (R1+R2)   4 150x150 DPI (R1)   5 150x150 DPI (R2)\n"
                    "  6 0 DPI"),
     {
-        {QStringLiteral("--png"), QStringLiteral("OUT.png"), QStringLiteral("the picture to write (replaced), or - for standard output"), ValueKind::File, {}, {QStringLiteral("png")}},
+        {QStringLiteral("--png"), QStringLiteral("OUT.png"), QStringLiteral("the picture to write, an existing one only with --force; - for standard output"), ValueKind::File, {}, {QStringLiteral("png")}},
         {QStringLiteral("--resolution"), QStringLiteral("E"), QStringLiteral("the print head's resolution; the dots it does not print are white"), ValueKind::Choice, {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}, {}},
         {QStringLiteral("--scale"), QStringLiteral("N"), QStringLiteral("N x N pixels per dot, 1 ... 16 (default 1)"), ValueKind::Text, {}, {}},
         {QStringLiteral("--date"), QStringLiteral("YYYY-MM-DD"), QStringLiteral("the day taken as today for date texts"), ValueKind::Text, {}, {}},
+        forceOption(QStringLiteral("replace OUT.png if it exists")),
     },
     {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmo")}},
-    {kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum, kExitCannotWrite, kExitTooLarge},
+    {kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum, kExitExists, kExitCannotWrite, kExitTooLarge},
     {},
     runPreview}};
 

@@ -62,10 +62,8 @@ int runCompose(Context &ctx)
         PrintText text = readPrintTextDescription(file.readAll(), descPath, QFileInfo(descPath).absoluteDir());
         if (isStdout(*output))
             return writeOutput(*output, printTextFileBytes(text)) ? kExitOk : kExitCannotWrite;
-        if (!force && (QFileInfo::exists(*output) || QFileInfo(*output).isSymLink())) {
-            verbError(QStringLiteral("%1: exists; --force replaces it").arg(*output));
+        if (!mayWrite({*output}, force))
             return kExitExists;
-        }
         savePrintText(text, *output);
         return kExitOk;
     } catch (const DescriptionError &e) {
@@ -128,6 +126,12 @@ int runRender(Context &ctx)
         if (toStdout > 1)
             throw UsageError{QStringLiteral("only one output can go to standard output (-)")};
     }
+    QStringList outputs;
+    for (const auto *o : {&png, &rasterPath, &glyphPath, &datePath})
+        if (*o)
+            outputs << **o;
+    if (!mayWrite(outputs, args.flag(QStringLiteral("--force"))))
+        return kExitExists;
     std::optional<ScopedToday> fixed;
     if (date)
         fixed.emplace(*date);
@@ -210,7 +214,7 @@ const CommandRegistration composeReg{Command{
         "always come back equal."),
     {
         {QStringLiteral("-o"), QStringLiteral("OUT.tmx"), QStringLiteral("the file to write, an existing one only with --force; - for standard output"), ValueKind::File, {}, {QStringLiteral("tmx")}},
-        {QStringLiteral("--force"), {}, QStringLiteral("replace OUT.tmx if it exists"), ValueKind::None, {}, {}},
+        forceOption(QStringLiteral("replace OUT.tmx if it exists")),
         kDateOption,
     },
     {ValueKind::File, {}, {QStringLiteral("json")}},
@@ -222,10 +226,10 @@ const CommandRegistration renderReg{Command{
     QStringLiteral("render"),
     QStringLiteral("draw a print text as the printer prints it"),
     {QStringLiteral("FILE.tmx [--png OUT.png] [--raster OUT.bin] [--glyphs OUT.bin] [--date-json OUT.json] "
-                    "[--date YYYY-MM-DD]")},
+                    "[--date YYYY-MM-DD] [--force]")},
     QStringLiteral("Draws a print text as the printer prints it. Text and date objects are drawn again with the "
                    "fonts here, as when the file loads. Any one of the outputs may be given alone, and any one "
-                   "may be - for standard output."),
+                   "may be - for standard output. An output file that exists is replaced only with --force."),
     {
         {QStringLiteral("--png"), QStringLiteral("OUT.png"), QStringLiteral("the print area, black dots on white, as wide as the print length (at most 500 dots) and 50 "
                                                                             "dots high; the orientation (180 degrees) is not applied"),
@@ -245,9 +249,10 @@ const CommandRegistration renderReg{Command{
          {QStringLiteral("bin")}},
         {QStringLiteral("--date-json"), QStringLiteral("OUT.json"), QStringLiteral("the glyph table and the 24-byte date record of the date object, by field and as hex"), ValueKind::File, {}, {QStringLiteral("json")}},
         kDateOption,
+        forceOption(QStringLiteral("replace output files that exist")),
     },
     {ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmo")}},
-    kRenderCodes,
+    kRenderCodes + QList<int>{kExitExists},
     {},
     runRender}};
 

@@ -78,6 +78,8 @@ int runReport(Context &ctx)
         throw UsageError{QStringLiteral("--pdf OUT.pdf missing")};
     const QPageSize paper = reportPaperSize(paperName);
     const QString path = pos.first();
+    if (!mayWrite({*pdf}, args.flag(QStringLiteral("--force"))))
+        return kExitExists;
 
     Group group;
     try {
@@ -85,7 +87,7 @@ int runReport(Context &ctx)
         if (r != 0) {
             verbError(QStringLiteral("%1: %2")
                           .arg(path, r == kGroupNotFound ? QStringLiteral("no such group file") : QStringLiteral("not a group file")));
-            return kExitCannotRead;
+            return r == kGroupNotFound ? kExitCannotRead : kExitMalformed;
         }
     } catch (const PrintTextFileError &e) {
         verbError(QStringLiteral("%1: %2; no report written").arg(path, e.message(path)));
@@ -160,15 +162,16 @@ const CommandRegistration reportReg{Command{
                    "French, as the language field of the service frame does (\"English\", \"Fran\u00e7ais\"). "
                    "Prints {group, pdf, paper, pages, title} as JSON, unless the PDF goes to standard output."),
     {
-        {QStringLiteral("--pdf"), QStringLiteral("OUT.pdf"), QStringLiteral("the PDF file to write (replaced as a whole), or - for standard output"), ValueKind::File, {}, {QStringLiteral("pdf")}},
+        {QStringLiteral("--pdf"), QStringLiteral("OUT.pdf"), QStringLiteral("the PDF file to write, an existing one only with --force (then replaced as a whole); - for standard output"), ValueKind::File, {}, {QStringLiteral("pdf")}},
         {QStringLiteral("--parameters"), {}, QStringLiteral("draw each print text's parameter overlay"), ValueKind::None, {}, {}},
         {QStringLiteral("--date"), {}, QStringLiteral("draw each print text's date overlay"), ValueKind::None, {}, {}},
         {QStringLiteral("--info"), {}, QStringLiteral("add the information page"), ValueKind::None, {}, {}},
         {QStringLiteral("--paper"), QStringLiteral("SIZE"), QStringLiteral("the paper size (default A4)"), ValueKind::Choice, {QStringLiteral("A4"), QStringLiteral("Letter")}, {}},
         {QStringLiteral("--language"), QStringLiteral("NAME"), QStringLiteral("the language of the page texts: a language name as the service frame shows it"), ValueKind::Text, {QStringLiteral("Deutsch"), QStringLiteral("English"), QStringLiteral("Fran\u00e7ais")}, {}},
+        forceOption(QStringLiteral("replace OUT.pdf if it exists")),
     },
     {ValueKind::File, {}, {QStringLiteral("tmg")}},
-    {kExitCannotRead, kExitCannotWrite},
+    {kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum, kExitExists, kExitCannotWrite},
     {},
     runReport,
 }};

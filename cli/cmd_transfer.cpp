@@ -339,6 +339,14 @@ int runFetch(Context &ctx)
     if (isStdout(*output) && json)
         throw UsageError{QStringLiteral("-o - writes the print text to standard output; --json cannot go there too")};
     const int slot = group ? 0 : parseSlot(slotText);
+    // Files that are there are replaced only when asked, and that is known
+    // before the printer is read for half a minute.
+    QStringList outputs{*output};
+    if (group)
+        for (int n = 1; n <= Group::kSize; ++n)
+            outputs << groupTextPath(*output, n);
+    if (!mayWrite(outputs, args.flag(QStringLiteral("--force"))))
+        return kExitExists;
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
     if (const int rc = openPrinter(ctx.port(), search, commands))
@@ -492,8 +500,9 @@ const QString kFetchDescription = QStringLiteral(
     "Reads slot N (1 ... 8) of the printer into a print-text file, or all eight slots into a group (OUT.tmg "
     "with OUT_01.tmx ... OUT_08.tmx beside it). A print text read back is one picture with its parameters; an "
     "empty slot gives an empty print text. A slot that prints a date comes back as a picture (a note on stderr "
-    "says so). Existing files are replaced as a whole. -o - writes the print-text file of one slot to standard "
-    "output.\n"
+    "says so). Files that exist (for a group, the group file or any of its print texts) are replaced only with "
+    "--force, and then as a whole; this is checked before the printer is read. -o - writes the print-text file "
+    "of one slot to standard output.\n"
     "\n"
     "With --json it prints {file, result, message, slots}: result is ok, dateDiffers or failed, and each slot "
     "{slot, outcome, bytes, seconds, verified} with outcome written, unchanged (the file already held it), "
@@ -530,17 +539,18 @@ const CommandRegistration sendReg{Command{
 const CommandRegistration fetchReg{Command{
     QStringLiteral("fetch"),
     QStringLiteral("read the printer's slots into a print text or a group"),
-    {QStringLiteral("--slot N -o OUT.tmx [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]"),
-     QStringLiteral("-o OUT.tmg [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
+    {QStringLiteral("--slot N -o OUT.tmx [--force] [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]"),
+     QStringLiteral("-o OUT.tmg [--force] [--json] [--retry N] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
     kFetchDescription,
     QList<OptionSpec>{
         {QStringLiteral("--slot"), QStringLiteral("N"), QStringLiteral("the slot to read"), ValueKind::Choice, {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")}, {}},
         {QStringLiteral("-o"), QStringLiteral("FILE"), QStringLiteral("the file to write: .tmx, .tmg for the whole group, or - for standard output"), ValueKind::File, {}, {QStringLiteral("tmx"), QStringLiteral("tmg")}},
+        forceOption(QStringLiteral("replace files that exist")),
         {QStringLiteral("--json"), {}, QStringLiteral("print the outcome of every slot as JSON"), ValueKind::None, {}, {}},
         kRetryOption,
     } + printerOptions(),
     {},
-    kTransferCodes,
+    kTransferCodes + QList<int>{kExitExists},
     {},
     runFetch}};
 

@@ -1,6 +1,7 @@
 // tamrixctl update: one program-update pass, and the release side that
 // publishes an installer with its signed info file.
 #include "command.h"
+#include "output.h"
 
 #include "base/folders.h"
 #include "base/settingsfile.h"
@@ -37,11 +38,12 @@ int runCheck(Context &ctx)
     const Args &args = ctx.args;
     tamrix::Settings settings;
     const QString base = baseFolder();
-    tamrix::readSettingsFile(QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
-                                                 + QLatin1Char('/') + QLatin1String(tamrix::kSettingsFileName)),
-                             settings);
+    const QString settingsPath = QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
+                                                     + QLatin1Char('/') + QLatin1String(tamrix::kSettingsFileName));
+    tamrix::readSettingsFile(settingsPath, settings);
     tamrix::UpdateServer server = tamrix::updateServerFromSettings(settings);
-    if (const auto url = args.option(QStringLiteral("--server")))
+    const auto url = args.option(QStringLiteral("--server"));
+    if (url)
         server.url = *url;
     if (const auto key = args.option(QStringLiteral("--key"))) {
         server.publicKey = tamrix::decodeUpdatePublicKey(*key);
@@ -55,8 +57,14 @@ int runCheck(Context &ctx)
         folder = *folderOption;
     if (!args.positional().isEmpty())
         throw UsageError{QStringLiteral("no arguments expected after the options")};
-    if (!tamrix::FtpClient::isServerUrl(server.url))
-        throw UsageError{QStringLiteral("the server must be an ftp:// or ftps:// URL, not %1").arg(server.url)};
+    if (!tamrix::FtpClient::isServerUrl(server.url)) {
+        const QString why = QStringLiteral("the server must be an ftp:// or ftps:// URL, not %1").arg(printable(server.url));
+        if (url)
+            throw UsageError{why};
+        // Not the command line's fault but the settings file's.
+        verbError(QStringLiteral("%1: [Update->Server]: %2").arg(native(settingsPath), why));
+        return kExitMalformed;
+    }
     if (!folderGiven)
         QDir().mkpath(folder);
     if (!tamrix::isUpdateFolder(folder)) {
@@ -257,7 +265,7 @@ const CommandRegistration reg{Command{
                      {}},
                 },
                 {},
-                {},
+                {kExitMalformed},
                 {},
                 runCheck},
         Command{QStringLiteral("publish"),

@@ -4,6 +4,7 @@
 
 #include "base/atomicfile.h"
 
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <cstdio>
 
@@ -35,6 +36,44 @@ bool writeOutput(const QString &path, const QByteArray &bytes)
         return false;
     }
     return true;
+}
+
+bool mayWrite(const QStringList &paths, bool force)
+{
+    if (force)
+        return true;
+    for (const QString &path : paths) {
+        if (isStdout(path))
+            continue;
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink()) {
+            verbError(QStringLiteral("%1: exists; --force replaces it").arg(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString printable(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char32_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            shown += QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'));
+        else if (c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line
+                 || c.category() == QChar::Separator_Paragraph)
+            shown += QStringLiteral("\\u{%1}").arg(uint(u), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+OptionSpec forceOption(const QString &help)
+{
+    return {QStringLiteral("--force"), {}, help, ValueKind::None, {}, {}};
 }
 
 } // namespace tamrixctl

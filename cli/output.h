@@ -5,8 +5,11 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 namespace tamrixctl {
+
+struct OptionSpec;
 
 // One JSON document, indented, on standard output.
 void printJson(const QJsonObject &object);
@@ -16,5 +19,19 @@ void printJson(const QJsonArray &array);
 // standard output when `path` is "-". False after "tamrixctl VERB: cannot
 // write PATH: WHY" on stderr.
 bool writeOutput(const QString &path, const QByteArray &bytes);
+
+// Whether the files `paths` may be written: standard output ("-") always, a
+// file or link that is there only with `force`. False after "tamrixctl VERB:
+// PATH: exists; --force replaces it" on stderr, and the verb answers
+// kExitExists before any other work.
+bool mayWrite(const QStringList &paths, bool force);
+
+// `text` with its control characters written as \xHH and its invisible
+// format characters as \u{HHHH}, so that a value from a file cannot steer
+// the terminal.
+QString printable(const QString &text);
+
+// The --force of a verb that writes files; `help` says which.
+OptionSpec forceOption(const QString &help);
 
 } // namespace tamrixctl

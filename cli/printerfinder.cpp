@@ -38,7 +38,8 @@ SearchOptions searchOptions(const Args &args)
     if (const auto t = args.option(QStringLiteral("--timeout"))) {
         bool ok = false;
         const double secs = t->toDouble(&ok);
-        if (!ok || secs < 0 || secs > 86400)
+        // Written so that NaN fails too: it compares false with everything.
+        if (!ok || !(secs >= 0 && secs <= 86400))
             throw UsageError{QStringLiteral("--timeout needs a number of seconds (0 ... 86400)")};
         o.timeoutMs = static_cast<int>(secs * 1000);
     }

@@ -63,7 +63,7 @@ TEST_F(CliArchiveTest, FailuresWriteNothing)
     // A missing print text stops the export; the old archive stays.
     testutil::writeFile(archive, "old");
     ASSERT_TRUE(QFile::remove(tmp.filePath("F/Eier_08.tmx")));
-    auto r = testutil::runCtl({"export", group, archive});
+    auto r = testutil::runCtl({"export", group, archive, "--force"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Eier_08.tmx"));
     EXPECT_EQ(testutil::readFile(archive), "old");

@@ -85,6 +85,9 @@ TEST(CtlCommandLine, UsageErrorsNameTheVerbAndAnswerTwo)
         {{QStringLiteral("set"), QStringLiteral("colour")}, "tamrixctl set: unknown sub-verb colour"},
         {{QStringLiteral("lang")}, "tamrixctl lang: a sub-verb is needed"},
         {{QStringLiteral("info"), QStringLiteral("a.tmx"), QStringLiteral("--date")}, "--date needs a value"},
+        {{QStringLiteral("search"), QStringLiteral("--timeout"), QStringLiteral("nan")}, "--timeout needs a number"},
+        {{QStringLiteral("status"), QStringLiteral("--timeout"), QStringLiteral("inf")}, "--timeout needs a number"},
+        {{QStringLiteral("search"), QStringLiteral("--timeout"), QStringLiteral("-1")}, "--timeout needs a number"},
         {{QStringLiteral("nosuch")}, "tamrixctl: unknown verb nosuch"},
         {{QStringLiteral("--nosuch")}, "tamrixctl: unknown option --nosuch"},
         {{QStringLiteral("help"), QStringLiteral("nosuch")}, "unknown verb nosuch"},
@@ -140,6 +143,55 @@ TEST_F(CtlFiles, DashWritesToStandardOutput)
     r = runCtl({QStringLiteral("render"), path("G_01.tmx"), QStringLiteral("--png"), QStringLiteral("-"),
                 QStringLiteral("--raster"), QStringLiteral("-")});
     EXPECT_EQ(r.exitCode, 2);
+}
+
+// No verb replaces a file that is there unless asked: each refuses with 7
+// before its work (fetch before it looks for the printer) and leaves the file
+// as it was; with --force it goes on.
+TEST_F(CtlFiles, NoOutputIsReplacedUnasked)
+{
+    ASSERT_EQ(runCtl({QStringLiteral("new"), path("G.tmg")}).exitCode, 0);
+    const QString kept = path("out");
+    const QString noPort = path("no-such-port");
+    struct Case {
+        QStringList args;
+        QString existing; // the output that is there
+        int forcedCode;   // the answer with --force
+    };
+    const QList<Case> cases{
+        {{QStringLiteral("render"), path("G_01.tmx"), QStringLiteral("--raster"), path("r.bin"),
+          QStringLiteral("--png"), kept},
+         kept,
+         0},
+        {{QStringLiteral("render"), path("G_01.tmx"), QStringLiteral("--raster"), kept}, kept, 0},
+        {{QStringLiteral("preview"), path("G_01.tmx"), QStringLiteral("--png"), kept}, kept, 0},
+        {{QStringLiteral("report"), path("G.tmg"), QStringLiteral("--pdf"), kept}, kept, 0},
+        {{QStringLiteral("export"), path("G.tmg"), kept}, kept, 0},
+        {{QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), kept,
+          QStringLiteral("--port"), noPort},
+         kept,
+         9},
+        // A group: its group file or any of its print texts.
+        {{QStringLiteral("fetch"), QStringLiteral("-o"), path("F.tmg"), QStringLiteral("--port"), noPort},
+         path("F_05.tmx"),
+         9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        QFile::remove(path("r.bin"));
+        testutil::writeFile(c.existing, "mine");
+        const auto r = runCtl(c.args);
+        EXPECT_EQ(r.exitCode, 7);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("%1: exists; --force replaces it").arg(c.existing).toUtf8()))
+            << r.err.toStdString();
+        EXPECT_EQ(testutil::readFile(c.existing), "mine");
+        EXPECT_FALSE(QFile::exists(path("r.bin")));
+        const auto forced = runCtl(c.args + QStringList{QStringLiteral("--force")});
+        EXPECT_EQ(forced.exitCode, c.forcedCode) << forced.err.toStdString();
+        if (c.forcedCode == 0)
+            EXPECT_NE(testutil::readFile(c.existing), "mine");
+        QFile::remove(c.existing);
+    }
 }
 
 // --- Against the simulated printer ----------------------------------------------

@@ -91,7 +91,8 @@ TEST(CtlTransfer, SendGroupFetchItBackAndSendAgain)
     }
 
     // Fetched again into the same files: unchanged; to standard output: the file's bytes.
-    r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("-o"), backPath, QStringLiteral("--json")});
+    r = ctl(p, {QStringLiteral("fetch"), QStringLiteral("-o"), backPath, QStringLiteral("--json"),
+                QStringLiteral("--force")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     for (const QJsonValue s : QJsonDocument::fromJson(r.out).object().value(QStringLiteral("slots")).toArray())
         EXPECT_EQ(s.toObject().value(QStringLiteral("outcome")).toString(), QStringLiteral("unchanged"));
@@ -147,7 +148,8 @@ TEST(CtlTransfer, OutcomesHaveTheirExitCodes)
     // Newer firmware reports the date update (state 2): nothing is done.
     SimPrinter updating({}, false);
     updating.simulator.startDateUpdate(60000);
-    r = ctl(updating, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), out});
+    r = ctl(updating, {QStringLiteral("fetch"), QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), out,
+                       QStringLiteral("--force")});
     EXPECT_EQ(r.exitCode, 10);
     EXPECT_TRUE(text(r.err).contains(QStringLiteral("the printer is busy updating its date")));
     EXPECT_EQ(updating.simulator.statistics().stateSets, 0u);
@@ -223,6 +225,15 @@ TEST(CtlTransfer, AGroupWhosePrintTextsDoNotLoadIsNeverSent)
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_TRUE(text(r.err).contains(QStringLiteral("Eier_03.tmx"))) << r.err.constData();
     EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // A binary file of the group's name is no group file, whatever lies
+    // beside it and however many line breaks it holds.
+    ASSERT_EQ(saveGroup(group, groupPath), 0);
+    testutil::writeFile(groupPath, QByteArray("\0\x01\x02binary") + QByteArray(9, '\n') + QByteArray(4, '\0'));
+    r = ctl(p, {QStringLiteral("send"), groupPath, QStringLiteral("--verify")});
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_TRUE(text(r.err).contains(QStringLiteral("not a group file"))) << r.err.constData();
+    EXPECT_EQ(p.simulator.statistics().writeRequests, 0u);
 }
 
 TEST(CtlTransfer, SaysWhyAtOnce)
@@ -251,7 +262,8 @@ TEST(CtlTransfer, SaysWhyAtOnce)
     link::SerialLink holder([] { return link::PortCatalogue{}; });
     ASSERT_TRUE(holder.openDevice(p.server.devicePath()));
     r = testutil::runCtl({QStringLiteral("--port"), p.server.devicePath(), QStringLiteral("fetch"),
-                          QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"), file});
+                          QStringLiteral("--slot"), QStringLiteral("1"), QStringLiteral("-o"),
+                          dir.filePath(QStringLiteral("fetched.tmx"))});
     EXPECT_EQ(r.exitCode, 9);
     EXPECT_TRUE(text(r.err).contains(QStringLiteral("in use"))) << r.err.constData();
 }

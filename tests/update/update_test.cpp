@@ -485,6 +485,20 @@ TEST_F(UpdateFixture, PublishAndCheckFromTheCommandLine)
     const auto usage = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check"), QStringLiteral("--server"),
                                          QStringLiteral("http://x/")});
     EXPECT_EQ(usage.exitCode, 2);
+
+    // The same server in the settings file is no usage error but the file's
+    // fault, and what it holds reaches the terminal without its control
+    // characters.
+    QDir().mkpath(home() + QStringLiteral("/CONFIG"));
+    testutil::writeFile(home() + QStringLiteral("/CONFIG/Tamrix.ini"),
+                        "[Update->Server]\r\nhttp://x/\x1b]0;owned\x07\x1b[2J\r\n\r\n");
+    const auto setting = testutil::runCtl({QStringLiteral("update"), QStringLiteral("check")});
+    EXPECT_EQ(setting.exitCode, 5);
+    EXPECT_TRUE(setting.err.contains("Tamrix.ini")) << setting.err.toStdString();
+    EXPECT_TRUE(setting.err.contains("http://x/\\x1b]0;owned\\x07\\x1b[2J")) << setting.err.toStdString();
+    EXPECT_FALSE(setting.err.contains('\x1b'));
+    EXPECT_FALSE(setting.err.contains('\x07'));
+    QFile::remove(home() + QStringLiteral("/CONFIG/Tamrix.ini"));
     qunsetenv("TAMRIX_HOME");
 }
 
