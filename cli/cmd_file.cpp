@@ -125,13 +125,19 @@ GroupReport examineGroup(const QString &path)
     if (!QFileInfo(path).isFile())
         throw PrintTextFileError(PrintTextFileError::Kind::CannotRead, path + QStringLiteral(": no such group file"));
     GroupReport report;
-    report.lines = static_cast<int>(readTextLines(path).size());
+    const QStringList lines = readTextLines(path);
+    report.lines = static_cast<int>(lines.size());
     if (report.lines <= Group::kSize) {
         report.firstError.emplace(PrintTextFileError::Kind::Malformed,
                                   QStringLiteral("group file has %1 lines, more than %2 needed")
                                       .arg(report.lines)
                                       .arg(Group::kSize));
+    } else if (!isGroupFileText(lines)) {
+        report.firstError.emplace(PrintTextFileError::Kind::Malformed,
+                                  QStringLiteral("not a group file: it holds control characters, as a binary file does"));
     }
+    if (report.firstError)
+        report.firstErrorWhere = path;
     for (int n = 1; n <= Group::kSize; ++n) {
         const QString textPath = groupTextFile(path, n);
         const bool exists = QFileInfo::exists(textPath);
@@ -144,6 +150,7 @@ GroupReport examineGroup(const QString &path)
                 const StoredPrintText file = readStoredPrintText(textPath);
                 entry.insert(QStringLiteral("objects"), static_cast<int>(file.objects.size()));
                 entry.insert(QStringLiteral("checksum"), hex(file.header.checksum, 4));
+                checkDrawable(toPrintText(file), textPath);
                 loads = true;
             } catch (const PrintTextFileError &e) {
                 entry.insert(QStringLiteral("error"), e.reason());
@@ -201,7 +208,15 @@ int runInfo(Context &ctx)
             else if (!g.firstMissing.isEmpty())
                 code = missingMember(g.firstMissing);
         } else {
-            json = printTextJson(path, readStoredPrintText(path));
+            const StoredPrintText file = readStoredPrintText(path);
+            json = printTextJson(path, file);
+            // What it shows, it shows; a file that loading refuses is still
+            // answered with the code check gives it.
+            try {
+                checkDrawable(toPrintText(file), path);
+            } catch (const PrintTextFileError &e) {
+                code = fail(e, path);
+            }
         }
         out(QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Indented)));
         return code;

@@ -85,6 +85,8 @@ QString refusalText(const TransferRefusal &refusal)
 {
     switch (refusal.kind) {
     case TransferRefusal::Kind::None: break;
+    case TransferRefusal::Kind::NotLoaded:
+        return QStringLiteral("the print text stands empty for a file that did not load");
     case TransferRefusal::Kind::SeveralDates:
         return QStringLiteral("the print text has %1 date objects; the printer prints only one").arg(refusal.value);
     case TransferRefusal::Kind::TooLong:

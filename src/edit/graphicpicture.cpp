@@ -166,13 +166,25 @@ LoadedPicture loadPictureFile(const QString &path)
     }
     QImageReader reader(path, format);
     reader.setAutoTransform(false);
-    const QSize announced = reader.size();
-    if (announced.width() > kMaxPictureSide || announced.height() > kMaxPictureSide) {
-        result.error = QStringLiteral("%1: picture of %2 x %3 dots is larger than %4 dots a side")
-                           .arg(path)
-                           .arg(announced.width())
-                           .arg(announced.height())
-                           .arg(kMaxPictureSide);
+    // The size the file's header announces is checked before the picture is
+    // decoded, and the decoded one again.
+    auto tooLarge = [&path](QSize size) {
+        if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide)
+            return QStringLiteral("%1: picture of %2 x %3 dots is larger than %4 dots a side")
+                .arg(path)
+                .arg(size.width())
+                .arg(size.height())
+                .arg(kMaxPictureSide);
+        if (qint64(size.width()) * size.height() > kMaxPictureDots)
+            return QStringLiteral("%1: picture of %2 x %3 dots is larger than the %4 dots a print text holds")
+                .arg(path)
+                .arg(size.width())
+                .arg(size.height())
+                .arg(kMaxPictureDots);
+        return QString();
+    };
+    if (const QString why = tooLarge(reader.size()); !why.isEmpty()) {
+        result.error = why;
         return result;
     }
     const QImage image = reader.read();
@@ -180,12 +192,8 @@ LoadedPicture loadPictureFile(const QString &path)
         result.error = QStringLiteral("%1: %2").arg(path, reader.errorString());
         return result;
     }
-    if (image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) {
-        result.error = QStringLiteral("%1: picture of %2 x %3 dots is larger than %4 dots a side")
-                           .arg(path)
-                           .arg(image.width())
-                           .arg(image.height())
-                           .arg(kMaxPictureSide);
+    if (const QString why = tooLarge(image.size()); !why.isEmpty()) {
+        result.error = why;
         return result;
     }
     result.picture = toBlackAndWhite(image);

@@ -6,6 +6,8 @@
 //
 // Pictures made here are Format_Grayscale8 with 0 for black and 255 for
 // white, as the print-text file reader makes them.
+#include "model/printtext.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,8 @@ namespace tamrix::graphic {
 
 // Largest side a print-text file can hold (its sizes are 16-bit words).
 inline constexpr int kMaxPictureSide = 65535;
+// Most dots of a picture taken: what one print text holds.
+inline constexpr qint64 kMaxPictureDots = kMaxGraphicDots;
 // Range of the height and width edits.
 inline constexpr int kMinEditSize = 1;
 inline constexpr int kMaxEditSize = 1000;
@@ -53,7 +57,9 @@ struct LoadedPicture {
 
 // Reads a picture file by its extension and converts it to black and white.
 // Refused: a type Qt cannot read here, a file that is no picture of its
-// type, and a picture wider or higher than a print-text file can hold.
+// type, and a picture wider or higher than a print-text file can hold or of
+// more dots than a print text holds (told by the file's header, before the
+// picture is decoded).
 LoadedPicture loadPictureFile(const QString &path);
 
 // --- proportional sizes ------------------------------------------------------------

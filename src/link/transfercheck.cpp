@@ -2,6 +2,8 @@
 
 #include "model/objectdraw.h"
 
+#include <QDir>
+
 namespace tamrix {
 
 int totalColumns(const PrintParameters &parameters)
@@ -11,6 +13,10 @@ int totalColumns(const PrintParameters &parameters)
 
 TransferRefusal transferRefusalOf(const PrintText &text)
 {
+    // An empty print text in place of a file that did not load would
+    // overwrite the slot with nothing.
+    if (text.fileLoad() != PrintText::FileLoad::Loaded && text.objectCount() == 0)
+        return {TransferRefusal::Kind::NotLoaded, int(text.fileLoad()), 0};
     int dates = 0;
     const PrintObject *date = nullptr;
     for (const auto &object : text.objects())
@@ -28,12 +34,39 @@ TransferRefusal transferRefusalOf(const PrintText &text)
     return {};
 }
 
+namespace {
+
+QString notLoadedRefusal(const PrintText &text)
+{
+    const QString file = QDir::toNativeSeparators(text.filePath());
+    QString why;
+    switch (text.fileLoad()) {
+    case PrintText::FileLoad::Loaded: return {};
+    case PrintText::FileLoad::Missing: why = QStringLiteral("Die Datei %1 fehlt."); break;
+    case PrintText::FileLoad::NewerVersion: why = QStringLiteral("Die Datei %1 ist von einer neueren Version."); break;
+    case PrintText::FileLoad::Unreadable:
+        why = file.isEmpty() ? QStringLiteral("Seine Datei konnte nicht geladen werden.")
+                             : QStringLiteral("Die Datei %1 konnte nicht geladen werden.");
+        break;
+    case PrintText::FileLoad::NotReached:
+        why = QStringLiteral("Er wurde nicht geladen, weil ein Drucktext davor nicht geladen werden konnte.");
+        break;
+    }
+    if (why.contains(QLatin1String("%1")))
+        why = why.arg(file);
+    return QStringLiteral("Der Drucktext ist leer, weil er nicht geladen wurde. %1 Es wurde nichts gesendet.").arg(why);
+}
+
+} // namespace
+
 QString transferRefusal(const PrintText &text)
 {
     const TransferRefusal why = transferRefusalOf(text);
     switch (why.kind) {
     case TransferRefusal::Kind::None:
         return {};
+    case TransferRefusal::Kind::NotLoaded:
+        return notLoadedRefusal(text);
     case TransferRefusal::Kind::SeveralDates:
         return QStringLiteral("Der Drucktext hat %1 Datumsobjekte; der Drucker druckt nur eines.").arg(why.value);
     case TransferRefusal::Kind::TooLong:

@@ -16,10 +16,11 @@ int totalColumns(const PrintParameters &parameters);
 
 // Why a print text cannot be sent, as data: the kind, the value found and
 // the printer's limit (date objects, millimetres of total length, dots of
-// the date digits).
+// the date digits; for NotLoaded the value is the PrintText::FileLoad).
 struct TransferRefusal {
     enum class Kind {
         None,
+        NotLoaded, // it stands empty for a file of its group that did not load
         SeveralDates,
         TooLong,
         DateTooWide

@@ -135,11 +135,26 @@ int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
     return 0;
 }
 
+bool isGroupFileText(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        for (const QChar c : line)
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7F
+                || (c.unicode() >= 0x80 && c.unicode() < 0xA0))
+                return false;
+    return true;
+}
+
+bool isGroupFile(const QStringList &lines)
+{
+    return lines.size() > Group::kSize && isGroupFileText(lines);
+}
+
 int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
 {
     if (!QFileInfo::exists(path))
         return kGroupNotFound;
-    if (readTextLines(path).size() <= Group::kSize)
+    if (!isGroupFile(readTextLines(path)))
         return kGroupTooShort;
     group.setPath(path);
     for (int n = 1; n <= Group::kSize; ++n) {
@@ -147,10 +162,16 @@ int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
         text.clear();
         const QString textPath = groupTextFile(path, n);
         try {
-            loadPrintText(text, textPath);
+            if (!loadPrintText(text, textPath))
+                text.setFileLoad(PrintText::FileLoad::Missing);
         } catch (const PrintTextFileError &e) {
-            if (e.kind() != PrintTextFileError::Kind::UnsupportedVersion)
+            if (e.kind() != PrintTextFileError::Kind::UnsupportedVersion) {
+                text.setFileLoad(PrintText::FileLoad::Unreadable);
+                for (int later = n + 1; later <= Group::kSize; ++later)
+                    group.text(later).setFileLoad(PrintText::FileLoad::NotReached);
                 throw;
+            }
+            text.setFileLoad(PrintText::FileLoad::NewerVersion);
             if (hooks.versionRefused)
                 hooks.versionRefused(n, e);
         }
@@ -164,7 +185,7 @@ int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
 
 int loadWholeGroup(Group &group, const QString &path)
 {
-    if (QFileInfo::exists(path) && readTextLines(path).size() > Group::kSize) {
+    if (QFileInfo::exists(path) && isGroupFile(readTextLines(path))) {
         for (int n = 1; n <= Group::kSize; ++n) {
             const QString textPath = groupTextFile(path, n);
             if (!QFileInfo::exists(textPath))

@@ -45,7 +45,14 @@ QStringList readTextLines(const QString &path);
 void writeTextLines(const QString &path, const QStringList &lines);
 
 inline constexpr int kGroupNotFound = -1; // the group file does not exist
-inline constexpr int kGroupTooShort = -2; // 8 lines or fewer
+inline constexpr int kGroupTooShort = -2; // 8 lines or fewer, or no text at all
+
+// Whether the lines of a file are text as a group file's are: no NUL and no
+// other control character but the tab. A binary file is no group file
+// however many line breaks it holds.
+bool isGroupFileText(const QStringList &lines);
+// Whether the lines can be a group file's: more than 8, and text.
+bool isGroupFile(const QStringList &lines);
 
 // Saves the group as `path`: the group takes the path (and name), each print
 // text takes its path F/G_0N.tmx and is saved there, then the group file is
@@ -56,11 +63,13 @@ inline constexpr int kGroupTooShort = -2; // 8 lines or fewer
 int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
 
 // Loads the group file `path`: -1 when it does not exist, -2 when it has 8
-// lines or fewer (nothing changes in both cases), else the group takes the
-// path, each print text is cleared, loaded from F/G_0N.tmx (a missing file
-// leaves it empty) and takes that path; the group is marked unchanged and the
-// answer is 0. A PrintTextFileError (2, 6, malformed) stops the loading at that
-// print text; the ones before it are loaded and the changed state stays.
+// lines or fewer or is no text (nothing changes in both cases), else the
+// group takes the path, each print text is cleared, loaded from F/G_0N.tmx
+// (a missing file leaves it empty) and takes that path; the group is marked
+// unchanged and the answer is 0. A PrintTextFileError (2, 6, malformed) stops
+// the loading at that print text; the ones before it are loaded and the
+// changed state stays. A print text left empty for a file that did not load
+// says so in its fileLoad(), so that it is never sent in the file's place.
 int loadGroup(Group &group, const QString &path, const GroupFileHooks &hooks = {});
 
 // Loads the group for sending or printing, where an empty print text in

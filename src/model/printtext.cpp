@@ -108,6 +108,7 @@ PrintText &PrintText::operator=(PrintText &&other) noexcept
         m_checksum = other.m_checksum;
         m_reservedWord = other.m_reservedWord;
         m_filePath = std::move(other.m_filePath);
+        m_fileLoad = other.m_fileLoad;
         m_mode = other.m_mode;
         m_viewMode = other.m_viewMode;
         other.m_objects.clear();
@@ -143,6 +144,7 @@ void PrintText::copyFrom(const PrintText &other)
     m_checksum = other.m_checksum;
     m_reservedWord = other.m_reservedWord;
     m_filePath = other.m_filePath;
+    m_fileLoad = other.m_fileLoad;
     m_mode = other.m_mode;
     m_viewMode = other.m_viewMode;
 }
@@ -156,6 +158,7 @@ void PrintText::clear()
     m_checksum = 0;
     m_reservedWord = 0;
     m_filePath.clear();
+    m_fileLoad = FileLoad::Loaded;
 }
 
 PrintObject *PrintText::object(int index) const

@@ -20,6 +20,11 @@ inline constexpr int kPrintAreaHeight = 50;  // dots
 inline constexpr int kMaxPrintLengthMm = 42; // 504 dots
 inline constexpr int kMaxObjects = 255;      // the object count is stored in 8 bits
 inline constexpr int kMaxDateObjects = 1;
+// Most dots the pictures of one print text cover together: as many as 255
+// objects each as large as the print area. A picture beyond that prints
+// nothing more and only costs memory, so a file that holds one is refused
+// before its pictures are decoded (as are picture files of more dots).
+inline constexpr qint64 kMaxGraphicDots = qint64(kMaxObjects) * kMaxPrintLengthMm * kDotsPerMm * kPrintAreaHeight;
 
 // Object kinds. Any kind other than graphic and date is a text object.
 inline constexpr std::uint16_t kKindText = 1000;
@@ -234,6 +239,19 @@ public:
     QString filePath() const { return m_filePath; }
     void setFilePath(const QString &path) { m_filePath = path; }
 
+    // Whether this print text stands empty for a file of its group that did
+    // not load; sending it would put an empty print text into a slot in
+    // place of the file's. clear() and loading a file reset it.
+    enum class FileLoad {
+        Loaded,       // loaded, or never read from a file
+        Missing,      // the file is not there
+        NewerVersion, // the file is of a newer version
+        Unreadable,   // the file cannot be read or is damaged
+        NotReached,   // an earlier print text of the group stopped the loading
+    };
+    FileLoad fileLoad() const { return m_fileLoad; }
+    void setFileLoad(FileLoad load) { m_fileLoad = load; }
+
 private:
     void checkRoomFor(std::uint16_t kind) const;
     void copyFrom(const PrintText &other);
@@ -245,6 +263,7 @@ private:
     std::uint16_t m_checksum = 0;
     std::uint16_t m_reservedWord = 0;
     QString m_filePath;
+    FileLoad m_fileLoad = FileLoad::Loaded;
     int m_mode = 0;
     int m_viewMode = 0;
 };

@@ -7,6 +7,7 @@
 #include "model/render.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -74,9 +75,24 @@ QImage pictureFrom(const QJsonObject &object, const QDir &base, const QString &w
     const QJsonValue v = object.value(QStringLiteral("picture"));
     if (v.isString()) {
         const QString path = base.filePath(v.toString());
+        // The size the file announces is checked before the picture is
+        // decoded, so that a huge one costs no memory.
+        QImageReader reader(path);
+        auto tooLarge = [&](QSize size) {
+            return size.width() > 0xFFFF || size.height() > 0xFFFF
+                   || qint64(size.width()) * size.height() > kMaxGraphicDots;
+        };
+        if (const QSize announced = reader.size(); tooLarge(announced))
+            invalid(QStringLiteral("%1: picture %2 of %3 x %4 dots is larger than a print text holds (%5 dots)")
+                        .arg(where, path)
+                        .arg(announced.width())
+                        .arg(announced.height())
+                        .arg(kMaxGraphicDots));
         QImage image;
-        if (!image.load(path))
+        if (!reader.read(&image))
             throw DescriptionError{DescriptionError::Kind::CannotRead, QStringLiteral("%1: cannot read picture %2").arg(where, path)};
+        if (tooLarge(image.size()))
+            invalid(QStringLiteral("%1: picture %2 is larger than a print text holds (%3 dots)").arg(where, path).arg(kMaxGraphicDots));
         return toBlackAndWhite(image);
     }
     if (!v.isArray() && !v.isUndefined())
@@ -86,6 +102,8 @@ QImage pictureFrom(const QJsonObject &object, const QDir &base, const QString &w
     const int width = height == 0 ? 0 : static_cast<int>(rows.first().toString().size());
     if (height > 0xFFFF || width > 0xFFFF)
         invalid(where + QStringLiteral(": picture larger than 65535 dots"));
+    if (qint64(height) * width > kMaxGraphicDots)
+        invalid(where + QStringLiteral(": picture larger than a print text holds (%1 dots)").arg(kMaxGraphicDots));
     if (width == 0 || height == 0)
         return {};
     QImage image(width, height, QImage::Format_RGB32);

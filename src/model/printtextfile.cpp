@@ -429,6 +429,7 @@ StoredPrintText parseStoredPrintText(const QByteArray &bytes)
 
     const int count = file.header.objectCount;
     file.objects.reserve(static_cast<size_t>(count));
+    qint64 pictureDots = 0;
     for (int i = 0; i < count; ++i) {
         const QString where = QStringLiteral("object %1 of %2").arg(i + 1).arg(count);
         auto need = [&](qsizetype n, const QString &what) {
@@ -451,6 +452,16 @@ StoredPrintText parseStoredPrintText(const QByteArray &bytes)
                               .arg(r.width)
                               .arg(r.height)
                               .arg(r.pictureBytes));
+            // Pictures beyond what prints are refused before they are
+            // copied out of the file.
+            pictureDots += wh;
+            if (pictureDots > kMaxGraphicDots)
+                malformed(QStringLiteral("%1: graphic of %2 x %3 dots: the graphics would cover more than %4 dots "
+                                         "together")
+                              .arg(where)
+                              .arg(r.width)
+                              .arg(r.height)
+                              .arg(kMaxGraphicDots));
             need(static_cast<qsizetype>(wh), QStringLiteral("picture"));
             access.readBytes(o.picture, static_cast<qsizetype>(wh));
         } else {
@@ -526,6 +537,12 @@ PrintText toPrintText(const StoredPrintText &file)
 PrintText readPrintTextFile(const QString &path)
 {
     PrintText text = toPrintText(readStoredPrintText(path));
+    checkDrawable(text, path);
+    return text;
+}
+
+void checkDrawable(const PrintText &text, const QString &path)
+{
     // A text object too large to draw, or text objects that together would
     // take too long to draw, are refused as the file is read, so that
     // checking a file and loading it agree.
@@ -540,7 +557,6 @@ PrintText readPrintTextFile(const QString &path)
         if (const QString why = tooManyDotsToDraw(dots); !why.isEmpty())
             throw PrintTextFileError(PrintTextFileError::Kind::Malformed, QStringLiteral("%1: %2").arg(path, why));
     }
-    return text;
 }
 
 namespace {
@@ -556,6 +572,7 @@ void writePrintText(PrintTextFile &access, const PrintText &text)
     header.setParameters(text.parameters());
     access.writeHeader(header);
 
+    qint64 pictureDots = 0;
     for (const auto &o : text.objects()) {
         PrintTextObjectRecord r;
         r.kind = o->kind;
@@ -567,6 +584,11 @@ void writePrintText(PrintTextFile &access, const PrintText &text)
             const QImage &picture = o->picture;
             if (picture.width() > 0xFFFF || picture.height() > 0xFFFF)
                 throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite, QStringLiteral("picture too large"));
+            // Never a file that reading would refuse.
+            pictureDots += qint64(picture.width()) * picture.height();
+            if (pictureDots > kMaxGraphicDots)
+                throw PrintTextFileError(PrintTextFileError::Kind::CannotWrite,
+                                         QStringLiteral("the graphics cover more than %1 dots together").arg(kMaxGraphicDots));
             r.width = static_cast<std::uint16_t>(picture.width());
             r.height = static_cast<std::uint16_t>(picture.height());
             r.pictureBytes = std::uint32_t(r.width) * r.height;

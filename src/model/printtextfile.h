@@ -224,8 +224,12 @@ StoredPrintText readStoredPrintText(const QString &path);
 // file; the checksum is the stored one). The file path is left empty.
 PrintText toPrintText(const StoredPrintText &file);
 
-// Plain reader: readStoredPrintText + toPrintText.
+// Plain reader: readStoredPrintText + toPrintText + checkDrawable.
 PrintText readPrintTextFile(const QString &path);
+// What a print text of a file must be beyond its form: no text object too
+// large to draw, and text objects that together do not take too long to
+// draw. Throws a malformed PrintTextFileError naming `path` otherwise.
+void checkDrawable(const PrintText &text, const QString &path);
 
 // The file bytes of a print text, version and checksum filled in. Throws
 // PrintTextFileError (error 5) for a print text the format cannot hold.

@@ -156,4 +156,16 @@ TEST(GraphicFiles, ReadableTypesAndRefusedFiles)
     LoadedPicture refused = loadPictureFile(wide);
     EXPECT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error.contains("70000")) << refused.error.toStdString();
+
+    // So is one of 8000 x 8000 dots, far more than a print text holds: the
+    // header alone tells (its pixels are not even in the file).
+    put32(2, 54 + 8000 * 8000 * 4);
+    put32(18, 8000);
+    put32(22, 8000);
+    const QString poster = dir.filePath("poster.bmp");
+    testutil::writeFile(poster, bmp);
+    LoadedPicture huge = loadPictureFile(poster);
+    EXPECT_FALSE(huge.ok());
+    EXPECT_TRUE(huge.error.contains("poster.bmp")) << huge.error.toStdString();
+    EXPECT_TRUE(huge.error.contains("8000 x 8000")) << huge.error.toStdString();
 }

@@ -7,6 +7,8 @@
 #include "base/settingsfile.h"
 
 #include "model/datetext.h"
+#include "app/widgets/groupcommands.h"
+#include "model/groupfile.h"
 #include "model/objectdraw.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
@@ -568,6 +570,52 @@ TEST_F(PrinterUiTest, DownloadCheckedWhenTheSettingAsksFindsAChangedSlot)
     EXPECT_TRUE(journal[0].verified);
     EXPECT_EQ(journal[1].result, QStringLiteral("mismatch"));
     EXPECT_EQ(journal[1].message, differs);
+}
+
+
+// A group whose print text did not load is not sent in its place: the
+// print text stands empty, and the group download and the download of that
+// print text alone name its file and write nothing.
+TEST_F(PrinterUiTest, APrintTextThatDidNotLoadIsNeverSentInItsFilesPlace)
+{
+    SimProcess &sim = addPrinter(3);
+    MainWindow &w = start();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    const QString groupPath = tmp.filePath(QStringLiteral("Eier.tmg"));
+    Group group;
+    for (int n = 1; n <= Group::kSize; ++n)
+        group.text(n).insertObject(kKindText, 10 * n, 5, QStringLiteral("Ei %1").arg(n));
+    ASSERT_EQ(saveGroup(group, groupPath), 0);
+    ASSERT_TRUE(QFile::remove(tmp.filePath(QStringLiteral("Eier_03.tmx"))));
+    w.groupCommands().openGroupFile(groupPath, false);
+    ASSERT_EQ(w.group().text(3).objectCount(), 0);
+
+    auto refusedNaming = [&](const QString &file) {
+        return waitFor([&] {
+            for (const MessageRecord &m : messages)
+                if (m.icon == MsgIcon::Error && m.text.contains(file))
+                    return true;
+            return false;
+        });
+    };
+    sim.command(QStringLiteral("reset-stats"));
+    messages.clear();
+    w.transferCommand(MainCommand::GroupToPrinter);
+    EXPECT_TRUE(refusedNaming(QStringLiteral("Eier_03.tmx"))) << (messages.empty() ? "" : messages.back().text.toStdString());
+    messages.clear();
+    w.setCurrentPrintFrame(3);
+    w.transferCommand(MainCommand::TextToPrinter);
+    EXPECT_TRUE(refusedNaming(QStringLiteral("Eier_03.tmx"))) << (messages.empty() ? "" : messages.back().text.toStdString());
+    const QJsonObject stats = sim.stats();
+    EXPECT_EQ(stats.value(QStringLiteral("writeRequests")).toInt(), 0);
+    EXPECT_EQ(stats.value(QStringLiteral("stateSets")).toInt(), 0);
+
+    // Once it has content of its own, it is the user's print text and goes.
+    w.group().text(3).insertObject(kKindText, 0, 0, QStringLiteral("neu"));
+    w.printFrame(3)->syncFromText();
+    messages.clear();
+    w.transferCommand(MainCommand::TextToPrinter);
+    EXPECT_TRUE(waitForMessage(kDownloadDone));
 }
 
 } // namespace tamrix::printer_ui

@@ -42,6 +42,11 @@ TEST(Bounded, TextTooLargeToDrawIsRefusedEverywhere)
     EXPECT_EQ(testutil::runCtl({QStringLiteral("render"), path, QStringLiteral("--png"), dir.filePath(QStringLiteral("h.png"))})
                   .exitCode,
               5);
+    // info shows what the file holds, and answers as check does.
+    const auto info = testutil::runCtl({QStringLiteral("info"), path});
+    EXPECT_EQ(info.exitCode, 5);
+    EXPECT_TRUE(info.err.contains("too large to draw")) << info.err.constData();
+    EXPECT_TRUE(info.out.contains("\"objects\"")) << info.out.constData();
 
     // Typing that would make an object too large is refused; it keeps its text.
     PrintText t;
@@ -143,4 +148,66 @@ TEST(Bounded, ComposeRefusesTextObjectsBeyondTheBound)
     EXPECT_EQ(composed.exitCode, 5);
     EXPECT_TRUE(composed.err.contains("big.json: the text objects would cover")) << composed.err.constData();
     EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A graphic far beyond the print area (a valid file of 7 MB here; 64 MB are
+// allowed) is refused by its record's size before its picture is decoded,
+// naming the file, wherever a print text is read; nothing writes one.
+TEST(Bounded, PicturesBeyondWhatPrintsAreRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("poster.tmx"));
+    const int side = 2600; // 6.76 M dots, beyond kMaxGraphicDots
+    ASSERT_GT(qint64(side) * side, kMaxGraphicDots);
+    {
+        PrintTextFile access(path, PrintTextFile::Mode::Write);
+        PrintTextHeader header;
+        header.objectCount = 1;
+        access.writeHeader(header);
+        PrintTextObjectRecord r;
+        r.kind = kKindGraphic;
+        r.width = side;
+        r.height = side;
+        r.pictureBytes = std::uint32_t(side) * side;
+        access.writeObjectRecord(r);
+        access.writeBytes(QByteArray(qsizetype(side) * side, '\xff'));
+        access.commit();
+    }
+    for (const QStringList &args :
+         {QStringList{QStringLiteral("info"), path}, QStringList{QStringLiteral("check"), path},
+          QStringList{QStringLiteral("render"), path, QStringLiteral("--raster"), dir.filePath(QStringLiteral("r.bin"))},
+          QStringList{QStringLiteral("preview"), path, QStringLiteral("--png"), dir.filePath(QStringLiteral("p.png"))}}) {
+        const auto r = testutil::runCtl(args);
+        EXPECT_EQ(r.exitCode, 5) << args.first().toStdString() << ": " << r.err.constData();
+        EXPECT_TRUE(r.err.contains("poster.tmx")) << r.err.constData();
+        EXPECT_TRUE(r.err.contains("2600 x 2600")) << r.err.constData();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("r.bin"))));
+
+    PrintText big;
+    big.insertObject(kKindGraphic, 0, 0)->setPicture(QImage(side, side, QImage::Format_Grayscale8));
+    EXPECT_THROW(printTextFileBytes(big), PrintTextFileError);
+    // The largest that is held still goes both ways.
+    PrintText held;
+    const int heldSide = 2500;
+    ASSERT_LE(qint64(heldSide) * heldSide, kMaxGraphicDots);
+    QImage picture(heldSide, heldSide, QImage::Format_Grayscale8);
+    picture.fill(255);
+    held.insertObject(kKindGraphic, 0, 0)->setPicture(picture);
+    EXPECT_EQ(toPrintText(parseStoredPrintText(printTextFileBytes(held))).object(0)->picture.size(),
+              QSize(heldSide, heldSide));
+
+    // A picture file for compose: refused by its header's size.
+    const QString png = dir.filePath(QStringLiteral("poster.png"));
+    {
+        QImage white(side, side, QImage::Format_Mono);
+        white.fill(1);
+        ASSERT_TRUE(white.save(png));
+    }
+    testutil::writeFile(dir.filePath(QStringLiteral("d.json")),
+                        R"({"objects": [{"kind": 2000, "left": 0, "top": 0, "picture": "poster.png"}]})");
+    const auto composed = testutil::runCtl({QStringLiteral("compose"), dir.filePath(QStringLiteral("d.json")),
+                                            QStringLiteral("-o"), dir.filePath(QStringLiteral("c.tmx"))});
+    EXPECT_EQ(composed.exitCode, 5);
+    EXPECT_TRUE(composed.err.contains("poster.png")) << composed.err.constData();
 }

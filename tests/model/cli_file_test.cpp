@@ -183,6 +183,22 @@ TEST(CtlFile, GroupInfoAndCheck)
     // Eight lines are refused.
     testutil::writeFile(path, "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n");
     EXPECT_EQ(runCtl({QStringLiteral("check"), path}).exitCode, 5);
+
+    // So is a binary file of that name, however many line breaks it holds,
+    // also with all eight print texts beside it.
+    saveGroup(g, path);
+    testutil::writeFile(path, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR") + QByteArray(12, '\n'));
+    for (const char *verb : {"check", "info"}) {
+        const auto binary = runCtl({QString::fromLatin1(verb), path});
+        EXPECT_EQ(binary.exitCode, 5) << verb;
+        EXPECT_TRUE(binary.err.contains("Eier.tmg")) << binary.err.constData();
+        EXPECT_TRUE(binary.err.contains("not a group file")) << binary.err.constData();
+    }
+    Group loaded;
+    EXPECT_EQ(loadGroup(loaded, path), kGroupTooShort);
+    const auto report = runCtl({QStringLiteral("report"), path, QStringLiteral("--pdf"), dir.filePath(QStringLiteral("r.pdf"))});
+    EXPECT_EQ(report.exitCode, 5) << report.err.constData();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("r.pdf"))));
 }
 
 TEST(CtlFile, UsageErrors)

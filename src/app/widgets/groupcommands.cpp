@@ -184,8 +184,11 @@ int GroupCommands::loadGroupWithPause(const QString &path, int pauseMs)
         // that saving asks for a place and never writes over files that
         // were not read.
         for (int n = unreadable; n <= Group::kSize; ++n) {
-            m_main.group().text(n).clear();
-            m_main.group().text(n).setFilePath(QString());
+            PrintText &text = m_main.group().text(n);
+            text.clear();
+            text.setFilePath(QString());
+            // Empty, but not to be sent in place of the files.
+            text.setFileLoad(n == unreadable ? PrintText::FileLoad::Unreadable : PrintText::FileLoad::NotReached);
         }
         m_main.group().forgetPath();
         m_main.group().setChanged(true);

@@ -308,6 +308,8 @@ void PrinterFrame::copyIntoFrame(int number)
         m_printFrame->clear();
     }
     m_printFrame->setFilePath(source->filePath());
+    // A print text that stands for a file that did not load stays refused.
+    m_printFrame->text().setFileLoad(source->text().fileLoad());
     m_printFrame->infoPanel()->setText(QString::number(number));
     fillParameterViews();
 }
