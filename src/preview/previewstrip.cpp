@@ -72,6 +72,8 @@ QImage printTextPicture(const PrintText &text, int width)
         const int y0 = std::max(0, top);
         const int x1 = std::min(picture.width(), left + dots.width());
         const int y1 = std::min(picture.height(), top + dots.height());
+        if (x1 <= x0)
+            continue; // wholly beside the copy (beyond a short print length)
         for (int y = y0; y < y1; ++y) {
             const auto *in = reinterpret_cast<const QRgb *>(dots.constScanLine(y - top));
             auto *out = reinterpret_cast<QRgb *>(picture.scanLine(y));

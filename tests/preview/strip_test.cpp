@@ -124,6 +124,17 @@ TEST(PreviewStrip, ObjectsAreCopiedInListOrderWithTheirWhiteBackgroundAndCut)
     // Both copies show the same picture.
     EXPECT_EQ(strip.region(QRect(12, 0, 12, 50)), copy);
     EXPECT_EQ(strip.region(QRect(36, 0, 12, 50)), copy);
+
+    // Objects wholly beside the copy (right of a short print length, left of
+    // it) leave it white; the one right of it was copied with a negative
+    // length (found by the fuzz target of drawing print texts).
+    PrintText beside;
+    beside.setParameters(params(1, 1, 2, 1, 0));
+    rendertest::addGraphic(beside, 300, 5, rendertest::filled(4, 3, 0xFF000000u));
+    rendertest::addGraphic(beside, -40, 5, rendertest::filled(4, 3, 0xFF000000u));
+    QImage white(12, 50, QImage::Format_RGB32);
+    white.fill(kWhite);
+    EXPECT_EQ(PreviewStrip(beside).copyPicture(), white);
 }
 
 TEST(PreviewStrip, OrientationOneTurnsEachCopyAsRenderDrawsIt)
