@@ -39,21 +39,17 @@ namespace {
 QString notLoadedRefusal(const PrintText &text)
 {
     const QString file = QDir::toNativeSeparators(text.filePath());
+    const QString which = file.isEmpty() ? QStringLiteral("Seine Datei") : QStringLiteral("Die Datei %1").arg(file);
     QString why;
     switch (text.fileLoad()) {
     case PrintText::FileLoad::Loaded: return {};
-    case PrintText::FileLoad::Missing: why = QStringLiteral("Die Datei %1 fehlt."); break;
-    case PrintText::FileLoad::NewerVersion: why = QStringLiteral("Die Datei %1 ist von einer neueren Version."); break;
-    case PrintText::FileLoad::Unreadable:
-        why = file.isEmpty() ? QStringLiteral("Seine Datei konnte nicht geladen werden.")
-                             : QStringLiteral("Die Datei %1 konnte nicht geladen werden.");
-        break;
+    case PrintText::FileLoad::Missing: why = which + QStringLiteral(" fehlt."); break;
+    case PrintText::FileLoad::NewerVersion: why = which + QStringLiteral(" ist von einer neueren Version."); break;
+    case PrintText::FileLoad::Unreadable: why = which + QStringLiteral(" konnte nicht gelesen werden."); break;
     case PrintText::FileLoad::NotReached:
-        why = QStringLiteral("Er wurde nicht geladen, weil ein Drucktext davor nicht geladen werden konnte.");
+        why = QStringLiteral("Er wurde nicht geladen, weil ein Drucktext davor nicht gelesen werden konnte.");
         break;
     }
-    if (why.contains(QLatin1String("%1")))
-        why = why.arg(file);
     return QStringLiteral("Der Drucktext ist leer, weil er nicht geladen wurde. %1 Es wurde nichts gesendet.").arg(why);
 }
 

@@ -321,6 +321,7 @@ int PrintFrame::loadFromFile(const QString &path)
         if (e.kind() != PrintTextFileError::Kind::UnsupportedVersion)
             throw;
         m_text->clear();
+        m_text->setFileLoad(PrintText::FileLoad::NewerVersion); // never sent in the file's place
         syncFromText();
         showMessage(this, MsgIcon::Error, QString::fromLatin1(kVersionNotSupportedMessage));
         return 0;

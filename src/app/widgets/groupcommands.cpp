@@ -392,10 +392,15 @@ void GroupCommands::restoreLastState()
                 m_main.setCurrentPrintFrame(i);
                 PrintFrame *f = m_main.printFrame(i);
                 f->clear();
+                // A print text whose file is missing or does not load stays
+                // empty, and is never sent in the file's place.
                 try {
                     f->loadFromFile(textPath);
+                    if (!QFileInfo::exists(textPath))
+                        f->text().setFileLoad(PrintText::FileLoad::Missing);
                 } catch (const PrintTextFileError &) {
                     f->clear();
+                    f->text().setFileLoad(PrintText::FileLoad::Unreadable);
                 }
                 f->setFilePath(textPath);
                 m_main.refreshSelection();
