@@ -22,6 +22,14 @@ void writeCorpus(const QDir &dir)
     fuzzsupport::writeSeed(dir, QStringLiteral("cut.pem"), cut);
     fuzzsupport::writeSeed(dir, QStringLiteral("empty.pem"),
                            "-----BEGIN PRIVATE KEY-----\n-----END PRIVATE KEY-----\n");
+    // Encrypted: refused without asking for a pass phrase on the terminal.
+    fuzzsupport::writeSeed(dir, QStringLiteral("encrypted.pem"),
+                           "-----BEGIN ENCRYPTED PRIVATE KEY-----\n"
+                           "MIGbMFcGCSqGSIb3DQEFDTBKMCkGCSqGSIb3DQEFDDAcBAhQ+XHpna/v6wICCAAw\n"
+                           "DAYIKoZIhvcNAgkFADAdBglghkgBZQMEASoEEOF9XhbN/NfWCjdvwmZeTmUEQPzJ\n"
+                           "KZap3P3WS9H6qOKvQ22GeUZvp82pgH0bSS/IgtzDxq18MocdGPODWVKzfqk5nOW9\n"
+                           "+HBnJAiwlMor37POYwM=\n"
+                           "-----END ENCRYPTED PRIVATE KEY-----\n");
     fuzzsupport::writeSeed(dir, QStringLiteral("other.pem"),
                            "-----BEGIN EC PRIVATE KEY-----\nMHcCAQEEIE\n-----END EC PRIVATE KEY-----\n");
 }

@@ -37,7 +37,10 @@ Pkey readPrivateKey(const QByteArray &pem)
     std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
     if (!bio)
         return {};
-    Pkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+    // An encrypted key is refused: without a callback the reader would ask
+    // for its pass phrase on the terminal and wait.
+    auto noPassPhrase = [](char *, int, int, void *) { return 0; };
+    Pkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, noPassPhrase, nullptr));
     if (key && EVP_PKEY_get_id(key.get()) != EVP_PKEY_ED25519)
         return {};
     return key;
@@ -146,7 +149,7 @@ QByteArray signEd25519(const QByteArray &privateKeyPem, const QByteArray &messag
     const Pkey key = readPrivateKey(privateKeyPem);
     if (!key) {
         if (error)
-            *error = QStringLiteral("not an Ed25519 private key in PEM form");
+            *error = QStringLiteral("not an unencrypted Ed25519 private key in PEM form");
         return {};
     }
     MdCtx ctx(EVP_MD_CTX_new());

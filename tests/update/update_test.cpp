@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 using namespace tamrix;
 
 namespace {
@@ -168,6 +172,51 @@ TEST(UpdateSignature, SignedBytesOnly)
     EXPECT_EQ(ed25519PublicKeyOf(releaseKey().privateKeyPem), releaseKey().publicKey);
     EXPECT_TRUE(signEd25519("not a key", info, &error).isEmpty());
     EXPECT_EQ(builtInUpdatePublicKey().size(), 32);
+}
+
+// An encrypted release key is refused at once with its reason: the reader
+// never asks for a pass phrase on the terminal (tamrixctl update publish
+// waited there for one).
+TEST_F(UpdateFixture, AnEncryptedReleaseKeyIsRefusedWithoutAskingOnTheTerminal)
+{
+    const QString key = m_tmp.filePath(QStringLiteral("encrypted.pem"));
+    testutil::writeFile(key, "-----BEGIN ENCRYPTED PRIVATE KEY-----\n"
+                             "MIGbMFcGCSqGSIb3DQEFDTBKMCkGCSqGSIb3DQEFDDAcBAhQ+XHpna/v6wICCAAw\n"
+                             "DAYIKoZIhvcNAgkFADAdBglghkgBZQMEASoEEOF9XhbN/NfWCjdvwmZeTmUEQPzJ\n"
+                             "KZap3P3WS9H6qOKvQ22GeUZvp82pgH0bSS/IgtzDxq18MocdGPODWVKzfqk5nOW9\n"
+                             "+HBnJAiwlMor37POYwM=\n"
+                             "-----END ENCRYPTED PRIVATE KEY-----\n");
+    const QString package = m_tmp.filePath(QStringLiteral("tamrix_99.1_amd64.deb"));
+    testutil::writeFile(package, QByteArray(64, 'p'));
+
+    // tamrixctl runs with a terminal of its own that nobody types into.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const QByteArray terminal(ptsname(master));
+    QProcess ctl;
+    ctl.setChildProcessModifier([terminal] {
+        setsid();
+        const int fd = ::open(terminal.constData(), O_RDWR);
+        if (fd >= 0)
+            ioctl(fd, TIOCSCTTY, 0);
+    });
+    ctl.start(QStringLiteral(TAMRIX_CTL_PATH),
+              {QStringLiteral("update"), QStringLiteral("publish"), package, QStringLiteral("--key"), key,
+               QStringLiteral("-o"), m_tmp.filePath(QStringLiteral("server")), QStringLiteral("--package-version"),
+               QStringLiteral("99.1")});
+    const bool ended = ctl.waitForFinished(10000);
+    if (!ended)
+        ctl.kill();
+    ctl.waitForFinished();
+    ::close(master);
+    ASSERT_TRUE(ended) << "tamrixctl waited for a pass phrase";
+    EXPECT_EQ(ctl.exitCode(), 1);
+    const QByteArray err = ctl.readAllStandardError();
+    EXPECT_TRUE(err.contains("encrypted.pem")) << err.constData();
+    EXPECT_TRUE(err.contains("not an unencrypted Ed25519 private key")) << err.constData();
+    EXPECT_TRUE(ed25519PublicKeyOf(testutil::readFile(key)).isEmpty());
 }
 
 // The cases of the version rule and of the checks, each with an empty update
