@@ -76,6 +76,28 @@ TEST(CtlService, SetSendsTheSettingAndReportsRefusals)
     EXPECT_TRUE(r.err.contains("busy updating its date")) << r.err.constData();
 }
 
+// "written" only after the read-back: a printer that stops answering at the
+// read-back, or at the setting itself, is never reported as holding it.
+TEST(CtlService, SetSaysWrittenOnlyAfterTheReadBack)
+{
+    const QStringList set{QStringLiteral("set"), QStringLiteral("infeed"), QStringLiteral("positive")};
+    int requests = 0;
+    {
+        ServiceSim s({}, servicetest::quickSettings(), false);
+        const auto r = ctl(s, set);
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(r.out.contains("written")) << r.out.constData();
+        requests = int(s.simulator.requestLog().size());
+    }
+    for (const int answered : {requests - 1, requests - 3}) {
+        ServiceSim s({}, servicetest::quickSettings(), false);
+        s.simulator.silence(600000, answered);
+        const auto r = ctl(s, set);
+        EXPECT_EQ(r.exitCode, 1) << answered;
+        EXPECT_FALSE(r.out.contains("written")) << answered << ": " << r.out.constData();
+    }
+}
+
 TEST(CtlService, SetUsageErrors)
 {
     const QStringList bad[] = {
