@@ -6,6 +6,7 @@
 #include "output.h"
 
 #include "base/folders.h"
+#include "link/networkport.h"
 #include "link/portcatalogue.h"
 #include "link/printercommands.h"
 #include "link/printersearch.h"
@@ -15,8 +16,13 @@
 #include "base/settingsfile.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonArray>
+
+#include <thread>
+#include <vector>
 
 namespace tamrixctl {
 namespace {
@@ -50,12 +56,157 @@ QJsonValue portNumberJson(const SerialLink &link)
     return number > 0 ? QJsonValue(number) : QJsonValue();
 }
 
+// What one network printer answered.
+struct NetworkPrinterReport {
+    tamrix::NetworkPrinter printer;
+    QString problem; // why it could not be asked; empty when it answered
+    int state = 0;
+    int busy = 0;
+    QByteArray version;
+    QByteArray deviceName;
+    QDate printerDate;
+};
+
+// Asks one printer for its state (and, unless only the state is wanted, its
+// version, device name and date) through a link of its own.
+NetworkPrinterReport askNetworkPrinter(const tamrix::NetworkPrinter &printer, bool full)
+{
+    NetworkPrinterReport r;
+    r.printer = printer;
+    SerialLink link([] { return PortCatalogue{}; });
+    PrinterCommands commands(link);
+    QString why;
+    if (!parseNetworkAddress(printer.address, &why)) {
+        r.problem = why;
+        return r;
+    }
+    if (!link.openDevice(printer.address)) {
+        r.problem = link.lastOpenError();
+        return r;
+    }
+    if (link.configurePort(kBaudRate) != 0) {
+        r.problem = QStringLiteral("the line settings were refused");
+        return r;
+    }
+    if (commands.readState(&r.state, &r.busy) != kResultOk) {
+        r.problem = QStringLiteral("no printer answers");
+        return r;
+    }
+    if (!full)
+        return r;
+    int voltage = 0, number = 0;
+    DeviceInfo device;
+    PrinterClock clock;
+    if (commands.readVersion(&r.version, &voltage, &number) != kResultOk
+        || commands.readDeviceName(&device) != kResultOk || commands.readClock(&clock) != kResultOk) {
+        r.problem = QStringLiteral("the printer stopped answering");
+        return r;
+    }
+    r.deviceName = device.text;
+    r.printerDate = QDate(clock.year, clock.month, clock.day);
+    link.closePort();
+    return r;
+}
+
+// Asks every printer at once: each line has its own server and wire.
+QList<NetworkPrinterReport> askNetworkPrinters(const QList<tamrix::NetworkPrinter> &printers, bool full)
+{
+    QList<NetworkPrinterReport> reports(printers.size());
+    std::vector<std::thread> threads;
+    threads.reserve(static_cast<std::size_t>(printers.size()));
+    for (qsizetype i = 0; i < printers.size(); ++i)
+        threads.emplace_back([&, i] { reports[i] = askNetworkPrinter(printers.at(i), full); });
+    for (std::thread &t : threads)
+        t.join();
+    return reports;
+}
+
+QList<tamrix::NetworkPrinter> configuredNetworkPrinters()
+{
+    const QList<tamrix::NetworkPrinter> printers = communicationSettings().networkPrinters;
+    if (printers.isEmpty())
+        verbError(QStringLiteral("no network printers are configured (the communication dialog, or "
+                                 "[Kommunikation->Netzwerkdrucker] of Tamrix.ini)"));
+    return printers;
+}
+
+QJsonObject reportJson(const NetworkPrinterReport &r, bool full)
+{
+    const bool answered = r.problem.isEmpty();
+    QJsonObject o{{QStringLiteral("name"), r.printer.name},
+                  {QStringLiteral("port"), r.printer.address},
+                  {QStringLiteral("reachable"), answered},
+                  {QStringLiteral("problem"), answered ? QJsonValue() : QJsonValue(r.problem)},
+                  {QStringLiteral("state"), answered ? QJsonValue(r.state) : QJsonValue()},
+                  {QStringLiteral("stateName"), answered ? QJsonValue(stateName(r.state)) : QJsonValue()}};
+    if (!full)
+        return o;
+    const bool complete = answered && r.printerDate.isValid();
+    const QString error = stateErrorCode(r.state);
+    o.insert(QStringLiteral("error"), answered && !error.isEmpty() ? QJsonValue(error) : QJsonValue());
+    o.insert(QStringLiteral("flashBusy"), answered ? QJsonValue(r.busy != 0) : QJsonValue());
+    o.insert(QStringLiteral("version"), complete ? QJsonValue(QString::fromLatin1(r.version)) : QJsonValue());
+    o.insert(QStringLiteral("deviceName"), complete ? QJsonValue(QString::fromLatin1(r.deviceName)) : QJsonValue());
+    o.insert(QStringLiteral("printerDate"),
+             complete ? QJsonValue(r.printerDate.toString(Qt::ISODate)) : QJsonValue());
+    o.insert(QStringLiteral("dateOk"),
+             complete ? QJsonValue(r.printerDate == QDate::currentDate()) : QJsonValue());
+    return o;
+}
+
+int runNetworkSearch(Context &ctx)
+{
+    const QList<tamrix::NetworkPrinter> printers = configuredNetworkPrinters();
+    if (printers.isEmpty())
+        return kExitNoPrinter;
+    const QList<NetworkPrinterReport> reports = askNetworkPrinters(printers, false);
+    bool any = false;
+    QJsonArray list;
+    for (const NetworkPrinterReport &r : reports) {
+        any = any || r.problem.isEmpty();
+        list.append(reportJson(r, false));
+        if (!ctx.args.flag(QStringLiteral("--json")))
+            out(QStringLiteral("%1\t%2\t%3\n")
+                    .arg(r.printer.shownName(), r.printer.address,
+                         r.problem.isEmpty() ? stateText(r.state) : QStringLiteral("not reached: ") + r.problem));
+    }
+    if (ctx.args.flag(QStringLiteral("--json")))
+        printJson(list);
+    return any ? kExitOk : kExitNoPrinter;
+}
+
+int runStatusAll()
+{
+    const QList<tamrix::NetworkPrinter> printers = configuredNetworkPrinters();
+    if (printers.isEmpty())
+        return kExitNoPrinter;
+    const QList<NetworkPrinterReport> reports = askNetworkPrinters(printers, true);
+    QJsonArray list;
+    bool allReached = true, allDatesOk = true;
+    for (const NetworkPrinterReport &r : reports) {
+        const QJsonObject o = reportJson(r, true);
+        allReached = allReached && o.value(QStringLiteral("version")).isString();
+        allDatesOk = allDatesOk && o.value(QStringLiteral("dateOk")).toBool();
+        list.append(o);
+    }
+    printJson(list);
+    if (!allReached)
+        return kExitNoPrinter;
+    return allDatesOk ? kExitOk : kExitDateDiffers;
+}
+
 int runSearchVerb(Context &ctx)
 {
     const Args &args = ctx.args;
-    const SearchOptions o = searchOptions(args);
     if (!args.positional().isEmpty())
         throw UsageError{QStringLiteral("no arguments expected")};
+    if (args.flag(QStringLiteral("--network"))) {
+        for (const char *other : {"--usb", "--bluetooth", "--timeout"})
+            if (args.flag(QLatin1String(other)) || args.option(QLatin1String(other)))
+                throw UsageError{QStringLiteral("--network takes no %1").arg(QLatin1String(other))};
+        return runNetworkSearch(ctx);
+    }
+    const SearchOptions o = searchOptions(args);
     SerialLink link;
     PrinterCommands commands(link);
     if (const int rc = openPrinter(QString(), o, commands))
@@ -89,9 +240,17 @@ QString resultText(int rc)
 int runStatus(Context &ctx)
 {
     const Args &args = ctx.args;
-    const SearchOptions o = searchOptions(args);
     if (!args.positional().isEmpty())
         throw UsageError{QStringLiteral("no arguments expected")};
+    if (args.flag(QStringLiteral("--all"))) {
+        for (const char *other : {"--usb", "--bluetooth", "--timeout", "--port"})
+            if (args.flag(QLatin1String(other)) || args.option(QLatin1String(other)))
+                throw UsageError{QStringLiteral("--all takes no %1").arg(QLatin1String(other))};
+        if (!ctx.port().isEmpty())
+            throw UsageError{QStringLiteral("--all takes no --port")};
+        return runStatusAll();
+    }
+    const SearchOptions o = searchOptions(args);
     SerialLink link;
     PrinterCommands commands(link);
     if (const int rc = openPrinter(ctx.port(), o, commands))
@@ -190,18 +349,27 @@ QList<OptionSpec> withJson(QList<OptionSpec> options, const QString &help)
 const CommandRegistration searchReg{Command{
     QStringLiteral("search"),
     QStringLiteral("find the printer and print its port"),
-    {QStringLiteral("[--json] [--usb] [--bluetooth] [--timeout SECS]")},
+    {QStringLiteral("[--json] [--usb] [--bluetooth] [--timeout SECS]"), QStringLiteral("--network [--json]")},
     QStringLiteral("Searches the ports of the catalogue (see 'tamrixctl help ports') for the printer: each port "
                    "of the wanted kinds is opened at 19200 baud and asked for the printer's state and version. "
                    "Prints the port found: its COM number, device path and device name. A port that cannot be "
                    "opened for lack of permission, or that another program holds, is named when the printer is "
-                   "not found."),
-    withJson([] {
-        QList<OptionSpec> o = printerOptions();
-        o.removeFirst(); // the search does not take a port
-        return o;
-    }(),
-             QStringLiteral("print {port, portNumber, portName} as JSON")),
+                   "not found. With \"LAN + WAN\" ticked in the communication settings, the network printers "
+                   "are tried after the cable ports.\n"
+                   "\n"
+                   "With --network it asks every network printer of the communication settings (printers behind "
+                   "serial device servers, reached as tcp://HOST:PORT or rfc2217://HOST:PORT) for its state, all "
+                   "at once, and prints one line per printer: its name, address and state, or why it was not "
+                   "reached. It answers 0 when at least one printer answered."),
+    withJson(
+        [] {
+            QList<OptionSpec> o = printerOptions();
+            o.removeFirst(); // the search does not take a port
+            o.append({QStringLiteral("--network"), {}, QStringLiteral("list the configured network printers with their state instead of searching"), ValueKind::None, {}, {}});
+            return o;
+        }(),
+        QStringLiteral("print {port, portNumber, portName} as JSON; with --network an array of {name, port, "
+                       "reachable, problem, state, stateName}")),
     {},
     {kExitNoPrinter},
     {},
@@ -210,18 +378,29 @@ const CommandRegistration searchReg{Command{
 const CommandRegistration statusReg{Command{
     QStringLiteral("status"),
     QStringLiteral("show the printer's state, version and device name"),
-    {QStringLiteral("[--json] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]")},
+    {QStringLiteral("[--json] [--port DEV] [--usb] [--bluetooth] [--timeout SECS]"), QStringLiteral("--all")},
     QStringLiteral("Shows the printer's state, whether its flash memory is busy, its version text with the "
                    "supply voltage of the print head and the version number, its device name with device type, "
                    "hardware generation and largest day offset, and the link quality. With --port that port is "
-                   "used; otherwise the printer search finds the printer first."),
-    withJson(printerOptions(),
+                   "used; otherwise the printer search finds the printer first.\n"
+                   "\n"
+                   "With --all it asks every network printer of the communication settings at once and prints "
+                   "a JSON array, one object per printer: name, port, reachable, problem (why it was not "
+                   "reached, else null), state, stateName, error, flashBusy, version, deviceName, printerDate "
+                   "(YYYY-MM-DD) and dateOk (the printer's date is the computer's). It answers 0 when every "
+                   "printer answered with today's date, 11 when all answered but a date differs, and 9 when a "
+                   "printer was not reached."),
+    withJson([] {
+        QList<OptionSpec> o = printerOptions();
+        o.append({QStringLiteral("--all"), {}, QStringLiteral("report every configured network printer as a JSON array"), ValueKind::None, {}, {}});
+        return o;
+    }(),
              QStringLiteral("print JSON: port, portNumber, state (1 ... 12), stateName (startingUp, dateUpdate, "
                             "stop, printing, pc, error, unknown), error (E21 ... or null), flashBusy, version, "
                             "supplyVoltage, versionNumber, deviceName, deviceType, generation, maxDayOffset, "
                             "linkQuality (percent)")),
     {},
-    {kExitNoPrinter},
+    {kExitNoPrinter, kExitDateDiffers},
     {},
     runStatus}};
 

@@ -187,14 +187,16 @@ void verbError(const QString &text)
 QList<OptionSpec> printerOptions()
 {
     return {
-        {QStringLiteral("--port"), QStringLiteral("DEV"), QStringLiteral("use the printer on DEV, a device path (/dev/ttyUSB0) or a port number of the catalogue "
-                                                                         "(see 'tamrixctl ports'), instead of searching for it; the same as the global --port"),
+        {QStringLiteral("--port"), QStringLiteral("DEV"), QStringLiteral("use the printer on DEV, a device path (/dev/ttyUSB0), a port number of the catalogue "
+                                                                         "(see 'tamrixctl ports') or a serial device server's address (tcp://HOST:PORT for raw bytes, "
+                                                                         "rfc2217://HOST:PORT for RFC 2217), instead of searching for it; the same as the global --port"),
          ValueKind::Device,
          {},
          {}},
         {QStringLiteral("--usb"), {}, QStringLiteral("search on serial and USB ports (classes RS232 and USB). Without --usb or --bluetooth the "
                                                      "search takes the kinds of the communication settings ([Kommunikation] of Tamrix.ini in "
-                                                     "the CONFIG folder below the base folder), else serial and USB ports"),
+                                                     "the CONFIG folder below the base folder; with \"LAN + WAN\" ticked also the network "
+                                                     "printers of [Kommunikation->Netzwerkdrucker], after the cable ports), else serial and USB ports"),
          ValueKind::None,
          {},
          {}},

@@ -180,8 +180,9 @@ QString shellUnquoted(const QString &word)
 QList<OptionSpec> globalOptions()
 {
     return {
-        {QStringLiteral("--port"), QStringLiteral("DEV"), QStringLiteral("the printer's port for the verbs that talk to it: a device path (/dev/ttyUSB0) or a "
-                                                                         "port number of the catalogue (see 'tamrixctl ports'); without it the printer search "
+        {QStringLiteral("--port"), QStringLiteral("DEV"), QStringLiteral("the printer's port for the verbs that talk to it: a device path (/dev/ttyUSB0), a "
+                                                                         "port number of the catalogue (see 'tamrixctl ports') or a serial device server's "
+                                                                         "address (tcp://HOST:PORT, rfc2217://HOST:PORT); without it the printer search "
                                                                          "finds the printer"),
          ValueKind::Device,
          {},

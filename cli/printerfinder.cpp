@@ -17,6 +17,17 @@ namespace tamrixctl {
 
 using namespace tamrix::link;
 
+tamrix::Settings communicationSettings()
+{
+    tamrix::Settings settings;
+    const QString base =
+        tamrix::resolveBaseFolder(QCoreApplication::applicationDirPath(), qEnvironmentVariable("TAMRIX_HOME"));
+    const QString file = QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
+                                             + QLatin1Char('/') + QLatin1String(tamrix::kSettingsFileName));
+    tamrix::readSettingsFile(file, settings);
+    return settings;
+}
+
 SearchOptions searchOptions(const Args &args)
 {
     SearchOptions o;
@@ -26,14 +37,11 @@ SearchOptions searchOptions(const Args &args)
         o.cable = usb;
         o.bluetooth = bt;
     } else {
-        tamrix::Settings settings;
-        const QString base = tamrix::resolveBaseFolder(QCoreApplication::applicationDirPath(),
-                                                       qEnvironmentVariable("TAMRIX_HOME"));
-        const QString file = QDir(base).filePath(tamrix::FolderTable::folderName(tamrix::Folder::Config)
-                                                 + QLatin1Char('/') + QLatin1String(tamrix::kSettingsFileName));
-        tamrix::readSettingsFile(file, settings);
+        const tamrix::Settings settings = communicationSettings();
         o.cable = settings.serialUsb;
         o.bluetooth = settings.bluetooth;
+        o.network = settings.network;
+        o.networkPrinters = settings.networkPrinters;
     }
     if (const auto t = args.option(QStringLiteral("--timeout"))) {
         bool ok = false;
@@ -50,6 +58,7 @@ bool runSearch(PrinterCommands &commands, const SearchOptions &o)
 {
     PrinterSearch search(commands);
     search.setWantedKinds(o.cable, o.bluetooth);
+    search.setNetworkPrinters(o.networkPrinters, o.network);
     search.setActive(true);
     QElapsedTimer timer;
     timer.start();

@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-liberation2 fontconfig
   xvfb xauth
   7zip
-  python3-pyftpdlib
+  python3-pyftpdlib ser2net
   lintian desktop-file-utils appstream shared-mime-info libglib2.0-bin
   poppler-utils
   man-db groff-base bash-completion

@@ -32,6 +32,36 @@ QString oneLine(QString value)
 
 } // namespace
 
+QList<NetworkPrinter> parseNetworkPrinters(const QString &text)
+{
+    QList<NetworkPrinter> printers;
+    for (const QString &entry : text.split(QLatin1Char(';'))) {
+        const qsizetype eq = entry.indexOf(QLatin1Char('='));
+        NetworkPrinter p;
+        p.address = (eq < 0 ? entry : entry.left(eq)).trimmed();
+        p.name = eq < 0 ? QString() : entry.mid(eq + 1).trimmed();
+        if (!p.address.isEmpty())
+            printers.append(p);
+    }
+    return printers;
+}
+
+QString networkPrintersText(const QList<NetworkPrinter> &printers)
+{
+    QStringList entries;
+    for (const NetworkPrinter &p : printers) {
+        QString address = p.address.trimmed();
+        address.remove(QLatin1Char(';'));
+        address.remove(QLatin1Char('='));
+        if (address.isEmpty())
+            continue;
+        QString name = p.name.trimmed();
+        name.replace(QLatin1Char(';'), QLatin1Char(','));
+        entries << (name.isEmpty() ? address : address + QLatin1Char('=') + name);
+    }
+    return oneLine(entries.join(QLatin1Char(';')));
+}
+
 QString inputCommentKey(int input)
 {
     return QStringLiteral("[FormServiceMainUnit50->Edit_Drava20_X%1_Kommentar->Text]").arg(input);
@@ -43,7 +73,7 @@ int settingsValueLineCount(const QString &keyLine)
     if (key == QLatin1String(kCommunicationKey))
         return 3;
     for (const char *single : {kLanguageKey, kVerifyDownloadKey, kUpdateServerKey, kUpdateUserKey,
-                               kUpdatePasswordKey, kUpdateKeyKey, kFirmwareFolderKey})
+                               kUpdatePasswordKey, kUpdateKeyKey, kFirmwareFolderKey, kNetworkPrintersKey})
         if (key == QLatin1String(single))
             return 1;
     for (int n = 0; n < Settings::kInputs; ++n)
@@ -82,6 +112,8 @@ void applySettingsLines(const QStringList &lines, Settings &settings)
             settings.updateKey = value(0).trimmed();
         } else if (key == QLatin1String(kFirmwareFolderKey)) {
             settings.firmwareFolder = value(0);
+        } else if (key == QLatin1String(kNetworkPrintersKey)) {
+            settings.networkPrinters = parseNetworkPrinters(value(0));
         } else {
             for (int n = 0; n < Settings::kInputs; ++n) {
                 if (key == inputCommentKey(n + 2)) {
@@ -109,6 +141,8 @@ QStringList settingsLines(const Settings &settings)
         lines << QString::fromLatin1(kVerifyDownloadKey) << QStringLiteral("1") << QString();
     if (!settings.firmwareFolder.isEmpty())
         lines << QString::fromLatin1(kFirmwareFolderKey) << oneLine(settings.firmwareFolder) << QString();
+    if (const QString printers = networkPrintersText(settings.networkPrinters); !printers.isEmpty())
+        lines << QString::fromLatin1(kNetworkPrintersKey) << printers << QString();
     return lines;
 }
 

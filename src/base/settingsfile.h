@@ -18,10 +18,14 @@
 //   [Update->Passwort]     <its password>
 //   [Update->Schluessel]   <base64 public key of the update signatures; empty: built in>
 //   [Firmware->Paketordner] <folder of firmware packages (.BPP) besides the program folder>
+//   [Kommunikation->Netzwerkdrucker] <the printers behind serial device servers:
+//                          ADDRESS=NAME entries separated by ';', e.g.
+//                          "tcp://10.0.4.21:4001=Line 1;rfc2217://line2.plant:2217=Line 2">
 //
 // The language path can also be changed on its own: that rewrites its one
 // value line and keeps every other byte of the file.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -42,7 +46,26 @@ inline constexpr const char *kDefaultUpdateUser = "tamrix";
 inline constexpr const char *kVerifyDownloadKey = "[Drucker->DownloadPruefen]";
 // Written only when set: the folder the firmware installer also looks in.
 inline constexpr const char *kFirmwareFolderKey = "[Firmware->Paketordner]";
+// Written only when set: the network printers of the "LAN + WAN" interface.
+inline constexpr const char *kNetworkPrintersKey = "[Kommunikation->Netzwerkdrucker]";
 inline constexpr const char *kDefaultInputComment = "..........................";
+
+// A printer behind a serial device server: its network address
+// ("tcp://HOST:PORT" or "rfc2217://HOST:PORT") and the name it is shown by.
+struct NetworkPrinter {
+    QString address;
+    QString name;
+
+    // The name, or the address when the printer has none.
+    QString shownName() const { return name.isEmpty() ? address : name; }
+    friend bool operator==(const NetworkPrinter &, const NetworkPrinter &) = default;
+};
+
+// The list as the settings file holds it: ADDRESS=NAME entries separated by
+// ';' (a name may be left out). Blank entries are skipped; ';' in a name
+// is written as ','.
+QList<NetworkPrinter> parseNetworkPrinters(const QString &text);
+QString networkPrintersText(const QList<NetworkPrinter> &printers);
 
 struct Settings {
     static constexpr int kInputs = 8; // X2 ... X9
@@ -56,10 +79,11 @@ struct Settings {
     bool network = false;
     QString updateServer = QString::fromLatin1(kDefaultUpdateServer);
     QString updateUser = QString::fromLatin1(kDefaultUpdateUser);
-    QString updatePassword;           // the account's password is empty
-    QString updateKey;                // empty: the built-in key
-    bool verifyAfterDownload = false; // read the slots back after a download
-    QString firmwareFolder;           // chosen folder of firmware packages; empty: none
+    QString updatePassword;                // the account's password is empty
+    QString updateKey;                     // empty: the built-in key
+    bool verifyAfterDownload = false;      // read the slots back after a download
+    QString firmwareFolder;                // chosen folder of firmware packages; empty: none
+    QList<NetworkPrinter> networkPrinters; // visited after the cable ports while `network` is set
 
     friend bool operator==(const Settings &, const Settings &) = default;
 };

@@ -1,5 +1,7 @@
 #include "link/printersearch.h"
 
+#include "link/printerstate.h"
+
 namespace tamrix::link {
 
 namespace {
@@ -20,6 +22,32 @@ void PrinterSearch::setWantedKinds(bool cablePorts, bool bluetoothPorts)
     m_bluetooth = bluetoothPorts;
 }
 
+void PrinterSearch::setNetworkPrinters(const QList<NetworkPrinter> &printers, bool wanted)
+{
+    std::lock_guard lock(m_networkMutex);
+    m_networkPrinters = printers;
+    m_network = wanted;
+    if (m_lastNetwork.load() >= printers.size())
+        m_lastNetwork = -1;
+}
+
+QList<NetworkPrinter> PrinterSearch::networkPrinters() const
+{
+    std::lock_guard lock(m_networkMutex);
+    return m_networkPrinters;
+}
+
+QString PrinterSearch::foundHint(int portNumber) const
+{
+    if (portNumber > 0)
+        return portHint(portNumber);
+    const QString device = m_commands.link().openDevicePath();
+    for (const NetworkPrinter &p : networkPrinters())
+        if (p.address == device)
+            return p.name.isEmpty() ? device : QStringLiteral("%1 (%2)").arg(p.name, device);
+    return device;
+}
+
 void PrinterSearch::setActive(bool active)
 {
     m_active = active;
@@ -31,9 +59,44 @@ bool PrinterSearch::attempt()
     link.closePort();
     m_clock->sleepMs(kStepPauseMs);
 
-    const int port = link.nextPort(m_lastTried.load(), m_cable.load(), m_bluetooth.load());
-    m_lastTried = port;
-    if (port > 0) {
+    // The next place to look: the wanted ports of the catalogue after the
+    // last one tried; once they wrap around, the network printers in turn,
+    // and after the last of them the catalogue from its start again.
+    QList<NetworkPrinter> network;
+    if (m_network.load())
+        network = networkPrinters();
+    const bool cable = m_cable.load(), bluetooth = m_bluetooth.load();
+    int port = 0;
+    QString address;
+    if (const int last = m_lastNetwork.load(); last >= 0 && last + 1 < network.size()) {
+        m_lastNetwork = last + 1;
+        address = network.at(last + 1).address;
+    } else {
+        const int previous = last >= 0 ? 0 : m_lastTried.load();
+        port = link.nextPort(previous, cable, bluetooth);
+        const bool wrapped = port == 0 || (previous > 0 && port <= previous);
+        if (!network.isEmpty() && wrapped) {
+            port = 0;
+            m_lastNetwork = 0;
+            address = network.front().address;
+        } else {
+            m_lastNetwork = -1;
+        }
+        m_lastTried = port;
+    }
+    if (!address.isEmpty()) {
+        emit tryingNetworkPrinter(address);
+        if (!link.openDevice(address)) {
+            m_clock->sleepMs(kStepPauseMs);
+            return false;
+        }
+        m_clock->sleepMs(kStepPauseMs);
+        if (link.configurePort(kBaudRate) != 0) {
+            m_clock->sleepMs(kStepPauseMs);
+            return false;
+        }
+        m_clock->sleepMs(kStepPauseMs);
+    } else if (port > 0) {
         emit tryingPort(port);
         if (!link.openPort(port)) {
             emit openFailed(port, link.lastOpenErrorNumber());

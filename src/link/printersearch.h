@@ -2,19 +2,24 @@
 // The printer search: cycles through the serial ports of the wanted kinds,
 // opens each at 19200 baud and asks for the printer's state and version;
 // the first port that answers with a controller version text stays open as
-// the link's current port.
+// the link's current port. With the network wanted, the printers behind
+// serial device servers follow the cable ports in each round, in the order
+// they are configured.
 //
 // The search works only while it is active (the main window's search
 // timer); finding the printer makes it inactive again and raises found().
 // The status poll (statuspoll.h) activates it when the printer is lost.
 // run() is the loop of the search thread; attempt() is one visit of a port.
+#include "base/settingsfile.h"
 #include "link/linkclock.h"
 #include "link/printercommands.h"
 
+#include <QList>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace tamrix::link {
 
@@ -26,6 +31,14 @@ public:
     // The wanted kinds of ports: cable ports (classes 1 and 2, "RS232 + USB")
     // and Bluetooth ports (class 3). Cable ports only by default.
     void setWantedKinds(bool cablePorts, bool bluetoothPorts);
+    // The network printers and whether they are visited ("LAN + WAN"); none
+    // by default.
+    void setNetworkPrinters(const QList<NetworkPrinter> &printers, bool wanted);
+    QList<NetworkPrinter> networkPrinters() const;
+
+    // The text that names a found printer: "COM<n>" for a port of the
+    // catalogue, "NAME (ADDRESS)" for a network printer, else the device.
+    QString foundHint(int portNumber) const;
 
     // The switch of the search (the search timer's enabled flag).
     void setActive(bool active);
@@ -33,6 +46,9 @@ public:
 
     // The port tried last; the next attempt continues after it.
     int lastTriedPort() const { return m_lastTried.load(); }
+    // The network printer tried last (its index), -1 while the cable ports
+    // are visited.
+    int lastTriedNetworkPrinter() const { return m_lastNetwork.load(); }
 
     // One attempt: close the current port, take the next wanted port, open
     // and configure it, read the state and the version. True when the port
@@ -48,6 +64,8 @@ public:
 signals:
     // A port is about to be opened (for diagnosis).
     void tryingPort(int portNumber);
+    // A network printer is about to be connected to (for diagnosis).
+    void tryingNetworkPrinter(const QString &address);
     // That port could not be opened; `errorNumber` is the system's reason
     // (EACCES when the user may not use serial ports, 0 when unknown).
     void openFailed(int portNumber, int errorNumber);
@@ -65,6 +83,10 @@ private:
     std::atomic<bool> m_active{false};
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_lastTried{0};
+    std::atomic<int> m_lastNetwork{-1};
+    std::atomic<bool> m_network{false};
+    mutable std::mutex m_networkMutex;
+    QList<NetworkPrinter> m_networkPrinters;
 };
 
 // The search thread: runs PrinterSearch::run() from start until it is

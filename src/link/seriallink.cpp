@@ -1,6 +1,7 @@
 #include "link/seriallink.h"
 
 #include "base/crc16.h"
+#include "link/networkport.h"
 
 #include <chrono>
 
@@ -29,7 +30,10 @@ SerialLink &SerialLink::process()
 bool SerialLink::openLocked(const QString &devicePath, int number)
 {
     closeLocked();
-    auto port = m_factory();
+    // A network address is a serial device server's port, whatever the
+    // platform's serial ports are.
+    std::unique_ptr<SerialPort> port =
+        isNetworkAddress(devicePath) ? std::make_unique<NetworkSerialPort>() : m_factory();
     if (!port) {
         m_openError = QStringLiteral("no port");
         m_openErrno = 0;
@@ -83,10 +87,14 @@ bool SerialLink::openPort(int number)
 
 bool SerialLink::openDevice(const QString &devicePath)
 {
-    const PortCatalogue cat = m_catalogue();
-    const PortEntry *entry = cat.findPath(devicePath);
+    int number = 0;
+    if (!isNetworkAddress(devicePath)) {
+        const PortCatalogue cat = m_catalogue();
+        const PortEntry *entry = cat.findPath(devicePath);
+        number = entry ? entry->number : 0;
+    }
     std::lock_guard lock(m_mutex);
-    return openLocked(devicePath, entry ? entry->number : 0);
+    return openLocked(devicePath, number);
 }
 
 int SerialLink::configurePort(int baudRate)

@@ -39,8 +39,10 @@ public:
     // first. False without trying (and without touching the current port)
     // for a number outside 1..256 or one the catalogue does not hold.
     bool openPort(int number);
-    // Opens a device by its path (a port given by the user). The open port
-    // number is its catalogue number, or 0 for a device outside the catalogue.
+    // Opens a device by its path (a port given by the user), or a serial
+    // device server by its network address ("tcp://HOST:PORT",
+    // "rfc2217://HOST:PORT", networkport.h). The open port number is its
+    // catalogue number, or 0 for a device outside the catalogue.
     bool openDevice(const QString &devicePath);
     // Why the last openPort or openDevice failed ("/dev/ttyUSB0 is in use").
     QString lastOpenError() const;

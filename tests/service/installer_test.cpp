@@ -2,6 +2,7 @@
 // here installed end to end, the memory faults, a refused installation, the
 // packages that are refused before anything is sent, and the firmware verb.
 #include "servicesim.h"
+#include "ser2netprocess.h"
 #include "testutil.h"
 
 #include "service/firmwarecatalogue.h"
@@ -454,6 +455,27 @@ TEST(FirmwareCatalogue, EntriesAndDescriptions)
     EXPECT_TRUE(installerSpeaksGerman(QString()));
     EXPECT_TRUE(installerSpeaksGerman(QStringLiteral("  Deutsch (Schweiz)")));
     EXPECT_FALSE(installerSpeaksGerman(QStringLiteral("English")));
+}
+
+// The dry run reads the controller through a serial device server as it
+// does on a cable, raw and with RFC 2217.
+TEST(CtlFirmware, DryRunThroughASerialDeviceServer)
+{
+    if (ser2net::program().isEmpty())
+        GTEST_SKIP() << "ser2net is not installed";
+    for (const ser2net::Mode mode : {ser2net::Mode::Raw, ser2net::Mode::Rfc2217}) {
+        InstallSim s;
+        s.link.closePort();
+        ser2net::Server server;
+        ASSERT_TRUE(server.start(s.server.devicePath(), mode)) << server.output().constData();
+        SCOPED_TRACE(server.address().toStdString());
+        const auto r = testutil::runCtl({QStringLiteral("--port"), server.address(), QStringLiteral("firmware"),
+                                         QStringLiteral("install"), s.application, QStringLiteral("--entry"),
+                                         QStringLiteral("8"), QStringLiteral("--dry-run")});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("dryRun")).toBool()) << r.out.constData();
+        EXPECT_EQ(s.count(QStringLiteral("05:")), 0);
+    }
 }
 
 TEST(CtlFirmware, ListAndInstallAgainstThePrinter)
