@@ -339,14 +339,16 @@ int runFetch(Context &ctx)
     if (isStdout(*output) && json)
         throw UsageError{QStringLiteral("-o - writes the print text to standard output; --json cannot go there too")};
     const int slot = group ? 0 : parseSlot(slotText);
-    // Files that are there are replaced only when asked, and that is known
-    // before the printer is read for half a minute.
+    // Files that are there are replaced only when asked, and a folder that
+    // cannot take them is found, before the printer is read for half a minute.
     QStringList outputs{*output};
     if (group)
         for (int n = 1; n <= Group::kSize; ++n)
             outputs << groupTextPath(*output, n);
     if (!mayWrite(outputs, args.flag(QStringLiteral("--force"))))
         return kExitExists;
+    if (!foldersWritable(outputs))
+        return kExitCannotWrite;
 
     link::PrinterCommands &commands = link::PrinterCommands::process();
     if (const int rc = openPrinter(ctx.port(), search, commands))

@@ -54,6 +54,25 @@ bool mayWrite(const QStringList &paths, bool force)
     return true;
 }
 
+bool foldersWritable(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        if (isStdout(path))
+            continue;
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        QString why;
+        if (!folder.isDir())
+            why = QStringLiteral("no folder %1").arg(folder.filePath());
+        else if (!folder.isWritable())
+            why = QStringLiteral("the folder %1 cannot be written").arg(folder.filePath());
+        if (!why.isEmpty()) {
+            verbError(QStringLiteral("cannot write %1: %2").arg(path, why));
+            return false;
+        }
+    }
+    return true;
+}
+
 QString printable(const QString &text)
 {
     QString shown;

@@ -26,6 +26,12 @@ bool writeOutput(const QString &path, const QByteArray &bytes);
 // kExitExists before any other work.
 bool mayWrite(const QStringList &paths, bool force);
 
+// Whether the folders of the files `paths` are there to write into
+// (standard output always is). False after "tamrixctl VERB: cannot write
+// PATH: WHY" on stderr; the verb answers kExitCannotWrite before any other
+// work.
+bool foldersWritable(const QStringList &paths);
+
 // `text` with its control characters written as \xHH and its invisible
 // format characters as \u{HHHH}, so that a value from a file cannot steer
 // the terminal.

@@ -176,6 +176,11 @@ TEST_F(CtlFiles, NoOutputIsReplacedUnasked)
          path("F_05.tmx"),
          9},
     };
+    // fetch finds a folder that cannot take its file before the printer too.
+    const auto noFolder = runCtl({QStringLiteral("fetch"), QStringLiteral("-o"), path("none/F.tmg"),
+                                  QStringLiteral("--port"), noPort});
+    EXPECT_EQ(noFolder.exitCode, 8) << noFolder.err.toStdString();
+    EXPECT_TRUE(noFolder.err.contains("no folder")) << noFolder.err.toStdString();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
         QFile::remove(path("r.bin"));
