@@ -5,6 +5,7 @@
 
 #include "app/widgets/documentopener.h"
 #include "app/widgets/groupcommands.h"
+#include "testutil.h"
 
 #include <QFileInfo>
 
@@ -104,4 +105,19 @@ TEST_F(DocumentOpenerTest, APrintTextOfNoGroupBecomesTheFirstOfANewGroup)
     EXPECT_EQ(objects(w.printFrame(4)), 0);
     EXPECT_TRUE(w.isGroupChanged());
     EXPECT_EQ(w.currentNumber(), 1);
+}
+
+// A binary file named like a group is no group, whatever its line breaks:
+// the group that is open stays, and no empty print texts take its place.
+TEST_F(DocumentOpenerTest, ABinaryFileNamedLikeAGroupIsNotOpened)
+{
+    MainWindow &w = start();
+    const QString eggs = savedGroup(QStringLiteral("Eier"), {2, 5});
+    w.groupCommands().openGroupFile(eggs, false);
+    ASSERT_EQ(objects(w.printFrame(5)), 1);
+    const QString binary = tmp.path() + QStringLiteral("/Bild.tmg");
+    testutil::writeFile(binary, QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(12, '\n'));
+    EXPECT_FALSE(w.groupCommands().openGroupFile(binary, false));
+    EXPECT_EQ(w.groupPath(), eggs);
+    EXPECT_EQ(objects(w.printFrame(5)), 1);
 }
