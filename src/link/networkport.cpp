@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -231,7 +232,8 @@ void Decoder::subnegotiation()
         std::uint32_t baud = 0;
         for (int i = 2; i < 6; ++i)
             baud = (baud << 8) | static_cast<std::uint8_t>(m_sub[i]);
-        m_baud = static_cast<int>(baud);
+        // A rate beyond any int is no rate this link asked for.
+        m_baud = baud <= static_cast<std::uint32_t>(std::numeric_limits<int>::max()) ? static_cast<int>(baud) : 0;
     }
 }
 

@@ -149,6 +149,15 @@ TEST(Rfc2217, DecoderKeepsDataApartFromTheServersTalk)
         EXPECT_EQ(d.comPortAccepted(), std::optional<bool>(true));
         EXPECT_EQ(d.confirmedBaudRate(), 19200);
     }
+    // A confirmation of a rate beyond any int confirms nothing.
+    Decoder huge;
+    std::deque<std::uint8_t> none;
+    QByteArray noReply;
+    const QByteArray all = wire({255, 250, 44, 101, 255, 255, 255, 255, 255, 255, 255, 255, 255, 240});
+    huge.feed(reinterpret_cast<const std::uint8_t *>(all.constData()), static_cast<int>(all.size()), none, noReply);
+    EXPECT_EQ(huge.confirmedBaudRate(), 0);
+    EXPECT_TRUE(none.empty());
+
     Decoder refused;
     std::deque<std::uint8_t> data;
     QByteArray reply;
