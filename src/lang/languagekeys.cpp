@@ -379,6 +379,14 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"FormRapport->AnsiString_ErrorSize"_s, {u"Error size."_s});
     add(ValueForm::Single, u"FormRapport->GroupBox_Inhalt->Caption"_s, {u"Inhalt"_s});
     add(ValueForm::Single, u"Form_Paint->AnsiString_NoImage"_s, {u"No Image..."_s});
+    add(ValueForm::Single, u"FormServiceKommunikation->GroupBox_Netzwerkdrucker->Caption"_s, {u"Netzwerkdrucker (LAN + WAN)"_s});
+    add(ValueForm::Single, u"FormServiceKommunikation->Output_SpalteAdresse"_s, {u"Adresse"_s});
+    add(ValueForm::Single, u"FormServiceKommunikation->Output_SpalteName"_s, {u"Name"_s});
+    add(ValueForm::Single, u"FormServiceKommunikation->SpeedButton_NetzwerkdruckerNeu->Caption"_s, {u"Hinzufügen"_s});
+    add(ValueForm::Single, u"FormServiceKommunikation->SpeedButton_NetzwerkdruckerEntfernen->Caption"_s, {u"Entfernen"_s});
+    add(ValueForm::Single, u"FormServiceKommunikation->AnsiString_AdresseUngueltig"_s,
+        {u"'%1' ist keine Netzwerkadresse. Möglich sind tcp://HOST:PORT (Bytes unverändert) und "
+         u"rfc2217://HOST:PORT (RFC 2217)."_s});
     return table;
 }
 

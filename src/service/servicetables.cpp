@@ -188,7 +188,7 @@ QString portLine(const link::PortEntry &e)
 
 } // namespace
 
-QString portListText(const link::PortCatalogue &catalogue, bool german, int usedPort)
+QString portListText(const link::PortCatalogue &catalogue, bool german, int usedPort, const QString &usedNetworkPrinter)
 {
     QString text = german ? QStringLiteral("Alle Anschlüsse:\n") : QStringLiteral("All connections:\n");
     bool any = false;
@@ -201,7 +201,10 @@ QString portListText(const link::PortCatalogue &catalogue, bool german, int used
     text += any ? QStringLiteral("\n") : QStringLiteral("-\n\n");
     text += german ? QStringLiteral("Verwendeter Anschluss:\n") : QStringLiteral("Used connection:\n");
     const link::PortEntry *used = usedPort > 0 ? catalogue.find(usedPort) : nullptr;
-    text += used ? portLine(*used) : QStringLiteral("-\n");
+    if (!usedNetworkPrinter.isEmpty())
+        text += QStringLiteral("- ") + usedNetworkPrinter + QLatin1Char('\n');
+    else
+        text += used ? portLine(*used) : QStringLiteral("-\n");
     return text;
 }
 

@@ -103,8 +103,11 @@ QString communicationSummary(bool serialUsb, bool bluetooth, bool network);
 // The list of all serial ports shown on a double click in the communication
 // dialog, in German or English: the heading, one line per present port
 // ("- COM<n>   <device name>  (<kind>)"), "-" when there is none, and the
-// port in use (`usedPort` 0 or less: none, "-").
-QString portListText(const link::PortCatalogue &catalogue, bool german, int usedPort);
+// port in use (`usedPort` 0 or less: none, "-"). A printer in use behind a
+// serial device server is named by `usedNetworkPrinter` instead
+// ("- NAME (ADDRESS)").
+QString portListText(const link::PortCatalogue &catalogue, bool german, int usedPort,
+                     const QString &usedNetworkPrinter = {});
 
 // --- Payloads -------------------------------------------------------------
 

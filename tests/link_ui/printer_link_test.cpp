@@ -12,6 +12,7 @@
 #include "model/objectdraw.h"
 #include "widgets/printelement.h"
 #include "widgets/printframe.h"
+#include "ser2netprocess.h"
 #include "testutil.h"
 
 #include <QElapsedTimer>
@@ -572,7 +573,6 @@ TEST_F(PrinterUiTest, DownloadCheckedWhenTheSettingAsksFindsAChangedSlot)
     EXPECT_EQ(journal[1].message, differs);
 }
 
-
 // A group whose print text did not load is not sent in its place: the
 // print text stands empty, and the group download and the download of that
 // print text alone name its file and write nothing.
@@ -616,6 +616,72 @@ TEST_F(PrinterUiTest, APrintTextThatDidNotLoadIsNeverSentInItsFilesPlace)
     messages.clear();
     w.transferCommand(MainCommand::TextToPrinter);
     EXPECT_TRUE(waitForMessage(kDownloadDone));
+}
+
+} // namespace tamrix::printer_ui
+
+namespace tamrix::printer_ui {
+
+// Two printers behind two serial device servers, no cable port: the search
+// finds the first of the list, the hint names it, and a group goes to it and
+// comes back.
+TEST_F(PrinterUiTest, NetworkPrintersAreSearchedAndServeTransfers)
+{
+    if (ser2net::program().isEmpty())
+        GTEST_SKIP() << "ser2net is not installed";
+    SimProcess line1, line2;
+    ASSERT_TRUE(line1.start());
+    ASSERT_TRUE(line2.start());
+    ser2net::Server server1, server2;
+    ASSERT_TRUE(server1.start(line1.device(), ser2net::Mode::Rfc2217)) << server1.output().constData();
+    ASSERT_TRUE(server2.start(line2.device(), ser2net::Mode::Raw)) << server2.output().constData();
+    const QString nobody = QStringLiteral("tcp://127.0.0.1:%1").arg(ser2net::freeTcpPort());
+
+    MainWindow &w = start();
+    // Before "LAN + WAN" is ticked nothing is found.
+    ui->setNetworkPrinters({{nobody, QStringLiteral("Line 0")},
+                            {server1.address(), QStringLiteral("Line 1")},
+                            {server2.address(), QStringLiteral("Line 2")}},
+                           false);
+    QTest::qWait(500);
+    EXPECT_FALSE(indicatorGreen());
+    ui->setNetworkPrinters({{nobody, QStringLiteral("Line 0")},
+                            {server1.address(), QStringLiteral("Line 1")},
+                            {server2.address(), QStringLiteral("Line 2")}},
+                           true);
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+    EXPECT_EQ(portHint(), QStringLiteral("Line 1 (%1)").arg(server1.address()));
+    EXPECT_EQ(ui->foundPrinterText(), portHint());
+    EXPECT_EQ(link->openDevicePath(), server1.address());
+
+    for (int n = 1; n <= 8; ++n)
+        fillPicture(w, n, n);
+    QTest::keyClick(&w, Qt::Key_F5);
+    ASSERT_TRUE(waitForMessage(kDownloadDone, 120000));
+    EXPECT_TRUE(allSlotsFilled(line1));
+    EXPECT_FALSE(allSlotsFilled(line2));
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
+
+    for (int n = 1; n <= 8; ++n)
+        ui->groupWindow()->printFrame(n)->clear();
+    bool shown = false;
+    ui->frame()->beforeGroupWindow = [&](ReadGroupWindow *g) {
+        shown = true;
+        QTimer::singleShot(50, g, [g] { QTest::keyClick(g, Qt::Key_Escape); });
+    };
+    messages.clear();
+    QTest::keyClick(&w, Qt::Key_F6);
+    ASSERT_TRUE(waitFor([&] { return shown && w.isGroupView(); }, 120000));
+    EXPECT_TRUE(sawMessage(kUploadDone));
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(ui->groupWindow()->printFrame(n)->text().objectCount(), 1) << n;
+
+    // The server of line 1 goes away: the printer is lost as with a pulled
+    // cable, and the search goes on to line 2.
+    server1.stop();
+    ASSERT_TRUE(waitFor([&] { return portHint() == QStringLiteral("Line 2 (%1)").arg(server2.address()); }))
+        << portHint().toStdString();
+    ASSERT_TRUE(waitForCaption(caption(kStop)));
 }
 
 } // namespace tamrix::printer_ui

@@ -120,4 +120,7 @@ TEST(ServiceTables, CommunicationSummaryAndPortList)
                              "\n"
                              "Used connection:\n"
                              "- COM40   USB VCP ttyUSB7  (USB)\n"));
+    // A printer behind a serial device server, by its name and address.
+    EXPECT_TRUE(portListText(ports, true, 0, QStringLiteral("Linie 1 (tcp://10.0.4.21:4001)"))
+                    .endsWith(QStringLiteral("Verwendeter Anschluss:\n- Linie 1 (tcp://10.0.4.21:4001)\n")));
 }

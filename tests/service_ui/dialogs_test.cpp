@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace tamrix;
@@ -282,7 +283,8 @@ TEST_F(ServiceUiTest, CommentsInterfacesAndTheDownloadCheckGoIntoTheSettingsFile
 
     CommunicationDialog *k = service->communicationDialog();
     QTimer::singleShot(0, [&] {
-        EXPECT_FALSE(k->box(2)->isEnabled());
+        EXPECT_TRUE(k->box(2)->isEnabled());
+        EXPECT_FALSE(k->networkTable()->parentWidget()->isEnabled()); // until "LAN + WAN" is ticked
         k->box(0)->setChecked(false);
         k->box(1)->setChecked(true);
         k->showPortList();
@@ -318,4 +320,63 @@ TEST_F(ServiceUiTest, CommentsInterfacesAndTheDownloadCheckGoIntoTheSettingsFile
     EXPECT_EQ(c->commentField(0)->text(), QStringLiteral("[Kommunikation]"));
     EXPECT_EQ(text("Edit_Kommunikation"), QStringLiteral("Bluetooth"));
     EXPECT_TRUE(verify->isChecked());
+}
+
+// "LAN + WAN" and the network printers: an address that is none keeps the
+// dialog open with a message; OK writes the list, the summary names the
+// network, and the printer search is handed the list.
+TEST_F(ServiceUiTest, NetworkPrintersOfTheDialogGoIntoTheSettingsFile)
+{
+    startService();
+    CommunicationDialog *k = service->communicationDialog();
+    int rounds = 0;
+    std::function<void()> fill = [&] {
+        ++rounds;
+        k->box(2)->setChecked(true);
+        EXPECT_TRUE(k->networkTable()->parentWidget()->isEnabled());
+        QTableWidget *table = k->networkTable();
+        if (rounds == 1) {
+            k->addNetworkPrinter();
+            table->item(0, 0)->setText(QStringLiteral("rfc2217://10.0.4.21:2217"));
+            table->item(0, 1)->setText(QStringLiteral("Linie 1"));
+            k->addNetworkPrinter();
+            table->item(1, 0)->setText(QStringLiteral("10.0.4.22:4001")); // no scheme
+            k->addNetworkPrinter();                                       // left empty: dropped
+            table->item(2, 0)->setText(QString());
+            shot(*k, QStringLiteral("dialog-communication-network"));
+            k->accept();
+            EXPECT_TRUE(k->isVisible()) << "an address that is none keeps the dialog open";
+            table->item(1, 0)->setText(QStringLiteral("tcp://10.0.4.22:4001"));
+            table->item(1, 1)->setText(QStringLiteral("Linie 2; Halle 3"));
+        }
+        k->accept();
+    };
+    QTimer::singleShot(0, fill);
+    service->openFrame();
+    button("SpeedButton_Kommunikation")->click();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front().icon, MsgIcon::Error);
+    EXPECT_TRUE(messages.front().text.startsWith(QStringLiteral("'10.0.4.22:4001' ist keine Netzwerkadresse.")))
+        << messages.front().text.toStdString();
+    EXPECT_EQ(text("Edit_Kommunikation"), QStringLiteral("RS232 + USB, LAN + WLAN"));
+    Settings back;
+    ASSERT_TRUE(readSettingsFile(service->settingsPath(), back));
+    EXPECT_TRUE(back.network);
+    const QList<NetworkPrinter> expected{{QStringLiteral("rfc2217://10.0.4.21:2217"), QStringLiteral("Linie 1")},
+                                         {QStringLiteral("tcp://10.0.4.22:4001"), QStringLiteral("Linie 2, Halle 3")}};
+    EXPECT_EQ(back.networkPrinters, expected);
+
+    // Opened again, the dialog shows the list as written; removing the
+    // selected row and OK write the shorter list.
+    rounds = 1;
+    QTimer::singleShot(0, [&] {
+        EXPECT_EQ(k->networkPrinters(), expected);
+        k->networkTable()->selectRow(0);
+        k->removeNetworkPrinters();
+        k->accept();
+    });
+    button("SpeedButton_Kommunikation")->click();
+    ASSERT_TRUE(readSettingsFile(service->settingsPath(), back));
+    EXPECT_EQ(back.networkPrinters, expected.mid(1));
+    service->closeFrame();
 }

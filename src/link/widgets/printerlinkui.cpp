@@ -118,7 +118,14 @@ void PrinterLinkUi::found(int portNumber)
         return;
     // Turns the indicator green and stops the search timer.
     m_deniedPorts.clear();
-    m_main.printerFound(link::portHint(portNumber));
+    // A cable port by its number, a network printer by its name and address.
+    m_foundText = m_search->foundHint(portNumber);
+    m_main.printerFound(m_foundText);
+}
+
+QString PrinterLinkUi::foundPrinterText() const
+{
+    return linkIndicatorGreen() ? m_foundText : QString();
 }
 
 void PrinterLinkUi::pollStatus()

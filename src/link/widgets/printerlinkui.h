@@ -57,6 +57,11 @@ public:
     {
         m_search->setWantedKinds(cablePorts, bluetoothPorts);
     }
+    void setNetworkPrinters(const QList<NetworkPrinter> &printers, bool wanted) override
+    {
+        m_search->setNetworkPrinters(printers, wanted);
+    }
+    QString foundPrinterText() const override;
 
     // One status-timer tick (the main window calls it while polling is allowed).
     void pollStatus();
@@ -75,6 +80,7 @@ private:
     ReadGroupWindow *m_groupWindow = nullptr;
     std::atomic<bool> m_stopping{false};
     QStringList m_deniedPorts; // ports the search may not open, for the indicator's hint
+    QString m_foundText;       // the printer found, as the hint names it
 };
 
 // Creates the printer link of the main window on `commands` (the process's

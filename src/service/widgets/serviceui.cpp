@@ -74,7 +74,9 @@ ServiceUi::ServiceUi(MainWindow &main, PrinterLinkAccess *link, LanguageAccess *
         const bool german = uiLanguageOfName(m_frame->languageField()->text()) == UiLanguage::German;
         link::SerialLink &serial = m_link ? m_link->commands().link() : link::SerialLink::process();
         const int used = m_link && m_link->linkIndicatorGreen() ? serial.openPortNumber() : 0;
-        return service::portListText(serial.catalogue(), german, used);
+        // A network printer is named as the indicator's hint names it.
+        const QString network = m_link && used == 0 ? m_link->foundPrinterText() : QString();
+        return service::portListText(serial.catalogue(), german, used, network);
     };
     m_frame->manageLibrary = [this](int library) { manageLibrary(library); };
     connect(m_frame, &ServiceFrame::closeRequested, this, &ServiceUi::closeFrame);
@@ -117,6 +119,8 @@ void ServiceUi::writeSettings()
     m_settings.serialUsb = m_communication->serialUsb();
     m_settings.bluetooth = m_communication->bluetooth();
     m_settings.network = m_communication->network();
+    // As the file holds them (a ';' in a name would start another printer).
+    m_settings.networkPrinters = parseNetworkPrinters(networkPrintersText(m_communication->networkPrinters()));
     m_settings.verifyAfterDownload = m_frame->verifyBox()->isChecked();
     m_settings.firmwareFolder = m_installer->chosenFolder();
     // A file that cannot be written is ignored.
@@ -129,8 +133,11 @@ void ServiceUi::applyCommunication()
     m_frame->verifyBox()->setChecked(m_settings.verifyAfterDownload);
     m_frame->communicationField()->setText(
         service::communicationSummary(m_settings.serialUsb, m_settings.bluetooth, m_settings.network));
-    if (m_link)
+    m_communication->setNetworkPrinters(m_settings.networkPrinters);
+    if (m_link) {
         m_link->setWantedPortKinds(m_settings.serialUsb, m_settings.bluetooth);
+        m_link->setNetworkPrinters(m_settings.networkPrinters, m_settings.network);
+    }
 }
 
 void ServiceUi::applyAccessLevel(int level)
@@ -166,6 +173,7 @@ void ServiceUi::chooseOperatingMode()
 void ServiceUi::chooseCommunication()
 {
     m_communication->setFlags(m_settings.serialUsb, m_settings.bluetooth, m_settings.network);
+    m_communication->setNetworkPrinters(m_settings.networkPrinters);
     if (m_communication->exec() != QDialog::Accepted)
         return;
     writeSettings();
