@@ -391,6 +391,13 @@ int NetworkSerialPort::receive(int timeoutMs)
     for (;;) {
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
         if (n > 0) {
+            // Acknowledge at once: a server that holds small segments back
+            // until the last one is acknowledged (Nagle) would otherwise wait
+            // for the delayed acknowledgement after every byte of a reply
+            // that trickles from the serial line. Linux clears the flag again
+            // by itself, so it is set after every read.
+            const int one = 1;
+            ::setsockopt(m_fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
             if (m_address.mode == NetworkAddress::Mode::Raw) {
                 m_in.insert(m_in.end(), buffer, buffer + n);
             } else {
