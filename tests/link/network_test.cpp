@@ -325,15 +325,20 @@ TEST_P(ThroughSer2net, ADroppedConnectionEndsAsAPulledCable)
         return std::make_pair(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
     };
 
-    // The cable pulled on the direct port, for comparison.
+    // The cable pulled on the direct port, for comparison; the slot holds
+    // another print text before each interrupted send.
+    auto r = ctlAt(home, {QStringLiteral("--port"), p.server.devicePath(), QStringLiteral("send"), otherPath,
+                          QStringLiteral("--slot"), QStringLiteral("2")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const auto cable = sendDroppingAt(p.server.devicePath(), [&] { p.simulator.silence(600000); });
+    const QByteArray afterCable = p.slot(1); // printer slot 2
     p.simulator.silence(0);
     ASSERT_NE(cable.first, 0);
 
     // Another print text into the slot, and the first one again, this time
     // with the server dropped.
-    auto r = ctlAt(home, {QStringLiteral("--port"), p.server.devicePath(), QStringLiteral("send"), otherPath,
-                          QStringLiteral("--slot"), QStringLiteral("2")});
+    r = ctlAt(home, {QStringLiteral("--port"), p.server.devicePath(), QStringLiteral("send"), otherPath,
+                     QStringLiteral("--slot"), QStringLiteral("2")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const auto dropped = sendDroppingAt(server.address(), [&] { server.stop(); });
     EXPECT_EQ(dropped.first, cable.first) << dropped.second.toStdString();
@@ -342,6 +347,11 @@ TEST_P(ThroughSer2net, ADroppedConnectionEndsAsAPulledCable)
               cable.second.trimmed().split(QLatin1Char('\n')).last())
         << dropped.second.toStdString() << "\n"
         << cable.second.toStdString();
+
+    // The slot is left marked as the pulled cable leaves it (its checksum
+    // invalidated before its parts are written): no mix of two print texts
+    // passes for a valid one.
+    EXPECT_EQ(p.slot(1).left(2).toHex(), afterCable.left(2).toHex());
 
     // Back on the network, the send goes through and the slot is whole.
     ASSERT_TRUE(server.restart()) << server.output().constData();
