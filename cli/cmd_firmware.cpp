@@ -1,10 +1,13 @@
 // tamrixctl firmware list | install: the firmware catalogue, and installing
 // a package on the controller with the installer of the service frame.
 #include "command.h"
+#include "journalsession.h"
 #include "printerconnection.h"
 #include "printerfinder.h"
 #include "progressbar.h"
+#include "recovery.h"
 
+#include "link/commandtransferprinter.h"
 #include "link/printercommands.h"
 #include "link/seriallink.h"
 #include "service/firmwarecatalogue.h"
@@ -78,6 +81,11 @@ int runFirmwareInstall(Context &ctx)
     if (const int rc = openPrinter(ctx.port(), search, commands))
         return rc;
 
+    std::optional<JournalSession> journal;
+    if (!dryRun) {
+        journal.emplace(QStringLiteral("firmware"), QList<int>{}, false);
+        journal->begin(commands);
+    }
     service::FirmwareInstaller installer(commands);
     installer.start(entry, package, loader, dryRun);
     {
@@ -85,11 +93,25 @@ int runFirmwareInstall(Context &ctx)
         while (installer.advance())
             bar.update(installer.statusText(false), installer.progress(), service::kInstallProgressTotal);
     }
+    // The printer goes back into the state it was found in, also after a
+    // failure (a controller that restarts is waited for).
+    std::optional<RecoveryReport> recovery;
+    if (journal && installer.touched()) {
+        CommandTransferPrinter printer(commands);
+        recovery = recoverPrinter(printer, journal->stateFound());
+        journal->setLeft(recovery->stateLeft, {});
+    }
     if (!installer.succeeded()) {
-        verbError(QStringLiteral("%1\n%2")
-                      .arg(installer.failureDetail(), installer.failureMessage(false).trimmed()));
+        QString message = installer.failureDetail();
+        if (recovery)
+            message += QStringLiteral("; ") + recoveryText(*recovery);
+        if (journal)
+            journal->finish(QString::fromLatin1(kJournalFailed), message);
+        verbError(QStringLiteral("%1\n%2").arg(message, installer.failureMessage(false).trimmed()));
         return kExitFailure;
     }
+    if (journal)
+        journal->finish(QString::fromLatin1(kJournalOk), QStringLiteral("installed %1").arg(entry.caption));
     QJsonObject o{{QStringLiteral("package"), package},
                   {QStringLiteral("entry"), index},
                   {QStringLiteral("dryRun"), dryRun}};

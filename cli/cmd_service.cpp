@@ -2,8 +2,11 @@
 // change one setting with the service frame's write sequence.
 #include "command.h"
 #include "englishtexts.h"
+#include "journalsession.h"
+#include "recovery.h"
 #include "printerconnection.h"
 
+#include "link/commandtransferprinter.h"
 #include "link/printercommands.h"
 #include "link/printersearch.h"
 #include "link/protocol.h"
@@ -259,6 +262,8 @@ int runSet(Context &ctx, const QString &what)
     if (!readAll(machine, QStringLiteral("set")))
         return kExitFailure;
     const service::SettingWrite write = makeWrite(request, machine.readout().deviceType);
+    JournalSession journal(QStringLiteral("set"), {}, false);
+    journal.begin(commands);
     machine.startWrite(write);
     const int ended = machine.writesEnded();
     while (machine.writesEnded() == ended) {
@@ -267,10 +272,19 @@ int runSet(Context &ctx, const QString &what)
         if (machine.step() == step)
             QThread::msleep(kTickMs);
     }
+    // The write leaves the printer stopped, or in 'PC' when the link failed:
+    // it goes back into the state it was found in.
+    CommandTransferPrinter printer(commands);
+    const RecoveryReport recovery = recoverPrinter(printer, journal.stateFound() ? journal.stateFound() : state);
+    journal.setLeft(recovery.stateLeft, {});
     if (machine.lastOutcome() != service::WriteOutcome::Written) {
-        verbError(QStringLiteral("the printer did not take the setting (%1)").arg(sentText(write)));
+        const QString message = QStringLiteral("the printer did not take the setting (%1); %2")
+                                    .arg(sentText(write), recoveryText(recovery));
+        journal.finish(QString::fromLatin1(kJournalFailed), message);
+        verbError(message);
         return kExitFailure;
     }
+    journal.finish(QString::fromLatin1(kJournalOk), QStringLiteral("%1 written").arg(sentText(write)));
     out(QStringLiteral("%1 written to the printer (%2)\n").arg(sentText(write), service::deviceTypeText(machine.readout().deviceType)));
     return kExitOk;
 }
@@ -304,7 +318,8 @@ const CommandRegistration setReg{Command{
     {},
     QStringLiteral("Changes one printer setting the way the service frame's setting dialogs do: the printer is "
                    "put into state 5 (PC), the setting is sent, the printer is put into state 3 (stop) and the "
-                   "setting is read back. The device type decides what is sent: TUMA, VEL1, ZET and Tiverno "
+                   "setting is read back; then the printer goes back into the state it was found in (printing "
+                   "or stopped), for up to 10 s also after a failure. The device type decides what is sent: TUMA, VEL1, ZET and Tiverno "
                    "always get direction <-> and the external clock; <-> becomes <-- on the others; infeed off "
                    "becomes positive except on a Tiverno, which always gets off. With --port that port is used; "
                    "otherwise the printer search finds the printer."),

@@ -7,6 +7,7 @@
 #include "printerconnection.h"
 #include "printerfinder.h"
 #include "progressbar.h"
+#include "recovery.h"
 
 #include "link/commandtransferprinter.h"
 #include "link/printercommands.h"
@@ -122,22 +123,52 @@ struct SlotReport {
     qint64 bytes = 0;
     double seconds = 0;
     std::optional<bool> verified;
+    QString content; // after a failed send: new, old, empty or unknown
 };
 
 QJsonObject reportJson(const QString &file, const QString &result, const QString &message,
-                       const std::vector<SlotReport> &slotReports)
+                       const std::vector<SlotReport> &slotReports, const std::optional<RecoveryReport> &recovery = {})
 {
     QJsonArray list;
-    for (const SlotReport &r : slotReports)
-        list.append(QJsonObject{{QStringLiteral("slot"), r.slot},
-                                {QStringLiteral("outcome"), r.outcome},
-                                {QStringLiteral("bytes"), r.bytes},
-                                {QStringLiteral("seconds"), qRound(r.seconds * 1000) / 1000.0},
-                                {QStringLiteral("verified"), r.verified ? QJsonValue(*r.verified) : QJsonValue()}});
-    return QJsonObject{{QStringLiteral("file"), file},
-                       {QStringLiteral("result"), result},
-                       {QStringLiteral("message"), message},
-                       {QStringLiteral("slots"), list}};
+    for (const SlotReport &r : slotReports) {
+        QJsonObject o{{QStringLiteral("slot"), r.slot},
+                      {QStringLiteral("outcome"), r.outcome},
+                      {QStringLiteral("bytes"), r.bytes},
+                      {QStringLiteral("seconds"), qRound(r.seconds * 1000) / 1000.0},
+                      {QStringLiteral("verified"), r.verified ? QJsonValue(*r.verified) : QJsonValue()}};
+        if (!r.content.isEmpty())
+            o.insert(QStringLiteral("content"), r.content);
+        list.append(o);
+    }
+    QJsonObject o{{QStringLiteral("file"), file},
+                  {QStringLiteral("result"), result},
+                  {QStringLiteral("message"), message},
+                  {QStringLiteral("slots"), list}};
+    if (recovery)
+        o.insert(QStringLiteral("stateLeft"), recovery->stateLeft ? QJsonValue(recovery->stateLeft) : QJsonValue());
+    return o;
+}
+
+// After a transfer failed with the printer asked for 'PC': it is put back
+// into the state it was found in, the slots written are looked at, and the
+// reports and the journal say what was left.
+RecoveryReport recoverAfterFailure(CommandTransferPrinter &printer, int found, const QList<SlotExpectation> &survey,
+                                   std::vector<SlotReport> &reports, JournalSession &journal)
+{
+    const RecoveryReport report = recoverPrinter(printer, found, survey);
+    for (const auto &[slot, c] : report.slotClasses)
+        for (SlotReport &r : reports)
+            if (r.slot == slot)
+                r.content = slotClassName(c);
+    journal.setLeft(report.stateLeft, journalSlotResults(report));
+    return report;
+}
+
+void pauseBeforeRetry(const QString &why, int attempt, int retries)
+{
+    const int ms = retryPauseMs(attempt);
+    err(QStringLiteral("%1; trying again in %2 s (%3/%4)\n").arg(why).arg(ms / 1000).arg(attempt).arg(retries));
+    QThread::msleep(static_cast<unsigned long>(ms));
 }
 
 // The bytes of print-text data a download wrote into a slot.
@@ -221,16 +252,18 @@ int runSend(Context &ctx)
     std::vector<std::pair<int, SlotImage>> images;
     std::vector<SlotReport> reports;
     int foundState = 0; // the state the first attempt found, restored by every retry
+    bool askedForPc = false;
+    QList<SlotExpectation> survey;
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0)
-            err(QStringLiteral("%1; trying again (%2/%3)\n").arg(downloadResultText(result)).arg(attempt).arg(retries));
+            pauseBeforeRetry(downloadResultText(result), attempt, retries);
         reports.clear();
         QElapsedTimer clock;
         clock.start();
         auto book = [&](int number, const DownloadWrites &writes, const SlotImage &image) {
             const qint64 bytes = bytesWritten(writes, image);
             reports.push_back({number, bytes ? QStringLiteral("written") : QStringLiteral("unchanged"), bytes,
-                               clock.restart() / 1000.0, std::nullopt});
+                               clock.restart() / 1000.0, std::nullopt, {}});
         };
         if (group) {
             GroupDownload download(printer, defaultTransferRenderer());
@@ -245,10 +278,12 @@ int runSend(Context &ctx)
                            [&] { return QStringLiteral("print text %1/8").arg(download.number()); });
             if (!foundState)
                 foundState = download.keptState();
+            askedForPc |= download.askedForPc();
+            survey = download.expectations();
             if (result != kDownloadDone) {
-                reports.push_back({download.number(), QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
+                reports.push_back({download.number(), QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}, {}});
                 for (int n = download.number() + 1; n <= 8; ++n)
-                    reports.push_back({n, QStringLiteral("skipped"), 0, 0, {}});
+                    reports.push_back({n, QStringLiteral("skipped"), 0, 0, {}, {}});
             }
         } else {
             DownloadMachine download(printer, defaultTransferRenderer());
@@ -260,18 +295,26 @@ int runSend(Context &ctx)
             if (result == kDownloadDone)
                 book(slot, download.writes(), download.image());
             else
-                reports.push_back({slot, QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
+                reports.push_back({slot, QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}, {}});
             if (!foundState)
                 foundState = download.keptState();
+            askedForPc |= download.askedForPc();
+            survey = {SlotExpectation{slot, download.sentChecksums()}};
         }
         if (!retryable(result))
             break;
     }
     if (result != kDownloadDone) {
-        const QString message = downloadResultText(result);
+        QString message = downloadResultText(result);
+        std::optional<RecoveryReport> recovery;
+        if (askedForPc) {
+            recovery = recoverAfterFailure(printer, foundState ? foundState : journal.stateFound(), survey, reports,
+                                           journal);
+            message += QStringLiteral("; ") + recoveryText(*recovery);
+        }
         journal.finish(downloadJournalResult(result), message);
         if (json)
-            printJson(reportJson(path, QStringLiteral("failed"), message, reports));
+            printJson(reportJson(path, QStringLiteral("failed"), message, reports, recovery));
         verbError(message);
         return exitCodeForDownload(result);
     }
@@ -369,16 +412,17 @@ int runFetch(Context &ctx)
     std::array<SlotContents, Group::kSize> contents{};
     std::vector<SlotReport> reports;
     int foundState = 0; // the state the first attempt found, restored by every retry
+    bool askedForPc = false;
     for (int attempt = 0; attempt <= retries; ++attempt) {
         if (attempt > 0)
-            err(QStringLiteral("%1; trying again (%2/%3)\n").arg(uploadResultText(result)).arg(attempt).arg(retries));
+            pauseBeforeRetry(uploadResultText(result), attempt, retries);
         reports.clear();
         QElapsedTimer clock;
         clock.start();
         if (group) {
             GroupUpload upload(printer);
             upload.onSlotDone = [&](int index, const SlotContents &) {
-                reports.push_back({index + 1, QStringLiteral("read"), 0, clock.restart() / 1000.0, {}});
+                reports.push_back({index + 1, QStringLiteral("read"), 0, clock.restart() / 1000.0, {}, {}});
             };
             upload.carryFoundState(foundState);
             upload.start();
@@ -386,12 +430,13 @@ int runFetch(Context &ctx)
                            [&] { return QStringLiteral("slot %1/8").arg(upload.slot() + 1); });
             if (!foundState)
                 foundState = upload.keptState();
+            askedForPc |= upload.askedForPc();
             if (result == kUploadDone || result == kUploadDateWarning) {
                 contents = upload.contents();
             } else {
-                reports.push_back({upload.slot() + 1, QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
+                reports.push_back({upload.slot() + 1, QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}, {}});
                 for (int n = upload.slot() + 2; n <= 8; ++n)
-                    reports.push_back({n, QStringLiteral("skipped"), 0, 0, {}});
+                    reports.push_back({n, QStringLiteral("skipped"), 0, 0, {}, {}});
             }
         } else {
             UploadMachine upload(printer);
@@ -400,8 +445,9 @@ int runFetch(Context &ctx)
             result = drive(upload, progress, kUploadProgressEnd, [&] { return QStringLiteral("slot %1").arg(slot); });
             if (!foundState)
                 foundState = upload.keptState();
+            askedForPc |= upload.askedForPc();
             const bool read = result == kUploadDone || result == kUploadDateWarning;
-            reports.push_back({slot, read ? QStringLiteral("read") : QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}});
+            reports.push_back({slot, read ? QStringLiteral("read") : QStringLiteral("failed"), 0, clock.elapsed() / 1000.0, {}, {}});
             if (read)
                 contents[0] = upload.contents();
         }
@@ -409,10 +455,15 @@ int runFetch(Context &ctx)
             break;
     }
     if (result != kUploadDone && result != kUploadDateWarning) {
-        const QString message = uploadResultText(result);
+        QString message = uploadResultText(result);
+        std::optional<RecoveryReport> recovery;
+        if (askedForPc) {
+            recovery = recoverAfterFailure(printer, foundState ? foundState : journal.stateFound(), {}, reports, journal);
+            message += QStringLiteral("; ") + recoveryText(*recovery);
+        }
         journal.finish(uploadJournalResult(result), message);
         if (json)
-            printJson(reportJson(*output, QStringLiteral("failed"), message, reports));
+            printJson(reportJson(*output, QStringLiteral("failed"), message, reports, recovery));
         verbError(message);
         return kExitFailure;
     }
@@ -487,14 +538,19 @@ int runFetch(Context &ctx)
 const QString kSendDescription = QStringLiteral(
     "Sends a print text into slot N (1 ... 8) of the printer, or a whole group into slots 1 ... 8. Parts that "
     "the printer already holds unchanged are not written again. The printer is put into state PC while it is "
-    "written and back into its state (printing or stopped) afterwards, also after a failure as far as the "
-    "printer still answers; a retry restores the state found by the first attempt. A print text the printer "
+    "written and back into its state (printing or stopped) afterwards. After a failure it keeps trying for up to "
+    "10 s to put the printer back, then says which slots hold the new print text, the old one or nothing "
+    "(empty), and the printer's state; a printer it could not reach is put back at the next contact. --retry "
+    "waits 1, 2, 4, then 8 s between attempts, and a retry restores the state found by the first attempt. A "
+    "print text the printer "
     "cannot hold (two date objects, a total length beyond its 16-bit column count, date digits wider than 490 "
     "dots) is refused before the printer is touched.\n"
     "\n"
     "With --json it prints {file, result, message, slots}: result is ok, mismatch or failed, and each slot "
     "{slot, outcome, bytes, seconds, verified} with outcome written, unchanged, failed or skipped (not reached "
-    "after a failure), the bytes of print-text data written, and verified true, false or null (not checked).\n"
+    "after a failure), the bytes of print-text data written, and verified true, false or null (not checked); "
+    "after a failure also stateLeft (the printer's state, null if it did not answer) and each slot's content: "
+    "new, old, empty or unknown.\n"
     "\n"
     "Every send is recorded in the transfer journal (see journal).");
 
@@ -512,7 +568,7 @@ const QString kFetchDescription = QStringLiteral(
     "\n"
     "Every fetch is recorded in the transfer journal (see journal).");
 
-const OptionSpec kRetryOption{QStringLiteral("--retry"), QStringLiteral("N"), QStringLiteral("start a failed transfer again from the beginning, up to N times"), ValueKind::Text, {}, {}};
+const OptionSpec kRetryOption{QStringLiteral("--retry"), QStringLiteral("N"), QStringLiteral("start a failed transfer again from the beginning, up to N times, after pauses of 1, 2, 4, then 8 s"), ValueKind::Text, {}, {}};
 const QList<int> kTransferCodes{kExitCannotRead, kExitVersion, kExitMalformed, kExitChecksum,
                                 kExitCannotWrite, kExitNoPrinter, kExitNotReady, kExitDateDiffers,
                                 kExitNotSendable};

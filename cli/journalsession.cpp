@@ -3,6 +3,7 @@
 #include "command.h"
 
 #include "base/folders.h"
+#include "link/printerrecovery.h"
 #include "link/printtransfer.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,9 @@ void JournalSession::begin(link::PrinterCommands &commands)
     if (commands.readDeviceName(&info) == 0)
         m_record.device = QString::fromLatin1(info.text).trimmed();
     m_record.port = commands.link().openDevicePath();
+    int state = 0;
+    if (commands.readState(&state) == 0)
+        m_record.stateFound = state;
     m_begun = m_journal.begin(m_record);
     if (!m_begun)
         verbError(QStringLiteral("warning: cannot write the transfer journal %1").arg(m_journal.path()));
@@ -39,6 +43,8 @@ void JournalSession::finish(const QString &result, const QString &message, bool 
     m_record.result = result;
     m_record.message = message;
     m_record.verified = verified;
+    if (result == QLatin1String(kJournalOk) && !m_record.stateLeft)
+        m_record.stateLeft = stateToRestore(m_record.stateFound);
     if (!m_journal.finish(m_record))
         verbError(QStringLiteral("warning: cannot write the transfer journal %1").arg(m_journal.path()));
 }

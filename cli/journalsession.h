@@ -10,14 +10,23 @@ namespace tamrixctl {
 
 class JournalSession {
 public:
-    // `operation` "send" or "fetch". The printer's device name and port are
-    // read through `commands` when the session begins.
+    // `operation` "send", "fetch", "set" or "firmware". The printer's device
+    // name, port and state are read through `commands` when the session
+    // begins.
     JournalSession(const QString &operation, QList<int> slotNumbers, bool verify);
 
     void setTexts(const QList<tamrix::JournalText> &texts) { m_record.texts = texts; }
     // Writes the started line (a journal that cannot be written is reported
     // once on stderr; the transfer goes on).
     void begin(tamrix::link::PrinterCommands &commands);
+    // The state the printer was found in (0 when it did not answer).
+    int stateFound() const { return m_record.stateFound; }
+    // What a failed transfer left: the printer's state and the slots' contents.
+    void setLeft(int state, const QList<std::pair<int, QString>> &slotResults)
+    {
+        m_record.stateLeft = state;
+        m_record.slotResults = slotResults;
+    }
     // Writes the finished line.
     void finish(const QString &result, const QString &message, bool verified = false);
 

@@ -1,6 +1,7 @@
 #include "printerconnection.h"
 
 #include "englishtexts.h"
+#include "recovery.h"
 
 #include "link/protocol.h"
 #include "link/seriallink.h"
@@ -31,10 +32,13 @@ int openPrinter(const QString &port, const SearchOptions &search, PrinterCommand
             verbError(QStringLiteral("no printer answers on %1").arg(port));
             return kExitNoPrinter;
         }
+        healLeftPc(commands);
         return kExitOk;
     }
-    if (runSearch(commands, search))
+    if (runSearch(commands, search)) {
+        healLeftPc(commands);
         return kExitOk;
+    }
     QString text = QStringLiteral("no printer found within %1 s").arg(search.timeoutMs / 1000.0);
     // Say why where a port of the wanted kinds cannot be opened at all.
     for (const QString &problem : portProblems(search))

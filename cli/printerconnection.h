@@ -14,7 +14,8 @@ namespace tamrixctl {
 // kExitNoPrinter after the reason on stderr: the system's reason for a port
 // that cannot be opened (with the way out when the user lacks the
 // permission), or, after a search, the ports of the wanted kinds that are in
-// use or may not be opened.
+// use or may not be opened. A printer that a failed transfer of ours left in
+// 'PC' is put back first (see healLeftPc).
 int openPrinter(const QString &port, const SearchOptions &search, tamrix::link::PrinterCommands &commands);
 
 } // namespace tamrixctl

@@ -134,7 +134,7 @@ link::PrinterState restoredState(int found)
 // state PC (stage 1), then wait until the printer reports PC (stage 2).
 // Success moves the caller on to the next stage.
 Outcome pcOpeningStep(TransferPrinter &printer, int stage, int carriedState, int &keptState, bool &pcRequested,
-                      int &repeatLimit)
+                      bool &askedForPc, int &repeatLimit)
 {
     int state = 0;
     switch (stage) {
@@ -146,6 +146,7 @@ Outcome pcOpeningStep(TransferPrinter &printer, int stage, int carriedState, int
     case 1:
         repeatLimit = kRepeatLimitShort;
         pcRequested = true;
+        askedForPc = true;
         return printer.setState(link::PrinterState::Pc) == 0 ? Outcome::Success : Outcome::Repeat;
     default:
         if (printer.readState(state) != 0)
@@ -196,6 +197,8 @@ void DownloadMachine::start(const PrintText &text, int number, GroupPosition pos
     m_keptState = 0;
     // Later print texts of a group start on the printer that the first one set to 'PC'.
     m_pcRequested = position.inGroup && !position.first;
+    m_askedForPc = m_pcRequested;
+    m_computedValid = false;
     m_raster.clear();
     m_strip.clear();
     m_dateRecord.clear();
@@ -233,6 +236,11 @@ int DownloadMachine::tick()
     }
     leavePcAfterFailure(m_printer, m_result, m_pcRequested, m_keptState);
     return m_result;
+}
+
+std::optional<SlotChecksums> DownloadMachine::sentChecksums() const
+{
+    return m_computedValid ? std::optional<SlotChecksums>(m_computed) : std::nullopt;
 }
 
 DownloadMachine::Outcome DownloadMachine::writeField(std::uint16_t offset, std::span<const std::uint8_t> data)
@@ -282,7 +290,7 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
     case DownloadStep::SetPcState:
     case DownloadStep::WaitForPcState: {
         const int stage = m_step - int(DownloadStep::KeepState);
-        const Outcome o = pcOpeningStep(m_printer, stage, m_carriedState, m_keptState, m_pcRequested, repeatLimit);
+        const Outcome o = pcOpeningStep(m_printer, stage, m_carriedState, m_keptState, m_pcRequested, m_askedForPc, repeatLimit);
         if (o == Outcome::Success)
             go(stage == 2 ? DownloadStep::MakeHeader : DownloadStep(m_step + 1), 30 + 10 * stage);
         return o;
@@ -366,6 +374,7 @@ DownloadMachine::Outcome DownloadMachine::runStep(int &repeatLimit)
     }
     case DownloadStep::ComputeChecksums:
         m_computed = m_image.checksums();
+        m_computedValid = true;
         go(DownloadStep::ReadParameterChecksum, 110);
         return Outcome::Success;
 
@@ -534,6 +543,7 @@ void UploadMachine::start(int slot, GroupPosition position)
     m_counters.reset();
     m_keptState = 0;
     m_pcRequested = position.inGroup && !position.first;
+    m_askedForPc = m_pcRequested;
     m_offset = 0;
     m_printerDate = QDate();
     m_contents = SlotContents{};
@@ -577,7 +587,7 @@ UploadMachine::Outcome UploadMachine::runStep(int &repeatLimit)
     case UploadStep::SetPcState:
     case UploadStep::WaitForPcState: {
         const int stage = m_step - int(UploadStep::KeepState);
-        const Outcome o = pcOpeningStep(m_printer, stage, m_carriedState, m_keptState, m_pcRequested, repeatLimit);
+        const Outcome o = pcOpeningStep(m_printer, stage, m_carriedState, m_keptState, m_pcRequested, m_askedForPc, repeatLimit);
         if (o == Outcome::Success)
             go(stage == 2 ? UploadStep::ReadParameterChecksum : UploadStep(m_step + 1), 20 + 10 * stage);
         return o;
@@ -679,6 +689,7 @@ void GroupDownload::start(const Group &group)
     m_result = kDownloadContinue;
     m_writes = DownloadWrites{};
     m_refusal.clear();
+    m_sent = {};
     m_machine.start(group.text(1), 1, GroupPosition{true, true, false});
     // Every print text is checked before the first one touches the printer.
     for (int n = 1; n <= Group::kSize && m_refusal.isEmpty(); ++n)
@@ -704,6 +715,7 @@ int GroupDownload::tick()
     m_writes.raster |= w.raster;
     m_writes.glyphStrip |= w.glyphStrip;
     m_writes.requests += w.requests;
+    m_sent[std::size_t(m_index)] = m_machine.sentChecksums();
     if (onTextDone)
         onTextDone(m_index + 1);
     if (m_index == Group::kSize - 1) {
@@ -716,6 +728,14 @@ int GroupDownload::tick()
                     GroupPosition{true, false, m_index == Group::kSize - 1});
     m_machine.setKeptState(kept);
     return kDownloadContinue;
+}
+
+QList<SlotExpectation> GroupDownload::expectations() const
+{
+    QList<SlotExpectation> list;
+    for (int n = 0; n < Group::kSize; ++n)
+        list.append({n + 1, n == m_index && !m_sent[std::size_t(n)] ? m_machine.sentChecksums() : m_sent[std::size_t(n)]});
+    return list;
 }
 
 // --- Group upload --------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -159,6 +160,13 @@ enum class UploadStep : int {
     Finish = 401, // restores the state (unless more slots follow)
 };
 
+// A slot a transfer went to (1..8), and the checksums of the print text
+// that was to go there if they were computed.
+struct SlotExpectation {
+    int slot = 1;
+    std::optional<SlotChecksums> sent;
+};
+
 // Where a single transfer stands in a group transfer.
 struct GroupPosition {
     bool inGroup = false;
@@ -205,6 +213,11 @@ public:
     void carryFoundState(int state) { m_carriedState = state; }
     const SlotImage &image() const { return m_image; }
     const DownloadWrites &writes() const { return m_writes; }
+    // The checksums of what goes into the slot, once they are computed.
+    std::optional<SlotChecksums> sentChecksums() const;
+    // The printer was asked for 'PC' by this transfer (or by the print texts
+    // before it in a group): after a failure it may still stand there.
+    bool askedForPc() const { return m_askedForPc; }
     // Why the print text was refused (result kDownloadRefused).
     QString refusal() const { return m_refusal; }
 
@@ -232,6 +245,8 @@ private:
     int m_keptState = 0;
     int m_carriedState = 0;
     bool m_pcRequested = false; // the printer may be in 'PC' because of this transfer
+    bool m_askedForPc = false;
+    bool m_computedValid = false;
     QByteArray m_raster;
     QByteArray m_strip;
     QByteArray m_dateRecord;
@@ -276,6 +291,7 @@ public:
     // As DownloadMachine::carryFoundState.
     void carryFoundState(int state) { m_carriedState = state; }
     const SlotContents &contents() const { return m_contents; }
+    bool askedForPc() const { return m_askedForPc; }
 
 private:
     using Outcome = StepCounters::Outcome;
@@ -295,6 +311,7 @@ private:
     int m_keptState = 0;
     int m_carriedState = 0;
     bool m_pcRequested = false;
+    bool m_askedForPc = false;
     int m_offset = 0;
     QDate m_printerDate;
     SlotContents m_contents;
@@ -332,6 +349,10 @@ public:
     DownloadWrites writes() const { return m_writes; }
     // Why the group was refused (result kDownloadRefused), naming the print text.
     QString refusal() const { return m_refusal; }
+    // Slots 1..8 with the checksums of what was (or was to be) sent where
+    // they are known: for the print texts done and the one being sent.
+    QList<SlotExpectation> expectations() const;
+    bool askedForPc() const { return m_machine.askedForPc(); }
 
 private:
     DownloadMachine m_machine;
@@ -340,6 +361,7 @@ private:
     int m_result = kDownloadContinue;
     DownloadWrites m_writes;
     QString m_refusal;
+    std::array<std::optional<SlotChecksums>, 8> m_sent{};
 };
 
 // Group upload: slots 0..7 in turn. The result is 2 if the printer's date
@@ -358,6 +380,7 @@ public:
     const std::array<SlotContents, 8> &contents() const { return m_contents; }
     void carryFoundState(int state) { m_machine.carryFoundState(state); }
     int keptState() const { return m_machine.keptState(); }
+    bool askedForPc() const { return m_machine.askedForPc(); }
     std::function<void(int slot, const SlotContents &)> onSlotDone;
 
 private:

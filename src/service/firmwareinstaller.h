@@ -162,6 +162,8 @@ public:
     bool running() const { return m_step != InstallStep::Idle && m_step != InstallStep::Done; }
     int progress() const { return m_progress; }
     bool succeeded() const { return m_succeeded; }
+    // State 5 was asked for: the printer may have been changed.
+    bool touched() const { return m_touched; }
     bool dryRun() const { return m_dryRun; }
     InstallFailure failure() const { return m_failure; }
     // Detail of the failure (file and reason, versions) for logs and the CLI.

@@ -187,7 +187,7 @@ TEST(CtlTransfer, RetryStartsAFailedTransferAgain)
     ASSERT_TRUE(ctlProcess.waitForFinished(60000));
     const QString err = QString::fromUtf8(ctlProcess.readAllStandardError());
     EXPECT_EQ(ctlProcess.exitCode(), 0) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("the send failed; trying again (1/5)"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("the send failed; trying again in 1 s (1/5)"))) << err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(ctlProcess.readAllStandardOutput()).startsWith(QStringLiteral("sent t.tmx into slot 2")));
 
     // The slot holds the print text completely.

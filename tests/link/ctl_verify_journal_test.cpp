@@ -110,11 +110,13 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
     }
     EXPECT_EQ(testutil::readFile(groupTextPath(groupPath, 4)), groupFileBefore); // local files untouched
 
-    // The journal lists the five transfers in order.
+    // The journal lists the five transfers in order, and between the last
+    // two how the send of 5. found the printer left in 'PC' by the failed
+    // send of 4. and put it back.
     r = ctl(home, {QStringLiteral("journal"), QStringLiteral("--json")});
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     const QJsonArray list = QJsonDocument::fromJson(r.out).array();
-    ASSERT_EQ(list.size(), 5) << r.out.constData();
+    ASSERT_EQ(list.size(), 6) << r.out.constData();
     struct Expected {
         const char *operation;
         const char *result;
@@ -124,8 +126,9 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
                           {"send", "mismatch", false, 8},
                           {"fetch", "ok", false, 1},
                           {"send", "failed", false, 1},
+                          {"heal", "ok", false, 0},
                           {"send", "interrupted", false, 1}};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const QJsonObject o = list[i].toObject();
         EXPECT_EQ(o.value(QStringLiteral("operation")).toString(), QLatin1String(expected[i].operation));
@@ -135,6 +138,9 @@ TEST(CtlVerifyJournal, VerifiedSendsAChangedSlotAndTheJournalOfTheSession)
         EXPECT_EQ(o.value(QStringLiteral("port")).toString(), p.server.devicePath());
         EXPECT_EQ(o.value(QStringLiteral("device")).toString(), QStringLiteral("V08.00-KAL-8"));
     }
+    EXPECT_EQ(list[4].toObject().value(QStringLiteral("healed")).toString(),
+              list[3].toObject().value(QStringLiteral("id")).toString());
+    EXPECT_EQ(list[4].toObject().value(QStringLiteral("stateLeft")).toInt(), 3);
     const QJsonArray texts = list[0].toObject().value(QStringLiteral("texts")).toArray();
     ASSERT_EQ(texts.size(), 8);
     EXPECT_EQ(texts[3].toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Eier_04.tmx"));
