@@ -216,7 +216,7 @@ constexpr qint64 kReadBlock = 256 * 1024;
 // begins well before it.
 QByteArray readJournalFile(const QString &path, const std::optional<QDateTime> &since)
 {
-    struct stat st{};
+    struct stat st { };
     const int fd = openRegular(path, O_RDONLY, &st);
     if (fd < 0)
         return {};
@@ -279,17 +279,17 @@ bool TransferJournal::append(const QByteArray &line, const QDateTime &time)
 {
     const QString folder = QFileInfo(m_path).absolutePath();
     QDir().mkpath(folder);
-    struct stat st{};
+    struct stat st { };
     int fd = -1;
     // Another program may rotate the file between our open and our lock:
     // then the name leads to a new file, which is opened again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        fd = openRegular(m_path, O_WRONLY | O_APPEND | O_CREAT, &st);
+        fd = openRegular(m_path, O_RDWR | O_APPEND | O_CREAT, &st); // read: the first line's month
         if (fd < 0)
             return false;
         while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
         }
-        struct stat named{};
+        struct stat named { };
         const QByteArray name = QFile::encodeName(m_path);
         if (::lstat(name.constData(), &named) == 0 && named.st_ino == st.st_ino && named.st_dev == st.st_dev)
             break;
@@ -301,7 +301,8 @@ bool TransferJournal::append(const QByteArray &line, const QDateTime &time)
     ::fstat(fd, &st);
     const int month = monthOf(time);
     const int first = st.st_size > 0 ? firstLineMonth(fd) : month;
-    if (st.st_size > 0 && (first != month || st.st_size + line.size() > kMaxJournalFileBytes)) {
+    // A first line without a time (not ours) does not start a new month.
+    if (st.st_size > 0 && ((first >= 0 && first != month) || st.st_size + line.size() > kMaxJournalFileBytes)) {
         // Rotation: the file becomes the archive of its first line's month.
         const int archived = first >= 0 ? first : month;
         QString target;
@@ -413,7 +414,9 @@ std::optional<JournalRecord> TransferJournal::leftInPc(const QString &port, cons
     const QList<JournalRecord> records = read(QDateTime::currentDateTimeUtc().addDays(-31));
     for (qsizetype i = records.size() - 1; i >= 0; --i) {
         const JournalRecord &r = records[i];
-        const bool same = !port.isEmpty() && !r.port.isEmpty() ? r.port == port : !device.isEmpty() && r.device == device;
+        // The same port and, where both are known, the same device name.
+        const bool samePort = !port.isEmpty() && !r.port.isEmpty() ? r.port == port : !device.isEmpty() && r.device == device;
+        const bool same = samePort && (device.isEmpty() || r.device.isEmpty() || r.device == device);
         if (!same)
             continue;
         constexpr int kPc = 5;

@@ -110,8 +110,9 @@ public:
     // and finished), operation kJournalHeal and result ok.
     bool recordHeal(JournalRecord &record);
 
-    // The transfer that left the printer on `port` (or with `device` name,
-    // when the port is not known) in 'PC' if it is the last record of that
+    // The transfer that left the printer on `port` (with the same `device`
+    // name where both are known; by the name alone when the port is not
+    // known) in 'PC' if it is the last record of that
     // printer: a failed or interrupted transfer with state left 5 (or, when
     // interrupted, found in any state and asked for 'PC'), not yet healed.
     std::optional<JournalRecord> leftInPc(const QString &port, const QString &device) const;

@@ -1,6 +1,7 @@
 // The download and upload step machines against a printer memory.
 #include "fakeprinter.h"
 
+#include "link/printerrecovery.h"
 #include "link/printtransfer.h"
 #include "link/transfercheck.h"
 #include "base/crc16.h"
@@ -531,4 +532,99 @@ TEST(TransferRefusal, NothingIsSentForWhatCannotBeSent)
     }
     EXPECT_TRUE(transferRefusal(makeText(2, true)).isEmpty());
     EXPECT_EQ(totalColumns(PrintParameters{.copies = 38, .printLength = 42, .gap = 100}), 38 * 500 + 37 * 1200);
+}
+
+// After a failed transfer the printer is put back into the state it was
+// found in as soon as the link answers again, within a bound; its own error
+// state is left alone.
+TEST(PrinterRecovery, PutsThePrinterBackOnceTheLinkAnswers)
+{
+    struct Case {
+        const char *name;
+        int found;
+        int stateNow;
+        std::int64_t deadUntilMs; // the link answers nothing before
+        int result;
+        int stateAfter;
+        int stateLeft;
+    };
+    const Case cases[] = {
+        {"printing, link fine", 4, 5, 0, kRecoveryDone, 4, 4},
+        {"stopped, link fine", 3, 5, 0, kRecoveryDone, 3, 3},
+        {"found in PC goes to stop", 5, 5, 0, kRecoveryDone, 3, 3},
+        {"link back after 1.2 s", 4, 5, 1200, kRecoveryDone, 4, 4},
+        {"link back after 9 s", 4, 5, 9000, kRecoveryDone, 4, 4},
+        {"link back after 12 s", 4, 5, 12000, kRecoveryGaveUp, 5, 0},
+        {"the printer's own error", 4, 8, 0, kRecoveryDone, 8, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePrinter printer;
+        printer.state = c.stateNow;
+        std::int64_t now = 0;
+        PrinterRecovery recovery(printer, [&] { return now; });
+        recovery.start(c.found);
+        int r;
+        int setsWhileDead = 0;
+        std::int64_t lastAttempt = -1000;
+        std::int64_t longestPause = 0;
+        for (;;) {
+            const bool dead = now < c.deadUntilMs;
+            printer.requestsUntilUnplug = dead ? 0 : -1;
+            if ((r = recovery.tick()) != kRecoveryContinue)
+                break;
+            // A failed request costs its reception time-out, a pause its length.
+            if (!recovery.waiting()) {
+                longestPause = std::max(longestPause, now - lastAttempt);
+                lastAttempt = now;
+                setsWhileDead += dead;
+            }
+            now += recovery.waiting() ? 10 : (dead ? 110 : 2);
+            ASSERT_LT(now, 20000);
+        }
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(printer.state, c.stateAfter);
+        EXPECT_EQ(recovery.stateLeft(), c.stateLeft);
+        // Attempts keep coming with pauses, but never more than a second apart.
+        EXPECT_LE(longestPause, PrinterRecovery::kLongestPauseMs + 120);
+        if (c.deadUntilMs > 0 && c.result == kRecoveryDone)
+            EXPECT_LT(now, c.deadUntilMs + PrinterRecovery::kLongestPauseMs + 200);
+        if (c.deadUntilMs >= 9000)
+            EXPECT_LT(setsWhileDead, 25); // pauses, not a request every 110 ms
+    }
+}
+
+// A group download cut in print text 3: once the link is back, the printer
+// prints again and the slots read as 1-2 new, 3 empty, 4-8 old.
+TEST(PrinterRecovery, SaysWhatAGroupDownloadCutMidwayLeft)
+{
+    FakePrinter printer;
+    Group oldGroup, newGroup;
+    for (int n = 1; n <= 8; ++n) {
+        oldGroup.text(n) = makeText(n, n % 2 == 0);
+        newGroup.text(n) = makeText(n + 20, n % 2 == 0);
+    }
+    {
+        GroupDownload first(printer, fakeRenderer(), [] { return kToday; });
+        first.start(oldGroup);
+        ASSERT_EQ(runToEnd(first), kDownloadDone);
+    }
+    printer.state = link::stateCode(link::PrinterState::Printing);
+    GroupDownload download(printer, fakeRenderer(), [] { return kToday; });
+    download.onTextDone = [&](int number) {
+        if (number == 2)
+            printer.requestsUntilUnplug = 40; // in the raster of print text 3
+    };
+    download.start(newGroup);
+    ASSERT_EQ(runToEnd(download), kDownloadFailed);
+    EXPECT_TRUE(download.askedForPc());
+    EXPECT_EQ(printer.state, link::stateCode(link::PrinterState::Pc)); // the line stands
+
+    printer.requestsUntilUnplug = -1; // the link is back
+    PrinterRecovery recovery(printer);
+    recovery.start(download.keptState(), download.expectations());
+    EXPECT_EQ(runToEnd(recovery), kRecoveryDone);
+    EXPECT_EQ(printer.state, link::stateCode(link::PrinterState::Printing));
+    EXPECT_TRUE(recovery.restored());
+    EXPECT_EQ(slotClassesText(recovery.slotClasses()), QStringLiteral("1-2 new, 3 empty, 4-8 old"));
 }
