@@ -1,5 +1,7 @@
 #include "link/statuspoll.h"
 
+#include "link/transferjournal.h"
+
 namespace tamrix::link {
 
 StatusPoll::StatusPoll(PrinterCommands &commands, PrinterSearch *search, QObject *parent)
@@ -26,10 +28,56 @@ void StatusPoll::showState(int state)
     emit captionChanged(m_caption);
 }
 
+void StatusPoll::setJournal(const QString &path, const QString &program)
+{
+    m_journalPath = path;
+    m_program = program;
+}
+
+void StatusPoll::startHealIfLeftInPc()
+{
+    m_pcLooked = true;
+    if (m_journalPath.isEmpty())
+        return;
+    const std::optional<JournalRecord> left =
+        TransferJournal(m_journalPath).leftInPc(m_commands.link().openDevicePath(), QString());
+    if (!left)
+        return;
+    m_healedId = left->id;
+    m_healFound = left->stateFound;
+    m_heal = std::make_unique<PrinterRecovery>(m_printer);
+    m_heal->start(m_healFound);
+}
+
+void StatusPoll::tickHeal()
+{
+    const int r = m_heal->tick();
+    if (m_heal->stateLeft() != 0)
+        showState(m_heal->stateLeft());
+    if (r == kRecoveryContinue)
+        return;
+    if (m_heal->restored()) {
+        JournalRecord heal;
+        heal.program = m_program;
+        heal.port = m_commands.link().openDevicePath();
+        heal.healedId = m_healedId;
+        heal.stateFound = m_healFound;
+        heal.stateLeft = m_heal->stateLeft();
+        TransferJournal(m_journalPath).recordHeal(heal);
+    }
+    m_heal.reset();
+}
+
 bool StatusPoll::tick()
 {
     if ((m_search && m_search->isActive()) || m_screenPrint || m_installer)
         return false;
+
+    if (m_heal && !m_transfer) {
+        tickHeal();
+        emit linkQualityChanged(m_commands.link().linkQuality());
+        return true;
+    }
 
     if (m_transfer) {
         // The state the transfer read last (0 after a failed read: the
@@ -54,6 +102,10 @@ bool StatusPoll::tick()
         setAttention(false);
     } else {
         showState(state);
+        if (state != stateCode(PrinterState::Pc))
+            m_pcLooked = false;
+        else if (!m_pcLooked)
+            startHealIfLeftInPc();
     }
     emit linkQualityChanged(quality);
     return true;

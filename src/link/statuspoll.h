@@ -10,12 +10,22 @@
 // no request of its own: the transfer's requests read the state anyway
 // (every memory request first reads it), and the tick shows the state they
 // read last, so that the poll costs the transfer no time on the line.
+//
+// With a transfer journal set, a printer found in state 5 ('PC') that a
+// failed transfer of this program left there (the journal's last record
+// of the port says so) is put back into the state that transfer found: the
+// following ticks run the recovery machine, one request each, and the
+// journal records the heal.
+#include "link/commandtransferprinter.h"
+#include "link/printerrecovery.h"
 #include "link/printercommands.h"
 #include "link/printersearch.h"
 #include "link/printerstate.h"
 
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 namespace tamrix::link {
 
@@ -29,6 +39,12 @@ public:
     void setScreenPrintRunning(bool running) { m_screenPrint = running; }
     void setInstallerBusy(bool busy) { m_installer = busy; }
     void setTransferRunning(bool running) { m_transfer = running; }
+
+    // The journal whose failed transfers the poll heals; `program` names
+    // this program in the heal's line. Empty: none.
+    void setJournal(const QString &path, const QString &program);
+    // The poll is putting a printer left in 'PC' back.
+    bool healing() const { return m_heal != nullptr; }
 
     // One poll. False when the tick was skipped.
     bool tick();
@@ -53,6 +69,8 @@ signals:
 private:
     void setAttention(bool attention);
     void showState(int state);
+    void startHealIfLeftInPc();
+    void tickHeal();
 
     PrinterCommands &m_commands;
     PrinterSearch *m_search;
@@ -63,6 +81,13 @@ private:
     int m_state = 0;
     bool m_attention = false;
     QString m_caption;
+    QString m_journalPath;
+    QString m_program;
+    bool m_pcLooked = false; // the journal was asked about this stay in 'PC'
+    CommandTransferPrinter m_printer{m_commands};
+    std::unique_ptr<PrinterRecovery> m_heal;
+    QString m_healedId;
+    int m_healFound = 0;
 };
 
 } // namespace tamrix::link

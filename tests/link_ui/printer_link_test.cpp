@@ -618,6 +618,74 @@ TEST_F(PrinterUiTest, APrintTextThatDidNotLoadIsNeverSentInItsFilesPlace)
     EXPECT_TRUE(waitForMessage(kDownloadDone));
 }
 
+// A short outage in the middle of a download: before the failure is shown,
+// the printer prints again, and the journal says so and that the slot is
+// empty (its checksums were invalidated first).
+TEST_F(PrinterUiTest, AShortOutagePutsThePrinterBackBeforeTheFailureIsShown)
+{
+    SimProcess &sim = addPrinter(3);
+    sim.command(QStringLiteral("state 4"));
+    MainWindow &w = start();
+    ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'Drucken']")));
+    fillPicture(w, 1, 5);
+
+    int stateAtMessage = 0;
+    onMessage = [&](const MessageRecord &m) {
+        if (m.text == kDownloadFailed)
+            stateAtMessage = sim.status().value(QStringLiteral("state")).toInt();
+        return MsgAnswer::Cancel;
+    };
+    ui->frame()->setTickInterval(PrinterFrame::kTickMs);
+    w.transferCommand(MainCommand::TextToPrinter);
+    ASSERT_TRUE(waitFor([&] { return ui->frame()->progressBar()->value() >= 250; }, 30000));
+    sim.command(QStringLiteral("silent 2.5"));
+    ASSERT_TRUE(waitForMessage(kDownloadFailed, 60000));
+    EXPECT_EQ(stateAtMessage, 4);
+    ASSERT_TRUE(ui->frame()->lastLeft());
+    EXPECT_EQ(ui->frame()->lastLeft()->state, 4);
+
+    const QList<JournalRecord> journal = TransferJournal(TransferJournal::pathIn(w.folders().baseFolder())).read();
+    ASSERT_EQ(journal.size(), 1);
+    EXPECT_EQ(journal[0].result, QStringLiteral("failed"));
+    EXPECT_EQ(journal[0].stateFound, 4);
+    EXPECT_EQ(journal[0].stateLeft, 4);
+    EXPECT_EQ(journal[0].slotResults, (QList<std::pair<int, QString>>{{1, QStringLiteral("empty")}}));
+}
+
+// A printer that a failed transfer left in 'PC' is put back by the status
+// poll, which journals it; a later stay in 'PC' is not touched.
+TEST_F(PrinterUiTest, TheStatusPollPutsBackAPrinterAFailedTransferLeftInPc)
+{
+    SimProcess &sim = addPrinter(3);
+    sim.command(QStringLiteral("state 5"));
+    TransferJournal journal(TransferJournal::pathIn(base));
+    JournalRecord failed;
+    failed.operation = QStringLiteral("send");
+    failed.program = QStringLiteral("tamrix");
+    failed.port = sim.device();
+    failed.slotNumbers = {2};
+    failed.stateFound = 4;
+    ASSERT_TRUE(journal.begin(failed));
+    failed.result = QString::fromLatin1(kJournalFailed);
+    failed.stateLeft = 5;
+    ASSERT_TRUE(journal.finish(failed));
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return sim.status().value(QStringLiteral("state")).toInt() == 4; }, 30000));
+    ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'Drucken']")));
+    ASSERT_TRUE(waitFor([&] { return !ui->poll().healing(); }, 5000));
+    const JournalRecord heal = journal.read().last();
+    EXPECT_EQ(heal.operation, QStringLiteral("heal"));
+    EXPECT_EQ(heal.healedId, failed.id);
+    EXPECT_EQ(heal.program, QStringLiteral("tamrix"));
+    EXPECT_EQ(heal.stateLeft, 4);
+
+    sim.command(QStringLiteral("state 5"));
+    ASSERT_TRUE(waitForCaption(caption("Drucker im Zustand 'PC']")));
+    QTest::qWait(500);
+    EXPECT_EQ(sim.status().value(QStringLiteral("state")).toInt(), 5);
+}
+
 } // namespace tamrix::printer_ui
 
 namespace tamrix::printer_ui {

@@ -94,6 +94,7 @@ PrinterFrame::PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferR
     m_downloadGroupTimer = timer("DownloadGruppeTimer", &PrinterFrame::tickGroupDownload);
     m_uploadGroupTimer = timer("UploadGruppeTimer", &PrinterFrame::tickGroupUpload);
     m_verifyTimer = timer("PruefenTimer", &PrinterFrame::tickVerify);
+    m_recoveryTimer = timer("RecoveryTimer", &PrinterFrame::tickRecovery);
 
     // The main window's view buttons also switch this frame's overlays.
     connect(&m_main, &MainWindow::viewModeChosen, this, [this](int mode) {
@@ -253,7 +254,7 @@ QLineEdit *PrinterFrame::parameterEdit(const QString &name) const
 void PrinterFrame::setTickInterval(int ms)
 {
     m_tickMs = ms;
-    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer, m_verifyTimer})
+    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer, m_verifyTimer, m_recoveryTimer})
         t->setInterval(ms);
 }
 
@@ -397,7 +398,7 @@ void PrinterFrame::fetchGroupFromPrinter()
 
 void PrinterFrame::stopTimers()
 {
-    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer, m_verifyTimer})
+    for (QTimer *t : {m_downloadTimer, m_uploadTimer, m_downloadGroupTimer, m_uploadGroupTimer, m_verifyTimer, m_recoveryTimer})
         t->stop();
 }
 
@@ -615,8 +616,65 @@ void PrinterFrame::tickGroupUpload()
     finishUpload(r, true);
 }
 
+bool PrinterFrame::startRecovery(int result, bool group, bool download)
+{
+    if (std::exchange(m_recovered, false))
+        return false; // the failure comes back from the recovery
+    QList<SlotExpectation> survey;
+    bool asked = false;
+    int found = 0;
+    if (download && group && m_groupDownload) {
+        asked = m_groupDownload->askedForPc();
+        found = m_groupDownload->keptState();
+        survey = m_groupDownload->expectations();
+    } else if (download && m_download) {
+        asked = m_download->askedForPc();
+        found = m_download->keptState();
+        survey = {SlotExpectation{m_number, m_download->sentChecksums()}};
+    } else if (!download && group && m_groupUpload) {
+        asked = m_groupUpload->askedForPc();
+        found = m_groupUpload->keptState();
+    } else if (!download && m_upload) {
+        asked = m_upload->askedForPc();
+        found = m_upload->keptState();
+    }
+    m_lastLeft.reset();
+    if (!asked)
+        return false;
+    m_recoveryResult = result;
+    m_recoveryGroup = group;
+    m_recoveryDownload = download;
+    m_recovery = std::make_unique<PrinterRecovery>(m_printer);
+    m_recovery->start(found, survey);
+    m_recoveryTimer->start(m_tickMs);
+    return true;
+}
+
+// One request per tick, as the transfers; a pause of the recovery is waited
+// out one timer period at a time.
+void PrinterFrame::tickRecovery()
+{
+    if (!m_recovery)
+        return;
+    const int r = m_recovery->tick();
+    if (r == kRecoveryContinue) {
+        scheduleNextStep(m_recoveryTimer, !m_recovery->waiting());
+        return;
+    }
+    m_lastLeft = Left{m_recovery->stateLeft(), m_recovery->slotClasses()};
+    m_recovery.reset();
+    m_recovered = true;
+    if (m_recoveryDownload)
+        finishDownload(m_recoveryResult, m_recoveryGroup);
+    else
+        finishUpload(m_recoveryResult, m_recoveryGroup);
+}
+
 void PrinterFrame::finishDownload(int result, bool group)
 {
+    if ((result == kDownloadFailed || result == kDownloadGaveUp) && startRecovery(result, group, true))
+        return;
+    m_recovered = false;
     if (result == kDownloadDone && verifyWanted()) {
         startVerify(group);
         return;
@@ -723,6 +781,9 @@ void PrinterFrame::finishVerify(int result, const QString &text)
 
 void PrinterFrame::finishUpload(int result, bool group)
 {
+    if ((result == kUploadFailed || result == kUploadGaveUp) && startRecovery(result, group, false))
+        return;
+    m_recovered = false;
     const Transfer which = m_running;
     end();
     if (result == kUploadDone || result == kUploadDateWarning) {

@@ -11,6 +11,7 @@
 // sendTextToPrinter(), fetchTextFromPrinter(), sendGroupToPrinter() and
 // fetchGroupFromPrinter(), after the main window's
 // transfer guard (no transfer while the printer updates its date).
+#include "link/printerrecovery.h"
 #include "link/printtransfer.h"
 #include "link/slotverifier.h"
 
@@ -21,6 +22,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QGroupBox;
 class QLabel;
@@ -103,6 +105,14 @@ public:
     // Whether downloads are to be checked (read from Tamrix.ini each time).
     bool verifyWanted() const;
     QString lastVerifyMessage() const { return m_lastVerifyMessage; }
+    // What the last failed transfer left, once the printer was put back (or
+    // given up on): the printer's state (0: it did not answer) and the
+    // contents of the slots a download went to.
+    struct Left {
+        int state = 0;
+        QList<std::pair<int, SlotClass>> slotClasses;
+    };
+    const std::optional<Left> &lastLeft() const { return m_lastLeft; }
 
     // Called before the group window is shown modally (tests close it).
     std::function<void(ReadGroupWindow *)> beforeGroupWindow;
@@ -139,6 +149,11 @@ private:
     void tickVerify();
     void finishVerify(int result, const QString &text);
     void finishUpload(int result, bool group);
+    // After a failure with the printer asked for 'PC': the recovery machine
+    // runs (ticked by the recovery timer) before the message; false when
+    // there is nothing to put back.
+    bool startRecovery(int result, bool group, bool download);
+    void tickRecovery();
     void closeFrame();
     void showGroupPosition(int number);
     void scheduleNextStep(QTimer *timer, bool advanced);
@@ -177,6 +192,13 @@ private:
     QTimer *m_downloadGroupTimer = nullptr;
     QTimer *m_uploadGroupTimer = nullptr;
     QTimer *m_verifyTimer = nullptr;
+    QTimer *m_recoveryTimer = nullptr;
+    std::unique_ptr<PrinterRecovery> m_recovery;
+    bool m_recovered = false; // the failure being finished was recovered from
+    int m_recoveryResult = 0;
+    bool m_recoveryGroup = false;
+    bool m_recoveryDownload = false;
+    std::optional<Left> m_lastLeft;
     std::unique_ptr<SlotVerifier> m_verifier;
     std::vector<std::pair<int, SlotImage>> m_sentImages;
     bool m_lastVerified = false;

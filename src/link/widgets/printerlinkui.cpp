@@ -1,5 +1,6 @@
 #include "link/widgets/printerlinkui.h"
 
+#include "link/transferjournal.h"
 #include "link/widgets/transferrecorder.h"
 
 #include "app/widgets/maintexts.h"
@@ -31,6 +32,7 @@ PrinterLinkUi::PrinterLinkUi(MainWindow &main, link::PrinterCommands &commands)
     setObjectName(QStringLiteral("PrinterLinkUi"));
     m_search = std::make_unique<link::PrinterSearch>(commands);
     m_poll = std::make_unique<link::StatusPoll>(commands, m_search.get());
+    m_poll->setJournal(TransferJournal::pathIn(main.folders().baseFolder()), QStringLiteral("tamrix"));
     applyTexts();
     onTextsChanged(this, [this] { applyTexts(); });
 

@@ -2,6 +2,7 @@
 
 #include "app/widgets/mainwindow.h"
 #include "link/printercommands.h"
+#include "link/printerrecovery.h"
 #include "link/printtransfer.h"
 
 #include <QFileInfo>
@@ -54,6 +55,9 @@ void TransferRecorder::started(PrinterFrame::Transfer transfer)
     if (m_commands.readDeviceName(&info) == 0)
         m_record.device = QString::fromLatin1(info.text).trimmed();
     m_record.port = m_commands.link().openDevicePath();
+    int state = 0;
+    if (m_commands.readState(&state) == 0)
+        m_record.stateFound = state;
     m_open = m_journal.begin(m_record);
 }
 
@@ -78,6 +82,14 @@ void TransferRecorder::finished(PrinterFrame::Transfer transfer, int result)
         const bool ok = result == kUploadDone || result == kUploadDateWarning;
         m_record.result = QString::fromLatin1(ok ? kJournalOk : kJournalFailed);
         m_record.message = uploadMessage(result);
+    }
+    // What a failure left; a transfer that ended well put the state back itself.
+    if (const auto &left = m_frame.lastLeft(); left && m_record.result != QLatin1String(kJournalOk)) {
+        m_record.stateLeft = left->state;
+        for (const auto &[slot, content] : left->slotClasses)
+            m_record.slotResults.append({slot, slotClassName(content)});
+    } else if (m_record.result == QLatin1String(kJournalOk)) {
+        m_record.stateLeft = stateToRestore(m_record.stateFound);
     }
     m_journal.finish(m_record);
 }
