@@ -164,6 +164,16 @@ RecoveryReport recoverAfterFailure(CommandTransferPrinter &printer, int found, c
     return report;
 }
 
+// After a transfer that ended well: the state it put back is read back (a
+// printer busy with its date update, for one, takes it only afterwards).
+void confirmStateAfterSuccess(CommandTransferPrinter &printer, int found, JournalSession &journal)
+{
+    const RecoveryReport report = recoverPrinter(printer, found);
+    journal.setLeft(report.stateLeft, {});
+    if (!report.restored())
+        err(QStringLiteral("warning: %1\n").arg(recoveryText(report)));
+}
+
 void pauseBeforeRetry(const QString &why, int attempt, int retries)
 {
     const int ms = retryPauseMs(attempt);
@@ -304,6 +314,8 @@ int runSend(Context &ctx)
         if (!retryable(result))
             break;
     }
+    if (result == kDownloadDone && askedForPc)
+        confirmStateAfterSuccess(printer, foundState ? foundState : journal.stateFound(), journal);
     if (result != kDownloadDone) {
         QString message = downloadResultText(result);
         std::optional<RecoveryReport> recovery;
@@ -454,6 +466,8 @@ int runFetch(Context &ctx)
         if (!retryable(result))
             break;
     }
+    if ((result == kUploadDone || result == kUploadDateWarning) && askedForPc)
+        confirmStateAfterSuccess(printer, foundState ? foundState : journal.stateFound(), journal);
     if (result != kUploadDone && result != kUploadDateWarning) {
         QString message = uploadResultText(result);
         std::optional<RecoveryReport> recovery;

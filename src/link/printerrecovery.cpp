@@ -132,7 +132,10 @@ int PrinterRecovery::tick()
             break;
         }
         m_stateLeft = state;
-        if (state == m_target || !(settable(state) || waitsForItself(state))) {
+        // The state asked for is sent at least once: a request for 'PC' may
+        // still be pending on a printer that reports its old state, and
+        // asking for another state cancels it.
+        if ((state == m_target && m_attempts > 0) || !(settable(state) || waitsForItself(state))) {
             // Back; or in an error state of its own, which no request changes.
             m_nextPauseMs = kFirstPauseMs;
             m_step = m_slots.isEmpty() ? RecoveryStep::Finish : RecoveryStep::SurveySlot;

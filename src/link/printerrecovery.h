@@ -4,6 +4,9 @@
 // of leaving the line standing in 'PC', and finds out what the slots the
 // transfer was writing hold now.
 //
+// The state is asked for at least once and then read back, also when the
+// printer already reports it (a request for 'PC' may be pending).
+//
 // A step machine like the transfers: one tick is at most one transaction.
 // It keeps trying for a bounded time (10 s by default), pausing between
 // attempts with growing pauses, so that a link that is back after a short

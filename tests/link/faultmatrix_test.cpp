@@ -1,10 +1,11 @@
 // Every fault the simulated printer offers, against single and group
 // download and upload. For each: no slot ends as a mixture of old and new,
-// the result and its message tell the truth, and uploads change nothing on
-// the printer.
+// the result and its message tell the truth, uploads change nothing on the
+// printer, and once the link is back the printer prints again.
 #include "simprinter.h"
 #include "testutil.h"
 
+#include "link/printerrecovery.h"
 #include "model/groupfile.h"
 #include "model/render.h"
 
@@ -51,10 +52,6 @@ struct Fault {
     // An upload that never reaches the printer repeats its first step up to
     // its repetition limit, about two minutes: too long for this table.
     bool downloadsOnly = false;
-    // Asserted: the printer ends in the state it was found in. After a
-    // transfer that failed half-way it stays in state 5 ("PC") for now; those
-    // cases are only listed in the output.
-    bool stateAsserted = false;
 };
 
 // Old and new contents: the same kinds of objects, other dots and values.
@@ -108,6 +105,8 @@ const Memories &memories()
 struct Outcome {
     int result = 0;
     bool success = false;
+    bool askedForPc = false; // the printer may stand in 'PC' after a failure
+    int found = 0;           // the state the transfer found
     QString message;
     std::array<QByteArray, 8> rasters; // uploads: the rasters read
 };
@@ -136,6 +135,8 @@ Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGro
         o.result = runWithFault(m, p, fault, every);
         o.success = o.result == kDownloadDone;
         o.message = downloadMessage(o.result);
+        o.askedForPc = m.askedForPc();
+        o.found = m.keptState();
         break;
     }
     case Operation::SendGroup: {
@@ -144,6 +145,8 @@ Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGro
         o.result = runWithFault(m, p, fault, every);
         o.success = o.result == kDownloadDone;
         o.message = downloadMessage(o.result);
+        o.askedForPc = m.askedForPc();
+        o.found = m.keptState();
         break;
     }
     case Operation::FetchOne: {
@@ -154,6 +157,8 @@ Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGro
         o.message = uploadMessage(o.result);
         if (o.success)
             o.rasters[kOneSlot - 1] = m.contents().raster();
+        o.askedForPc = m.askedForPc();
+        o.found = m.keptState();
         break;
     }
     case Operation::FetchGroup: {
@@ -165,6 +170,8 @@ Outcome run(Operation op, SimPrinter &p, const Fault &fault, const Group &newGro
         if (o.success)
             for (int n = 0; n < 8; ++n)
                 o.rasters[std::size_t(n)] = m.contents()[std::size_t(n)].raster();
+        o.askedForPc = m.askedForPc();
+        o.found = m.keptState();
         break;
     }
     }
@@ -185,17 +192,17 @@ const std::vector<Fault> &faults()
 {
     using Sim = sim::PrinterSimulator;
     static const std::vector<Fault> list = {
-        {"no fault", 0, [](Sim &, int) {}, false, false, true},
-        {"cable pulled before the start", 0, [](Sim &s, int) { s.silence(600000); }, false, true, true},
+        {"no fault", 0, [](Sim &, int) {}},
+        {"cable pulled before the start", 0, [](Sim &s, int) { s.silence(600000); }, false, true},
         {"cable pulled after the state change", 8, [](Sim &s, int) { s.silence(600000); }},
         {"cable pulled in the raster", 60, [](Sim &s, int) { s.silence(600000); }},
         {"cable pulled late in the group", 1500, [](Sim &s, int) { s.silence(600000); }},
-        {"cable pulled for a moment", 40, [](Sim &s, int) { s.silence(300); }, false, false, true},
-        {"every Nth reply dropped", 0, [](Sim &s, int n) { s.setFaults({.dropEvery = n}); }, false, false, true},
-        {"every Nth reply with a CRC error", 0, [](Sim &s, int n) { s.setFaults({.corruptCrcEvery = n}); }, false, false, true},
-        {"every Nth reply with a wrong echo", 0, [](Sim &s, int n) { s.setFaults({.wrongEchoEvery = n}); }, false, false, true},
+        {"cable pulled for a moment", 40, [](Sim &s, int) { s.silence(300); }},
+        {"every Nth reply dropped", 0, [](Sim &s, int n) { s.setFaults({.dropEvery = n}); }},
+        {"every Nth reply with a CRC error", 0, [](Sim &s, int n) { s.setFaults({.corruptCrcEvery = n}); }},
+        {"every Nth reply with a wrong echo", 0, [](Sim &s, int n) { s.setFaults({.wrongEchoEvery = n}); }},
         {"every Nth reply after garbage", 0,
-         [](Sim &s, int n) { s.setFaults({.garbageEvery = n, .garbage = QByteArray("\x02\x21\xFF", 3)}); }, false, false, true},
+         [](Sim &s, int n) { s.setFaults({.garbageEvery = n, .garbage = QByteArray("\x02\x21\xFF", 3)}); }},
         {"every reply too late", 0, [](Sim &s, int) { s.setFaults({.delayMs = 400}); }},
         {"flash busy all the time", 20, [](Sim &s, int) { s.setFaults({.stayBusy = true}); }},
         {"printer goes into an error state", 30, [](Sim &s, int) { s.setState(8); }, true},
@@ -213,7 +220,6 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
     const Operation op = GetParam();
     const Memories &mem = memories();
     const Group oldGroup = groupOf(0), newGroup = groupOf(8);
-    QStringList stateNotKept;
     for (const Fault &fault : faults()) {
         if (fault.downloadsOnly && !isDownload(op))
             continue;
@@ -237,6 +243,21 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
         p.simulator.clearFaults();
         p.simulator.silence(0);
         QThread::msleep(500); // late replies still on their way arrive and are purged
+        // Once the link is back (a slow printer's late replies have all
+        // arrived), the printer is put back into the state it was found in,
+        // as tamrixctl does after every transfer: a printer busy with its
+        // date update when the transfer ended, or one a failure left in 'PC'.
+        for (int i = 0; i < 100 && p.commands.readState() != 0; ++i)
+            QThread::msleep(200);
+        if (o.askedForPc) {
+            // The simulator answers a backlog of late replies for a while
+            // after the delay is switched off: a longer bound than tamrixctl's.
+            PrinterRecovery recovery(p.printer);
+            recovery.start(o.found, {}, 60000);
+            while (recovery.tick() == kRecoveryContinue)
+                if (recovery.waiting())
+                    QThread::msleep(10);
+        }
 
         // The result and its message agree.
         if (isDownload(op))
@@ -284,18 +305,10 @@ TEST_P(FaultMatrix, EveryFaultEndsTruthfullyWithoutAMixedSlot)
                 if ((rc = p.commands.readState(&state)) != 0)
                     QThread::msleep(200);
             EXPECT_EQ(rc, 0);
-            if (fault.stateAsserted)
-                EXPECT_EQ(state, link::stateCode(link::PrinterState::Printing));
-            else if (state != link::stateCode(link::PrinterState::Printing))
-                stateNotKept << QString::fromLatin1(fault.name) + QStringLiteral(" -> %1").arg(state);
+            EXPECT_EQ(state, link::stateCode(link::PrinterState::Printing));
         }
         std::cout << operationName(op) << ", " << fault.name << ": result " << o.result << " in " << ms << " ms\n";
     }
-    // Printed, not asserted: restoring the state after a failure is mended
-    // separately.
-    if (!stateNotKept.isEmpty())
-        std::cout << operationName(op) << ": state not kept after: "
-                  << stateNotKept.join(QStringLiteral("; ")).toStdString() << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Operations, FaultMatrix,
