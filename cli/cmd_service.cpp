@@ -258,12 +258,16 @@ int runSet(Context &ctx, const QString &what)
         verbError(QStringLiteral("the printer is %1; nothing was sent").arg(stateText(state)));
         return kExitNotReady;
     }
-    ServiceMachine machine(commands, {});
-    if (!readAll(machine, QStringLiteral("set")))
-        return kExitFailure;
-    const service::SettingWrite write = makeWrite(request, machine.readout().deviceType);
     JournalSession journal(QStringLiteral("set"), {}, false);
     journal.begin(commands);
+    ServiceMachine machine(commands, {});
+    if (!readAll(machine, QStringLiteral("set"))) {
+        journal.setLeft(journal.stateFound(), {});
+        journal.finish(QString::fromLatin1(kJournalRefused),
+                       QStringLiteral("the printer's settings could not be read; nothing was sent"));
+        return kExitFailure;
+    }
+    const service::SettingWrite write = makeWrite(request, machine.readout().deviceType);
     machine.startWrite(write);
     const int ended = machine.writesEnded();
     while (machine.writesEnded() == ended) {
