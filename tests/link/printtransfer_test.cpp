@@ -120,7 +120,7 @@ struct Download {
 
 std::uint16_t slotWord(const FakePrinter &p, int slot, int offset)
 {
-    return p.word(static_cast<std::uint16_t>(slotAddress(slot) + offset));
+    return p.word(static_cast<std::uint16_t>(tamrix::slotAddress(slot) + offset));
 }
 
 } // namespace
@@ -134,7 +134,7 @@ TEST(DownloadMachine, WritesTheSlotAndChecksumsLast)
 
     const SlotImage &img = d.machine.image();
     const SlotChecksums sums = img.checksums();
-    const std::uint16_t s = slotAddress(2);
+    const std::uint16_t s = tamrix::slotAddress(2);
     EXPECT_EQ(d.printer.word(s + link::kSlotParamChecksum), sums.parameters);
     EXPECT_EQ(d.printer.word(s + link::kSlotRasterChecksum), sums.raster);
     EXPECT_EQ(d.printer.word(s + link::kSlotDigitChecksum), sums.glyphStrip);
@@ -183,7 +183,7 @@ TEST(DownloadMachine, ChangingCopiesRewritesParametersOnly)
     text.setParameters(p);
     d.printer.clearCounters();
     ASSERT_EQ(d.send(text), kDownloadDone);
-    const std::uint16_t s = slotAddress(0);
+    const std::uint16_t s = tamrix::slotAddress(0);
     EXPECT_TRUE(d.printer.wroteInto(s + link::kSlotParameters, 11));
     EXPECT_TRUE(d.printer.wroteInto(s + link::kSlotDateSettings, 12));
     EXPECT_FALSE(d.printer.wroteInto(s + link::kSlotRaster, 3563));
@@ -197,7 +197,7 @@ TEST(DownloadMachine, WithoutDateObjectTheStripIsNotWritten)
     Download d;
     const PrintText text = makeText(4, false);
     ASSERT_EQ(d.send(text), kDownloadDone);
-    const std::uint16_t s = slotAddress(0);
+    const std::uint16_t s = tamrix::slotAddress(0);
     EXPECT_EQ(d.printer.word(s + link::kSlotDigitChecksum), 0xFFFF);
     EXPECT_FALSE(d.printer.wroteInto(s + link::kSlotDigitStrip, 3493 + 24));
     EXPECT_EQ(d.printer.writes, 3 + 2 + 170 + 3);

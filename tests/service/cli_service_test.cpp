@@ -81,15 +81,18 @@ TEST(CtlService, SetSendsTheSettingAndReportsRefusals)
 TEST(CtlService, SetSaysWrittenOnlyAfterTheReadBack)
 {
     const QStringList set{QStringLiteral("set"), QStringLiteral("infeed"), QStringLiteral("positive")};
-    int requests = 0;
+    int readBack = 0; // the requests before the read-back (the last memory read; state requests follow it)
     {
         ServiceSim s({}, servicetest::quickSettings(), false);
         const auto r = ctl(s, set);
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_TRUE(r.out.contains("written")) << r.out.constData();
-        requests = int(s.simulator.requestLog().size());
+        const auto log = s.simulator.requestLog();
+        for (int i = 0; i < int(log.size()); ++i)
+            if (log[std::size_t(i)].command == sim::CmdReadMemory)
+                readBack = i;
     }
-    for (const int answered : {requests - 1, requests - 3}) {
+    for (const int answered : {readBack, readBack - 2}) {
         ServiceSim s({}, servicetest::quickSettings(), false);
         s.simulator.silence(600000, answered);
         const auto r = ctl(s, set);
