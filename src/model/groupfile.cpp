@@ -130,6 +130,7 @@ int saveGroup(Group &group, const QString &path, const GroupFileHooks &hooks)
         PrintText &text = group.text(n);
         text.setFilePath(groupTextFile(path, n));
         text.setChecksum(checksums[std::size_t(n - 1)]);
+        text.setFileLoad(PrintText::FileLoad::Loaded); // its file now holds it
     }
     group.setChanged(false);
     return 0;

@@ -241,7 +241,8 @@ public:
 
     // Whether this print text stands empty for a file of its group that did
     // not load; sending it would put an empty print text into a slot in
-    // place of the file's. clear() and loading a file reset it.
+    // place of the file's. clear(), loading a file and saving the group
+    // (saveGroup) reset it; other saves are copies through a file.
     enum class FileLoad {
         Loaded,       // loaded, or never read from a file
         Missing,      // the file is not there

@@ -195,6 +195,12 @@ TEST(GroupFile, WholeGroupRefusesMembersThatDoNotLoad)
         EXPECT_EQ(e.kind(), PrintTextFileError::Kind::UnsupportedVersion);
     }
     EXPECT_EQ(loadGroup(loaded, path), 0) << "the window still opens what it can";
+    // What it could not open says so, until the group is saved again.
+    EXPECT_EQ(loaded.text(5).fileLoad(), PrintText::FileLoad::NewerVersion);
+    EXPECT_EQ(loaded.text(4).fileLoad(), PrintText::FileLoad::Loaded);
+    Group saved = loaded;
+    ASSERT_EQ(saveGroup(saved, dir.filePath(QStringLiteral("H.tmg"))), 0);
+    EXPECT_EQ(saved.text(5).fileLoad(), PrintText::FileLoad::Loaded);
 
     ASSERT_TRUE(QFile::remove(groupTextPath(path, 2)));
     try {
