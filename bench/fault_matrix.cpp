@@ -370,7 +370,7 @@ int main(int argc, char **argv)
     std::vector<Operation> operations = {
         {"send", {QStringLiteral("send"), work + QStringLiteral("/Neu_03.tmx"), QStringLiteral("--slot"), QStringLiteral("3")}},
         {"group", {QStringLiteral("send"), work + QStringLiteral("/Neu.tmg")}},
-        {"fetch", {QStringLiteral("fetch"), QStringLiteral("-o"), work + QStringLiteral("/Zurueck.tmg")}},
+        {"fetch", {QStringLiteral("fetch"), QStringLiteral("-o"), work + QStringLiteral("/Zurueck.tmg"), QStringLiteral("--force")}},
         {"set", {QStringLiteral("set"), QStringLiteral("speed"), QStringLiteral("100")}},
         {"firmware",
          {QStringLiteral("firmware"), QStringLiteral("install"), work + QLatin1Char('/') + entry.package,
