@@ -387,6 +387,11 @@ QList<LanguageKey> buildTable()
     add(ValueForm::Single, u"FormServiceKommunikation->AnsiString_AdresseUngueltig"_s,
         {u"'%1' ist keine Netzwerkadresse. Möglich sind tcp://HOST:PORT (Bytes unverändert) und "
          u"rfc2217://HOST:PORT (RFC 2217)."_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_Speicherplaetze_Text"_s, {u"Speicherplätze danach: %1."_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_SpeicherplatzNeu_Text"_s, {u"neu"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_SpeicherplatzAlt_Text"_s, {u"alt"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_SpeicherplatzLeer_Text"_s, {u"leer"_s});
+    add(ValueForm::Single, u"Form_Main->Frame_Drucker->AnsiString_MessageBox_SpeicherplatzUnbekannt_Text"_s, {u"unbekannt"_s});
     return table;
 }
 

@@ -60,6 +60,12 @@ int stateToRestore(int found)
 
 QString slotClassesText(const QList<std::pair<int, SlotClass>> &classes)
 {
+    return slotClassesText(classes, slotClassName);
+}
+
+QString slotClassesText(const QList<std::pair<int, SlotClass>> &classes,
+                        const std::function<QString(SlotClass)> &word)
+{
     // Runs of neighbouring slots with the same class: "1-2 new, 3 empty, 4-8 old".
     QStringList parts;
     for (qsizetype i = 0; i < classes.size();) {
@@ -69,7 +75,7 @@ QString slotClassesText(const QList<std::pair<int, SlotClass>> &classes)
             ++j;
         const QString range = i == j ? QString::number(classes[i].first)
                                      : QStringLiteral("%1-%2").arg(classes[i].first).arg(classes[j].first);
-        parts << range + QLatin1Char(' ') + slotClassName(classes[i].second);
+        parts << range + QLatin1Char(' ') + word(classes[i].second);
         i = j + 1;
     }
     return parts.join(QStringLiteral(", "));

@@ -109,5 +109,8 @@ private:
 
 // The classes as text for people: "1-2 new, 3 empty, 4-8 old".
 QString slotClassesText(const QList<std::pair<int, SlotClass>> &classes);
+// The same with the words of a language ("1-2 neu, 3 leer, 4-8 alt").
+QString slotClassesText(const QList<std::pair<int, SlotClass>> &classes,
+                        const std::function<QString(SlotClass)> &word);
 
 } // namespace tamrix

@@ -14,8 +14,8 @@ namespace {
 TEST(LanguageKeys, CountsOfKeysAndValueLines)
 {
     const QList<LanguageKey> &keys = languageKeys();
-    // The 283 keys of the older files and 63 of this program.
-    EXPECT_EQ(keys.size(), 346);
+    // The 283 keys of the older files and 68 of this program.
+    EXPECT_EQ(keys.size(), 351);
     QSet<QString> seen;
     int groups = 0;
     for (const LanguageKey &k : keys) {

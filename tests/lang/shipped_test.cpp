@@ -43,7 +43,7 @@ TEST(ShippedFiles, CompleteValidAndTranslated)
         // Only the four header values are unrecognised key lines.
         EXPECT_EQ(c.counters.unrecognised, 4) << f.file;
         EXPECT_EQ(c.unknownKeyCount(), 0) << f.file;
-        EXPECT_EQ(c.counters.examined, 4 + 346) << f.file;
+        EXPECT_EQ(c.counters.examined, 4 + 351) << f.file;
         QSet<const LanguageKey *> named;
         for (const LanguageAssignment &a : c.assignments) {
             named.insert(a.key);
@@ -72,7 +72,7 @@ TEST(LangVerbs, CheckSealTemplate)
     EXPECT_EQ(o.value("result").toInt(), 1);
     EXPECT_EQ(o.value("language").toString(), QStringLiteral("English (EN)"));
     // The four header values count as examined and unrecognised key lines.
-    EXPECT_EQ(o.value("examined").toInt(), 4 + 346);
+    EXPECT_EQ(o.value("examined").toInt(), 4 + 351);
     EXPECT_EQ(o.value("unrecognised").toInt(), 4);
     EXPECT_EQ(o.value("unknownKeys").toArray().size(), 4);
     EXPECT_TRUE(o.value("missingKeys").toArray().isEmpty());

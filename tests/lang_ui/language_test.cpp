@@ -160,7 +160,7 @@ TEST_F(LanguageTest, ChoosingAFileRelabelsEveryWindowAndKeepsThePath)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].icon, MsgIcon::Information);
     // The four header values are the only unrecognised key lines.
-    EXPECT_EQ(messages[0].caption, QStringLiteral("Tamrix - Verlano AG [350-4=346]"));
+    EXPECT_EQ(messages[0].caption, QStringLiteral("Tamrix - Verlano AG [355-4=351]"));
     EXPECT_EQ(open->text(), QStringLiteral("Open"));
     EXPECT_EQ(window->action(QStringLiteral("PopupMenu_Hilfe_Info"))->text(), QStringLiteral("About"));
 

@@ -95,8 +95,9 @@ protected:
     QString portHint() const { return window->findChild<QFrame *>(QStringLiteral("Panel_LinksUnten"))->toolTip(); }
     bool sawMessage(const QString &text) const
     {
+        // A failure's message goes on with what the printer was left with.
         for (const MessageRecord &m : messages)
-            if (m.text == text)
+            if (m.text == text || m.text.startsWith(text + QStringLiteral("\n\n")))
                 return true;
         return false;
     }

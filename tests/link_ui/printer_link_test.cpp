@@ -419,7 +419,7 @@ TEST_F(PrinterUiTest, PulledCableEndsDownloadAndRetryWaitsForThePrinter)
 
     int failures = 0;
     onMessage = [&](const MessageRecord &m) {
-        if (m.text != kDownloadFailed)
+        if (!m.text.startsWith(kDownloadFailed))
             return MsgAnswer::Ok;
         ++failures;
         EXPECT_EQ(m.buttons, MsgButtons::RetryCancel);
@@ -631,7 +631,7 @@ TEST_F(PrinterUiTest, AShortOutagePutsThePrinterBackBeforeTheFailureIsShown)
 
     int stateAtMessage = 0;
     onMessage = [&](const MessageRecord &m) {
-        if (m.text == kDownloadFailed)
+        if (m.text.startsWith(kDownloadFailed))
             stateAtMessage = sim.status().value(QStringLiteral("state")).toInt();
         return MsgAnswer::Cancel;
     };
@@ -643,6 +643,8 @@ TEST_F(PrinterUiTest, AShortOutagePutsThePrinterBackBeforeTheFailureIsShown)
     EXPECT_EQ(stateAtMessage, 4);
     ASSERT_TRUE(ui->frame()->lastLeft());
     EXPECT_EQ(ui->frame()->lastLeft()->state, 4);
+    // The message says so too.
+    EXPECT_EQ(messages.back().text, kDownloadFailed + QStringLiteral("\n\nDrucker im Zustand 'Drucken'.\nSpeicherplätze danach: 1 leer."));
 
     const QList<JournalRecord> journal = TransferJournal(TransferJournal::pathIn(w.folders().baseFolder())).read();
     ASSERT_EQ(journal.size(), 1);

@@ -7,6 +7,7 @@
 #include "lang/textbinding.h"
 #include "lang/textfill.h"
 #include "lang/textregistry.h"
+#include "link/printerstate.h"
 #include "link/widgets/imageview.h"
 #include "link/widgets/readgroupwindow.h"
 #include "model/printtextfile.h"
@@ -65,7 +66,32 @@ QString printerMessage(const char *name)
 {
     return tx(msgKey(name, "Text"));
 }
+
+QString slotClassWord(SlotClass c)
+{
+    switch (c) {
+    case SlotClass::New: return printerMessage("SpeicherplatzNeu");
+    case SlotClass::Old: return printerMessage("SpeicherplatzAlt");
+    case SlotClass::Empty: return printerMessage("SpeicherplatzLeer");
+    case SlotClass::Unknown: break;
+    }
+    return printerMessage("SpeicherplatzUnbekannt");
+}
 } // namespace
+
+QString PrinterFrame::failureMessage(const char *name) const
+{
+    // After a failure the printer was put back: the message says in which
+    // state it is now and what the slots the transfer wrote hold.
+    QString text = printerMessage(name);
+    if (!m_lastLeft)
+        return text;
+    text += QStringLiteral("\n\n") + link::PrinterStateTexts::current().stateText(m_lastLeft->state) + QLatin1Char('.');
+    if (!m_lastLeft->slotClasses.isEmpty())
+        text += QLatin1Char('\n')
+                + printerMessage("Speicherplaetze").arg(slotClassesText(m_lastLeft->slotClasses, slotClassWord));
+    return text;
+}
 
 PrinterFrame::PrinterFrame(MainWindow &main, TransferPrinter &printer, TransferRenderer renderer,
                            ReadGroupWindow *groupWindow, QWidget *parent)
@@ -704,7 +730,7 @@ void PrinterFrame::finishDownload(int result, bool group)
         closeFrame();
         break;
     default:
-        if (showMessage(this, MsgIcon::Error, printerMessage("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) == MsgAnswer::Retry) {
+        if (showMessage(this, MsgIcon::Error, failureMessage("DownloadNichtErfolgreich"), MsgButtons::RetryCancel) == MsgAnswer::Retry) {
             // The retry ends in the state the first attempt found.
             m_retryFoundState = group ? m_groupDownload->keptState() : m_download->keptState();
             emit transferFinished(which, result);
@@ -807,7 +833,7 @@ void PrinterFrame::finishUpload(int result, bool group)
         emit transferFinished(which, result);
         return;
     }
-    if (showMessage(this, MsgIcon::Error, printerMessage("UploadNichtErfolgreich"), MsgButtons::RetryCancel) == MsgAnswer::Retry) {
+    if (showMessage(this, MsgIcon::Error, failureMessage("UploadNichtErfolgreich"), MsgButtons::RetryCancel) == MsgAnswer::Retry) {
         m_retryFoundState = group ? m_groupUpload->keptState() : m_upload->keptState();
         emit transferFinished(which, result);
         begin(which);

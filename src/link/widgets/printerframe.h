@@ -153,6 +153,7 @@ private:
     // runs (ticked by the recovery timer) before the message; false when
     // there is nothing to put back.
     bool startRecovery(int result, bool group, bool download);
+    QString failureMessage(const char *name) const;
     void tickRecovery();
     void closeFrame();
     void showGroupPosition(int number);
