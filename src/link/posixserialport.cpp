@@ -18,6 +18,11 @@ namespace tamrix::link {
 
 SerialPort::~SerialPort() = default;
 
+int SerialPort::readSome(std::uint8_t *data, int size, int timeoutMs)
+{
+    return size > 0 && readByte(*data, timeoutMs) ? 1 : 0;
+}
+
 std::unique_ptr<SerialPort> createSystemSerialPort()
 {
     return std::make_unique<PosixSerialPort>();
@@ -205,24 +210,31 @@ bool PosixSerialPort::flush()
 
 bool PosixSerialPort::readByte(std::uint8_t &byte, int timeoutMs)
 {
-    if (m_fd < 0)
-        return false;
+    return readSome(&byte, 1, timeoutMs) == 1;
+}
+
+int PosixSerialPort::readSome(std::uint8_t *data, int size, int timeoutMs)
+{
+    if (m_fd < 0 || size <= 0)
+        return 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool signalled = false;
     for (;;) {
-        // Raw mode without a minimum: a read without data returns 0.
-        const ssize_t n = ::read(m_fd, &byte, 1);
-        if (n == 1)
-            return true;
+        // Raw mode without a minimum: a read without data returns 0. Bytes
+        // that came while this process did not run are taken here even
+        // after the deadline: only a wait finds nothing late.
+        const ssize_t n = ::read(m_fd, data, static_cast<size_t>(size));
+        if (n > 0)
+            return static_cast<int>(n);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            return false;
+            return 0;
         // Readable but nothing to read: the device has hung up.
         if (signalled)
-            return false;
+            return 0;
         if (!waitFor(m_fd, POLLIN, deadline))
-            return false;
+            return 0;
         signalled = true;
     }
 }

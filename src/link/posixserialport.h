@@ -20,6 +20,7 @@ public:
     int writeSome(const std::uint8_t *data, int size, int timeoutMs) override;
     bool flush() override;
     bool readByte(std::uint8_t &byte, int timeoutMs) override;
+    int readSome(std::uint8_t *data, int size, int timeoutMs) override;
     int close() override;
     QString errorString() const override { return m_error; }
     int errorNumber() const override { return m_errno; }

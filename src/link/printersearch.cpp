@@ -6,7 +6,6 @@ namespace tamrix::link {
 
 namespace {
 constexpr int kStepPauseMs = 10;
-constexpr int kIdlePauseMs = 200;
 } // namespace
 
 PrinterSearch::PrinterSearch(PrinterCommands &commands, LinkClock *clock, QObject *parent)
@@ -50,7 +49,11 @@ QString PrinterSearch::foundHint(int portNumber) const
 
 void PrinterSearch::setActive(bool active)
 {
-    m_active = active;
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_active = active;
+    }
+    m_wake.notify_all();
 }
 
 bool PrinterSearch::attempt()
@@ -135,12 +138,22 @@ void PrinterSearch::run()
 {
     while (!m_stop.load()) {
         if (!m_active.load()) {
-            m_clock->sleepMs(kIdlePauseMs);
+            std::unique_lock lock(m_wakeMutex);
+            m_wake.wait(lock, [this] { return m_active.load() || m_stop.load(); });
             continue;
         }
         attempt();
     }
     m_commands.link().closePort();
+}
+
+void PrinterSearch::requestStop()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
 }
 
 PrinterSearchThread::PrinterSearchThread(PrinterSearch &search, QObject *parent)

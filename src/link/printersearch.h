@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 namespace tamrix::link {
@@ -56,10 +57,11 @@ public:
     // the port stays open and found() has been raised.
     bool attempt();
 
-    // The thread loop: attempts while active, naps 200 ms while inactive,
-    // until requestStop(); closes the port on its way out.
+    // The thread loop: attempts while active and sleeps while inactive
+    // (until setActive(true) or requestStop() wakes it), until
+    // requestStop(); closes the port on its way out.
     void run();
-    void requestStop() { m_stop = true; }
+    void requestStop();
 
 signals:
     // A port is about to be opened (for diagnosis).
@@ -87,6 +89,8 @@ private:
     std::atomic<bool> m_network{false};
     mutable std::mutex m_networkMutex;
     QList<NetworkPrinter> m_networkPrinters;
+    std::mutex m_wakeMutex; // with m_wake: the inactive loop waits for a switch
+    std::condition_variable m_wake;
 };
 
 // The search thread: runs PrinterSearch::run() from start until it is

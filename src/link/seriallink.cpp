@@ -3,7 +3,9 @@
 #include "base/crc16.h"
 #include "link/networkport.h"
 
+#include <array>
 #include <chrono>
+#include <thread>
 
 namespace tamrix::link {
 
@@ -102,7 +104,10 @@ int SerialLink::configurePort(int baudRate)
     std::lock_guard lock(m_mutex);
     if (!m_port)
         return kConfigBuffers;
-    return m_port->configure(baudRate);
+    const int rc = m_port->configure(baudRate);
+    // A byte on the line: a start bit, eight data bits and a stop bit.
+    m_byteNs = rc == 0 && baudRate > 0 ? 10'000'000'000LL / baudRate : 0;
+    return rc;
 }
 
 int SerialLink::closePort()
@@ -275,45 +280,76 @@ int SerialLink::writeAll(const std::uint8_t *data, int size)
 int SerialLink::receive(Frame &reply, int sentBytes)
 {
     reply = Frame{};
-    auto readOne = [this](std::uint8_t &b, int timeoutMs) {
-        return m_port->clearErrors() && m_port->readByte(b, timeoutMs);
+    // Reads `count` more bytes of the reply: what has come, and while bytes
+    // are missing, sleeps until all but the last of them are due on the line
+    // and then waits for the rest (two wake-ups for it, not one per byte,
+    // and no later than the last byte); each look waits up to the byte
+    // time-out for a byte. The number read.
+    auto readRest = [this](std::uint8_t *out, int count) {
+        int got = m_port->clearErrors() ? std::max(0, m_port->readSome(out, count, 0)) : 0;
+        while (got < count && m_port->clearErrors()) {
+            if (m_byteNs > 0 && count - got > 1)
+                std::this_thread::sleep_for(std::chrono::nanoseconds(m_byteNs * (count - got - 1)));
+            const int n = m_port->readSome(out + got, count - got, kByteTimeoutMs);
+            if (n <= 0)
+                break;
+            got += std::min(n, count - got);
+        }
+        return got;
     };
 
-    if (!readOne(reply.start, sentBytes + kByteTimeoutMs))
+    if (!m_port->clearErrors() || m_port->readSome(&reply.start, 1, sentBytes + kByteTimeoutMs) != 1)
         return kRecvNoStart;
 
-    std::uint16_t crc = kCrcInit;
-    if (!readOne(reply.control, kByteTimeoutMs))
+    // The control byte, the command and the byte after it (the length byte,
+    // or the first data byte of a fixed length): every reply has at least
+    // five more bytes, so this never reads past one.
+    std::array<std::uint8_t, kMaxData + 6> rest{};
+    const int headBytes = readRest(rest.data(), 3);
+    if (headBytes < 1)
         return kRecvNoControl;
+    reply.control = rest[0];
     if ((reply.control & kReplyBits) != kReplyBits)
         return kRecvBadControl;
-    crc = crc16Update(crc, reply.control);
-
-    if (!readOne(reply.command, kByteTimeoutMs))
+    if (headBytes < 2)
         return kRecvNoCommand;
-    crc = crc16Update(crc, reply.command);
+    reply.command = rest[1];
+    std::uint16_t crc = crc16Update(crc16Update(kCrcInit, reply.control), reply.command);
 
     const int fixed = fixedLength(reply.control);
+    int dataAt = 2; // index of the first data byte in `rest`
     if (fixed < 0) {
-        if (!readOne(reply.length, kByteTimeoutMs) || reply.length > kMaxData)
+        if (headBytes < 3 || rest[2] > kMaxData)
             return kRecvBadLength;
+        reply.length = rest[2];
         crc = crc16Update(crc, reply.length);
+        dataAt = 3;
     } else {
         reply.length = static_cast<std::uint8_t>(fixed);
     }
 
-    for (int i = 0; i < reply.length; ++i) {
-        if (!readOne(reply.data[static_cast<std::size_t>(i)], kByteTimeoutMs))
-            return kRecvNoData;
-        crc = crc16Update(crc, reply.data[static_cast<std::size_t>(i)]);
+    // The data, the checksum and the end byte.
+    const int length = reply.length;
+    const int total = dataAt + length + 3;
+    int have = headBytes;
+    if (have < total)
+        have += readRest(rest.data() + have, total - have);
+    auto at = [&](int i) { return rest[static_cast<std::size_t>(dataAt + i)]; };
+    if (have < dataAt + length)
+        return kRecvNoData;
+    for (int i = 0; i < length; ++i) {
+        reply.data[static_cast<std::size_t>(i)] = at(i);
+        crc = crc16Update(crc, at(i));
     }
-
-    if (!readOne(reply.crcLow, kByteTimeoutMs))
+    if (have < dataAt + length + 1)
         return kRecvNoCrcLow;
-    if (!readOne(reply.crcHigh, kByteTimeoutMs))
+    reply.crcLow = at(length);
+    if (have < dataAt + length + 2)
         return kRecvNoCrcHigh;
-    if (!readOne(reply.end, kByteTimeoutMs))
+    reply.crcHigh = at(length + 1);
+    if (have < total)
         return kRecvNoEnd;
+    reply.end = at(length + 2);
 
     if (reply.start != kStx)
         return kRecvWrongStart;

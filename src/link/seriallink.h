@@ -112,6 +112,7 @@ private:
     std::atomic<int> m_lastInternal{0};
     std::atomic<int> m_lastSend{0};
     std::atomic<int> m_lastReceive{0};
+    std::int64_t m_byteNs = 0; // time of one byte at the configured speed; 0 unknown
 };
 
 } // namespace tamrix::link

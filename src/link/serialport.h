@@ -40,6 +40,10 @@ public:
 
     // Reads exactly one byte within `timeoutMs`. False when none came.
     virtual bool readByte(std::uint8_t &byte, int timeoutMs) = 0;
+    // Reads what has come, 1..`size` bytes, waiting up to `timeoutMs` for
+    // the first. The number read; 0 when none came. The default takes one
+    // byte through readByte.
+    virtual int readSome(std::uint8_t *data, int size, int timeoutMs);
 
     // Purges and closes. 0, or -1 when closing failed (the port counts as
     // closed afterwards in any case).

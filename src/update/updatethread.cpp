@@ -3,6 +3,8 @@
 #include "base/settingsfile.h"
 #include "update/updatesignature.h"
 
+#include <chrono>
+
 namespace tamrix {
 
 UpdateServer updateServerFromSettings(const Settings &settings)
@@ -40,7 +42,11 @@ void UpdateThread::setTimeouts(int connectMs, int responseS, int stallS)
 
 void UpdateThread::stop()
 {
-    m_stop = true;
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_stop = true;
+    }
+    m_stopped.notify_all();
     wait();
 }
 
@@ -55,8 +61,8 @@ void UpdateThread::run()
             break;
         emit stateChanged(result.state);
         emit passFinished(result);
-        for (int waited = 0; waited < m_intervalMs && !m_stop; waited += 100)
-            msleep(static_cast<unsigned long>(qMin(100, m_intervalMs - waited)));
+        std::unique_lock lock(m_waitMutex);
+        m_stopped.wait_for(lock, std::chrono::milliseconds(m_intervalMs), [this] { return m_stop.load(); });
     }
 }
 

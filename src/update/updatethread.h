@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace tamrix {
 
@@ -49,6 +51,8 @@ private:
     int m_responseS = 20;
     int m_stallS = 20;
     std::atomic<bool> m_stop{false};
+    std::mutex m_waitMutex; // with m_stopped: the wait between passes ends at stop()
+    std::condition_variable m_stopped;
 };
 
 } // namespace tamrix

@@ -3,6 +3,7 @@
 
 #include "link/frame.h"
 #include "link/seriallink.h"
+#include "link/serialport.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -221,6 +222,68 @@ TEST(transact, linkQualityText)
     EXPECT_EQ(SerialLink::linkQualityText(29), "96%");
     EXPECT_EQ(SerialLink::linkQualityText(1), "3%");
     EXPECT_EQ(SerialLink::linkQualityText(0), "0%");
+}
+
+namespace {
+
+// The system's port, counting the reads the link asks of it.
+class CountingPort final : public SerialPort {
+public:
+    explicit CountingPort(std::atomic<int> &reads)
+        : m_reads(reads)
+    {
+    }
+    bool open(const QString &path) override { return m_port->open(path); }
+    bool isOpen() const override { return m_port->isOpen(); }
+    int configure(int baud) override { return m_port->configure(baud); }
+    bool purge() override { return m_port->purge(); }
+    bool clearErrors() override { return m_port->clearErrors(); }
+    int writeSome(const std::uint8_t *data, int size, int ms) override { return m_port->writeSome(data, size, ms); }
+    bool flush() override { return m_port->flush(); }
+    bool readByte(std::uint8_t &byte, int ms) override
+    {
+        ++m_reads;
+        return m_port->readByte(byte, ms);
+    }
+    int readSome(std::uint8_t *data, int size, int ms) override
+    {
+        ++m_reads;
+        return m_port->readSome(data, size, ms);
+    }
+    int close() override { return m_port->close(); }
+    QString errorString() const override { return m_port->errorString(); }
+
+private:
+    std::unique_ptr<SerialPort> m_port = createSystemSerialPort();
+    std::atomic<int> &m_reads;
+};
+
+} // namespace
+
+// A reply that has come whole is taken in a few reads (start, head, length,
+// the rest), not one read per byte: the idle poll's cost on the processor.
+TEST(transact, AReplyThatHasComeIsReadInBulk)
+{
+    std::atomic<int> reads{0};
+    FakePeer peer([](const QByteArray &) { return replyFrame(kCmdReadMemory, QByteArray(23, '\x5A')); });
+    FakeClock clock;
+    SerialLink link([&] { return linktest::singlePort(peer.devicePath()); },
+                    [&] { return std::make_unique<CountingPort>(reads); }, &clock);
+    ASSERT_TRUE(link.openPort(1));
+    ASSERT_EQ(link.configurePort(kBaudRate), 0);
+    Frame req = Frame::request(kCmdReadMemory, {0x80, 0x20, 23});
+    Frame rep;
+    // Let the whole reply be there before the link looks (the peer answers
+    // at once; a reply split by the terminal costs a read more).
+    int best = 1000;
+    for (int i = 0; i < 5; ++i) {
+        reads = 0;
+        ASSERT_EQ(link.transact(req, rep), kResultOk) << link.lastReceiveCode();
+        best = std::min(best, reads.load());
+    }
+    EXPECT_EQ(rep.length, 23);
+    EXPECT_EQ(rep.data[22], 0x5A);
+    EXPECT_LE(best, 6) << "30 reply bytes";
 }
 
 TEST(SerialPortPosix, SecondOpenOfTheSameDeviceIsRefused)
