@@ -260,14 +260,22 @@ int runSet(Context &ctx, const QString &what)
     }
     JournalSession journal(QStringLiteral("set"), {}, false);
     journal.begin(commands);
-    ServiceMachine machine(commands, {});
-    if (!readAll(machine, QStringLiteral("set"))) {
-        journal.setLeft(journal.stateFound(), {});
-        journal.finish(QString::fromLatin1(kJournalRefused),
-                       QStringLiteral("the printer's settings could not be read; nothing was sent"));
-        return kExitFailure;
+    // The device rules need only the device type, which the device name
+    // carries: one request instead of the service frame's reading pass.
+    link::DeviceInfo device;
+    int failed = 0;
+    while (commands.readDeviceName(&device) != link::kResultOk) {
+        if (++failed >= kReadTries) {
+            verbError(QStringLiteral("the printer does not answer (device name)"));
+            journal.setLeft(journal.stateFound(), {});
+            journal.finish(QString::fromLatin1(kJournalRefused),
+                           QStringLiteral("the printer's device name could not be read; nothing was sent"));
+            return kExitFailure;
+        }
     }
-    const service::SettingWrite write = makeWrite(request, machine.readout().deviceType);
+    ServiceMachine machine(commands, {});
+    machine.startReading(); // a write starts from the reading steps
+    const service::SettingWrite write = makeWrite(request, device.deviceType);
     machine.startWrite(write);
     const int ended = machine.writesEnded();
     while (machine.writesEnded() == ended) {
@@ -289,7 +297,7 @@ int runSet(Context &ctx, const QString &what)
         return kExitFailure;
     }
     journal.finish(QString::fromLatin1(kJournalOk), QStringLiteral("%1 written").arg(sentText(write)));
-    out(QStringLiteral("%1 written to the printer (%2)\n").arg(sentText(write), service::deviceTypeText(machine.readout().deviceType)));
+    out(QStringLiteral("%1 written to the printer (%2)\n").arg(sentText(write), service::deviceTypeText(device.deviceType)));
     return kExitOk;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace tamrix;
@@ -99,6 +100,28 @@ TEST(CtlService, SetSaysWrittenOnlyAfterTheReadBack)
         EXPECT_EQ(r.exitCode, 1) << answered;
         EXPECT_FALSE(r.out.contains("written")) << answered << ": " << r.out.constData();
     }
+}
+
+// The device rules come from the device name alone: set asks for nothing
+// else of the service frame's reading pass (version, speeds, inputs, clock).
+TEST(CtlService, SetLearnsTheDeviceTypeFromTheDeviceName)
+{
+    ServiceSim s(*sim::parseProfile(QStringLiteral("TUMA-old")), servicetest::quickSettings(), false);
+    s.simulator.clearRequestLog();
+    const auto r = ctl(s, {QStringLiteral("set"), QStringLiteral("speed"), QStringLiteral("250")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("TUMA)")) << r.out.constData();
+    // A TUMA always runs on the external clock.
+    EXPECT_EQ(s.simulator.readMemory(0x2020, 1), QByteArray(1, 1));
+    QSet<QString> commands;
+    int deviceNames = 0;
+    for (const QString &line : s.log()) {
+        commands.insert(line.left(2));
+        deviceNames += line.startsWith(QLatin1String("03:")) ? 1 : 0;
+    }
+    EXPECT_EQ(deviceNames, 1);
+    for (const char *other : {"02", "14", "28", "32", "33", "3c", "3d"})
+        EXPECT_FALSE(commands.contains(QLatin1String(other))) << other << " in " << s.log().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(CtlService, SetUsageErrors)
