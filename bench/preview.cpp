@@ -6,6 +6,7 @@
 #include "preview/previewview.h"
 #include "preview/printsimulation.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <algorithm>
@@ -79,5 +80,28 @@ int main(int argc, char **argv)
     const double whole = double(strip.width()) * strip.height() * 4 / 1024.0 / 1024.0;
     std::printf("memory kept: %.0f KiB (copy picture and run state); one RGB32 picture of the strip would be %.1f MiB\n",
                 kept, whole);
+
+    // The whole strip as one picture, as `tamrixctl preview` draws and
+    // encodes it: full RGB against the indexed picture.
+    PreviewLayers plain;
+    plain.strip = &strip;
+    plain.maskEntry = 0;
+    const ShownSize natural{strip.width(), strip.height()};
+    for (const bool indexed : {false, true}) {
+        QElapsedTimer t;
+        t.start();
+        const QImage picture = indexed ? renderShownIndexed(plain, natural, strip.rect())
+                                       : renderShown(plain, natural, strip.rect());
+        const double drawMs = double(t.nsecsElapsed()) / 1e6;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        t.restart();
+        picture.save(&buffer, "PNG");
+        const double encodeMs = double(t.nsecsElapsed()) / 1e6;
+        std::printf("whole strip as one %s picture: drawn in %.0f ms, PNG in %.0f ms, picture %.1f MiB, PNG %.0f KiB\n",
+                    indexed ? "indexed" : "RGB32", drawMs, encodeMs, double(picture.sizeInBytes()) / 1024.0 / 1024.0,
+                    double(png.size()) / 1024.0);
+    }
     return 0;
 }

@@ -1,6 +1,8 @@
 // Start-up of the tamrix program: milliseconds from starting the process to
 // the visible main window and to the end of the start-up timer, with a group
-// of eight print texts restored from the last state.
+// of eight print texts restored from the last state; beside it a bare Qt
+// program (this one, started again to show an empty window) and
+// `tamrixctl version` with the number of shared libraries it loads.
 //
 // usage: bench_startup_ui [RUNS] [PATH-TO-tamrix]
 #include "benchstats.h"
@@ -10,10 +12,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QApplication>
+#include <QWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -47,10 +53,67 @@ void writeGroup(const QString &home)
     writeTextLines(home + QStringLiteral("/CONFIG/Top.ini"), top);
 }
 
+// Started as `bench_startup_ui --bare-window`: a window of nothing, shown,
+// and the time it was first painted.
+class BareWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_painted)
+            return;
+        m_painted = true;
+        std::printf("visible-ms %lld\n", static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+
+private:
+    bool m_painted = false;
+};
+
+int bareWindow(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    BareWindow window;
+    window.resize(640, 480);
+    window.show();
+    return app.exec();
+}
+
+// Milliseconds from starting `program` to the time it printed after "visible-ms ".
+double visibleAfter(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    const qint64 start = QDateTime::currentMSecsSinceEpoch();
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return -1;
+    for (const QByteArray &line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("visible-ms "))
+            return double(line.mid(11).toLongLong() - start);
+    return -1;
+}
+
+// The shared libraries `program` loads at its start (as the dynamic loader lists them).
+int loadedLibraries(const QString &program)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));
+    p.setProcessEnvironment(env);
+    p.start(program, {});
+    if (!p.waitForFinished(10000))
+        return -1;
+    return static_cast<int>(p.readAllStandardOutput().trimmed().split('\n').size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && qstrcmp(argv[1], "--bare-window") == 0)
+        return bareWindow(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -100,5 +163,23 @@ int main(int argc, char **argv)
                 *std::min_element(visible.begin(), visible.end()), *std::max_element(visible.begin(), visible.end()));
     std::printf("process start -> start-up timer done: median %.0f ms, min %.0f ms, max %.0f ms\n", benchstats::median(finished),
                 *std::min_element(finished.begin(), finished.end()), *std::max_element(finished.begin(), finished.end()));
+
+    std::vector<double> bare, version;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(visibleAfter(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare-window")},
+                                    QProcessEnvironment::systemEnvironment()));
+        QProcess p;
+        QElapsedTimer timer;
+        timer.start();
+        p.start(QFileInfo(program).absolutePath() + QStringLiteral("/tamrixctl"), {QStringLiteral("version")});
+        p.waitForFinished(10000);
+        version.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double bareMedian = benchstats::median(bare);
+    std::printf("bare Qt program -> empty window visible: median %.0f ms (tamrix window / bare window %.2f)\n",
+                bareMedian, bareMedian > 0 ? benchstats::median(visible) / bareMedian : 0.0);
+    const QString ctl = QFileInfo(program).absolutePath() + QStringLiteral("/tamrixctl");
+    std::printf("tamrixctl version: median %.1f ms, %d shared libraries loaded; tamrix loads %d\n",
+                benchstats::median(version), loadedLibraries(ctl), loadedLibraries(program));
     return 0;
 }
