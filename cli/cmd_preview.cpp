@@ -81,7 +81,7 @@ int runPreview(Context &ctx)
     preview::PreviewLayers layers;
     layers.strip = &strip;
     layers.maskEntry = resolution;
-    const QImage image = preview::renderShown(layers, shown, QRect(0, 0, shown.width, shown.height));
+    const QImage image = preview::renderShownIndexed(layers, shown, QRect(0, 0, shown.width, shown.height));
 
     QByteArray bytes;
     {

@@ -4,7 +4,9 @@
 #include "preview/printsimulation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace tamrix::preview {
 
@@ -152,6 +154,94 @@ QImage renderShown(const PreviewLayers &layers, ShownSize shown, const QRect &ta
         for (int j = 0; j < area.height(); ++j)
             reinterpret_cast<QRgb *>(out.scanLine(j))[i] = column[static_cast<size_t>(rows[static_cast<size_t>(j)])];
     }
+    return out;
+}
+
+QImage renderShownIndexed(const PreviewLayers &layers, ShownSize shown, const QRect &target)
+{
+    const QRect area = target.intersected(QRect(0, 0, shown.width, shown.height));
+    if (area.isEmpty() || !layers.strip)
+        return renderShown(layers, shown, target);
+    QImage out(area.size(), QImage::Format_Indexed8);
+    if (out.isNull())
+        return out;
+    const int W = layers.strip->width();
+    const int H = layers.strip->height();
+    std::vector<int> rows(static_cast<size_t>(area.height()));
+    for (int j = 0; j < area.height(); ++j)
+        rows[static_cast<size_t>(j)] = pixelToDot(area.top() + j, shown.height, H);
+
+    QList<QRgb> table;
+    QRgb lastColour = 0;
+    int lastIndex = -1;
+    auto indexOf = [&](QRgb c) -> int {
+        if (c == lastColour && lastIndex >= 0)
+            return lastIndex;
+        qsizetype i = table.indexOf(c);
+        if (i < 0) {
+            if (table.size() == 256)
+                return -1;
+            table.append(c);
+            i = table.size() - 1;
+        }
+        lastColour = c;
+        lastIndex = static_cast<int>(i);
+        return lastIndex;
+    };
+
+    // The colour indexes of the dot column shown last and of the run of
+    // equal pixel columns that ends before `i`.
+    std::vector<uchar> column(static_cast<size_t>(H)), run(static_cast<size_t>(H));
+    int runStart = 0;
+    bool started = false;
+    auto fillRun = [&](int end) {
+        for (int j = 0; j < area.height(); ++j)
+            std::memset(out.scanLine(j) + runStart, run[static_cast<size_t>(rows[static_cast<size_t>(j)])],
+                        static_cast<size_t>(end - runStart));
+    };
+    const bool runShown = layers.simulation && layers.simulation->showsRun();
+    const StripLayout &layout = layers.strip->layout();
+    std::array<std::vector<uchar>, 16> zoneColumns;
+    int lastDot = -1;
+    for (int i = 0; i < area.width(); ++i) {
+        const int x = pixelToDot(area.left() + i, shown.width, W);
+        if (x == lastDot)
+            continue;
+        lastDot = x;
+        // A column of the lead, a gap or the trail differs from another of
+        // its zone only by the mask (even or odd column) and the raster
+        // (a raster column or not): it is worked out once for each.
+        std::vector<uchar> *known = nullptr;
+        bool reused = false;
+        if (!runShown) {
+            const StripLayout::Zone zone = layout.at(x).zone;
+            if (zone != StripLayout::Zone::Copy) {
+                const bool rasterColumn = layers.rasterStep > 0 && x % layers.rasterStep == 0;
+                known = &zoneColumns[static_cast<size_t>(int(zone) * 4 + (x % 2) * 2 + (rasterColumn ? 1 : 0))];
+                reused = !known->empty();
+                if (reused)
+                    column = *known;
+            }
+        }
+        for (int y = 0; !reused && y < H; ++y) {
+            const int index = indexOf(layeredDot(layers, x, y));
+            if (index < 0)
+                return renderShown(layers, shown, target);
+            column[static_cast<size_t>(y)] = static_cast<uchar>(index);
+        }
+        if (known && !reused)
+            *known = column;
+        if (!started) {
+            run.swap(column);
+            started = true;
+        } else if (column != run) {
+            fillRun(i);
+            runStart = i;
+            run.swap(column);
+        }
+    }
+    fillRun(area.width());
+    out.setColorTable(table);
     return out;
 }
 

@@ -82,6 +82,10 @@ QRgb layeredDot(const PreviewLayers &layers, int x, int y);
 // stretched to `shown`: pixel X shows dot column X * W / w, pixel Y dot row
 // Y * 50 / h. Only this part is drawn, however long the strip.
 QImage renderShown(const PreviewLayers &layers, ShownSize shown, const QRect &target);
+// The same dots as a picture of up to 256 colours (Format_Indexed8, a
+// quarter of the memory), each run of equal columns filled as one span; an
+// RGB32 picture as renderShown draws it in the rare case of more colours.
+QImage renderShownIndexed(const PreviewLayers &layers, ShownSize shown, const QRect &target);
 
 // The dot (row or column) that pixel `pixel` shows when `strip` dots are
 // shown as `shown` pixels, and the first and last pixel that show dot `dot`

@@ -161,6 +161,50 @@ TEST(PreviewView, OnlyTheAskedPartIsDrawnAndStretched)
     EXPECT_EQ(pixelToDot(1, 2, 8), 4);
 }
 
+// The indexed picture of the command line holds the very dots of the RGB
+// picture, for masks, raster, stretching and parts of the strip.
+TEST(PreviewView, IndexedPictureHasTheSameDots)
+{
+    PrintText text = blackText(2);
+    PrintParameters p = text.parameters();
+    p.copies = 3;
+    p.lead = 1;
+    p.gap = 2;
+    p.trail = 1;
+    p.orientation = 1;
+    text.setParameters(p);
+    rendertest::addGraphic(text, 3, 5, rendertest::filled(7, 9, 0xFFFFFFFFu));
+    const PreviewStrip strip(text);
+
+    struct Case {
+        const PreviewStrip *strip;
+        int mask, scale;
+        RasterKind raster;
+        QRect part; // empty: the whole strip
+    } cases[] = {
+        {&strip, -1, 1, RasterKind::None, {}},
+        {&strip, 0, 1, RasterKind::None, {}},
+        {&strip, 2, 1, RasterKind::None, {}},
+        {&strip, 4, 3, RasterKind::Grid, {}},
+        {&strip, 5, 2, RasterKind::Dots, QRect(30, 7, 90, 60)},
+        {&strip, 1, 1, RasterKind::None, QRect(10, 0, 1, 50)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "mask " << c.mask << " scale " << c.scale << " width " << c.part.width());
+        PreviewLayers layers;
+        layers.strip = c.strip;
+        layers.maskEntry = c.mask;
+        layers.raster = c.raster;
+        layers.rasterStep = 6;
+        const ShownSize shown{c.strip->width() * c.scale, 50 * c.scale};
+        const QRect part = c.part.isEmpty() ? QRect(0, 0, shown.width, shown.height) : c.part;
+        const QImage indexed = renderShownIndexed(layers, shown, part);
+        const QImage rgb = renderShown(layers, shown, part);
+        EXPECT_EQ(indexed.format(), QImage::Format_Indexed8);
+        EXPECT_EQ(indexed.convertToFormat(QImage::Format_RGB32), rgb);
+    }
+}
+
 TEST(PreviewView, Raster)
 {
     struct Case {
