@@ -220,9 +220,7 @@ int PosixSerialPort::readSome(std::uint8_t *data, int size, int timeoutMs)
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     bool signalled = false;
     for (;;) {
-        // Raw mode without a minimum: a read without data returns 0. Bytes
-        // that came while this process did not run are taken here even
-        // after the deadline: only a wait finds nothing late.
+        // Raw mode without a minimum: a read without data returns 0.
         const ssize_t n = ::read(m_fd, data, static_cast<size_t>(size));
         if (n > 0)
             return static_cast<int>(n);
@@ -233,8 +231,13 @@ int PosixSerialPort::readSome(std::uint8_t *data, int size, int timeoutMs)
         // Readable but nothing to read: the device has hung up.
         if (signalled)
             return 0;
-        if (!waitFor(m_fd, POLLIN, deadline))
-            return 0;
+        if (!waitFor(m_fd, POLLIN, deadline)) {
+            // The wait ran out, but this process may have been kept from
+            // running after it: what has come meanwhile still counts, so
+            // that a loaded machine makes the link slow, not wrong.
+            const ssize_t late = ::read(m_fd, data, static_cast<size_t>(size));
+            return late > 0 ? static_cast<int>(late) : 0;
+        }
         signalled = true;
     }
 }
