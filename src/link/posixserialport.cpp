@@ -228,8 +228,9 @@ int PosixSerialPort::readSome(std::uint8_t *data, int size, int timeoutMs)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
             return 0;
-        // Readable but nothing to read: the device has hung up.
-        if (signalled)
+        // Readable but nothing to read: the device has hung up. Nothing
+        // there and no time to wait: done.
+        if (signalled || timeoutMs <= 0)
             return 0;
         if (!waitFor(m_fd, POLLIN, deadline)) {
             // The wait ran out, but this process may have been kept from

@@ -286,14 +286,24 @@ int SerialLink::receive(Frame &reply, int sentBytes)
     // and no later than the last byte); each look waits up to the byte
     // time-out for a byte. The number read.
     auto readRest = [this](std::uint8_t *out, int count) {
-        int got = m_port->clearErrors() ? std::max(0, m_port->readSome(out, count, 0)) : 0;
+        // What has come already, taken without waiting.
+        auto drain = [&](int got) {
+            while (got < count && m_port->clearErrors()) {
+                const int n = m_port->readSome(out + got, count - got, 0);
+                if (n <= 0)
+                    break;
+                got += std::min(n, count - got);
+            }
+            return got;
+        };
+        int got = drain(0);
         while (got < count && m_port->clearErrors()) {
             if (m_byteNs > 0 && count - got > 1)
                 std::this_thread::sleep_for(std::chrono::nanoseconds(m_byteNs * (count - got - 1)));
             const int n = m_port->readSome(out + got, count - got, kByteTimeoutMs);
             if (n <= 0)
                 break;
-            got += std::min(n, count - got);
+            got = drain(got + std::min(n, count - got));
         }
         return got;
     };
