@@ -87,31 +87,24 @@ bool PrinterSearch::attempt()
         }
         m_lastTried = port;
     }
-    if (!address.isEmpty()) {
-        emit tryingNetworkPrinter(address);
-        if (!link.openDevice(address)) {
-            m_clock->sleepMs(kStepPauseMs);
-            return false;
+    if (!address.isEmpty() || port > 0) {
+        bool opened = false;
+        if (!address.isEmpty()) {
+            emit tryingNetworkPrinter(address);
+            opened = link.openDevice(address);
+        } else {
+            emit tryingPort(port);
+            opened = link.openPort(port);
+            if (!opened)
+                emit openFailed(port, link.lastOpenErrorNumber());
         }
         m_clock->sleepMs(kStepPauseMs);
-        if (link.configurePort(kBaudRate) != 0) {
-            m_clock->sleepMs(kStepPauseMs);
+        if (!opened)
             return false;
-        }
+        const bool configured = link.configurePort(kBaudRate) == 0;
         m_clock->sleepMs(kStepPauseMs);
-    } else if (port > 0) {
-        emit tryingPort(port);
-        if (!link.openPort(port)) {
-            emit openFailed(port, link.lastOpenErrorNumber());
-            m_clock->sleepMs(kStepPauseMs);
+        if (!configured)
             return false;
-        }
-        m_clock->sleepMs(kStepPauseMs);
-        if (link.configurePort(kBaudRate) != 0) {
-            m_clock->sleepMs(kStepPauseMs);
-            return false;
-        }
-        m_clock->sleepMs(kStepPauseMs);
     }
     // Without a port the request fails at once (and the link quality drops to 0).
     if (m_commands.readState() != kResultOk) {
