@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <openssl/bio.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
@@ -34,6 +35,12 @@ const auto *bytesOf(const QByteArray &b)
 
 Pkey readPrivateKey(const QByteArray &pem)
 {
+    // The reader's errors stay on the thread's error queue: left there they
+    // pile up with every key read and change how the next reading ends.
+    ERR_clear_error();
+    struct ClearErrors {
+        ~ClearErrors() { ERR_clear_error(); }
+    } clearAfter;
     std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.constData(), static_cast<int>(pem.size())));
     if (!bio)
         return {};
